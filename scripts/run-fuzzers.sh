@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Runs every fuzz target in a build folder for FUZZ_SECONDS each, seeded with the Mac metadata
+# samples beside the checkout (copied, since libFuzzer writes new inputs into its corpus folder).
+set -euo pipefail
+build=${1:-build-fuzz}
+seconds=${FUZZ_SECONDS:-20}
+here=$(cd "$(dirname "$0")/.." && pwd)
+samples="$here/../shared/corpus/mac-metadata/samples"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+shopt -s nullglob
+targets=("$build"/fuzz/fuzz_*)
+[[ ${#targets[@]} -gt 0 ]] || { echo "no fuzz targets in $build/fuzz" >&2; exit 1; }
+for target in "${targets[@]}"; do
+  [[ -x "$target" && -f "$target" ]] || continue
+  name=$(basename "$target")
+  corpus="$work/$name"
+  mkdir -p "$corpus"
+  [[ -d "$samples" ]] && cp "$samples"/* "$corpus"/ 2>/dev/null || true
+  [[ -d "$here/fuzz/seeds" ]] && cp "$here"/fuzz/seeds/* "$corpus"/ 2>/dev/null || true
+  echo "fuzzing $name for ${seconds}s"
+  (cd "$work" && "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -max_len=300000 \
+      -print_final_stats=0 "$corpus" 2>"$work/$name.log") || {
+    tail -n 60 "$work/$name.log" >&2
+    echo "fuzz target $name failed" >&2
+    exit 1
+  }
+done
+echo "all fuzz targets ran clean"

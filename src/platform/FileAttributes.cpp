@@ -1,0 +1,50 @@
+#include "platform/FileAttributes.h"
+
+#include "platform/Errors.h"
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quorvel {
+
+Status FileAttributes::setTimes(const QByteArray& path, std::optional<Date> accessed, std::optional<Date> modified)
+{
+    struct timespec ts[2];
+    ts[0] = accessed ? accessed->toTimespec() : timespec{0, UTIME_OMIT};
+    ts[1] = modified ? modified->toTimespec() : timespec{0, UTIME_OMIT};
+    if (::utimensat(AT_FDCWD, path.constData(), ts, AT_SYMLINK_NOFOLLOW) != 0)
+        return lastError();
+    return {};
+}
+
+Status FileAttributes::setMode(const QByteArray& path, std::uint32_t mode)
+{
+    // Links have no permissions of their own on Linux; fchmodat refuses them with EOPNOTSUPP.
+    if (::fchmodat(AT_FDCWD, path.constData(), mode & 07777, AT_SYMLINK_NOFOLLOW) != 0)
+        return lastError();
+    return {};
+}
+
+Status FileAttributes::setImmutable(const QByteArray& path, bool immutable)
+{
+    const int fd = errors::retryingEintr(
+        [&] { return ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY); });
+    if (fd < 0)
+        return lastError();
+    int flags = 0;
+    Status result;
+    if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0) {
+        result = lastError();
+    } else {
+        const int wanted = immutable ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        if (wanted != flags && ::ioctl(fd, FS_IOC_SETFLAGS, &wanted) != 0)
+            result = lastError();
+    }
+    ::close(fd);
+    return result;
+}
+
+} // namespace quorvel

@@ -1,0 +1,129 @@
+#include "platform/FileUrl.h"
+
+#include <QList>
+#include <QUrl>
+
+#include <string_view>
+#include <unistd.h>
+
+namespace quorvel {
+
+namespace {
+
+QByteArray currentFolder()
+{
+    QByteArray buf(4096, '\0');
+    while (::getcwd(buf.data(), static_cast<size_t>(buf.size())) == nullptr) {
+        if (errno != ERANGE)
+            return "/";
+        buf.resize(buf.size() * 2);
+    }
+    return QByteArray(buf.constData());
+}
+
+} // namespace
+
+QByteArray FileUrl::withoutTrailingSlash(QByteArray path)
+{
+    while (path.size() > 1 && path.endsWith('/'))
+        path.chop(1);
+    return path;
+}
+
+FileUrl FileUrl::fromPath(const QByteArray& path)
+{
+    if (path.isEmpty())
+        return FileUrl(currentFolder());
+    if (!path.startsWith('/')) {
+        QByteArray base = currentFolder();
+        if (!base.endsWith('/'))
+            base += '/';
+        return FileUrl(withoutTrailingSlash(base + path));
+    }
+    return FileUrl(withoutTrailingSlash(path));
+}
+
+std::optional<FileUrl> FileUrl::fromUrlText(const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    static constexpr std::string_view scheme = "file://";
+    if (!bytes.startsWith(scheme.data()))
+        return std::nullopt;
+    QByteArray rest = bytes.mid(static_cast<qsizetype>(scheme.size()));
+    if (rest.startsWith("localhost/"))
+        rest = rest.mid(9);
+    if (!rest.startsWith('/'))
+        return std::nullopt;
+    const int query = rest.indexOf('?');
+    const int fragment = rest.indexOf('#');
+    int end = rest.size();
+    if (query >= 0)
+        end = query;
+    if (fragment >= 0 && fragment < end)
+        end = fragment;
+    return FileUrl(withoutTrailingSlash(QByteArray::fromPercentEncoding(rest.left(end))));
+}
+
+QString FileUrl::toString() const
+{
+    return QStringLiteral("file://") + QString::fromLatin1(m_path.toPercentEncoding("/"));
+}
+
+QByteArray FileUrl::lastComponent() const
+{
+    if (isRoot())
+        return "/";
+    const int slash = m_path.lastIndexOf('/');
+    return slash < 0 ? m_path : m_path.mid(slash + 1);
+}
+
+QByteArray FileUrl::pathExtension() const
+{
+    const QByteArray name = lastComponent();
+    const int dot = name.lastIndexOf('.');
+    if (dot <= 0 || dot == name.size() - 1)
+        return {};
+    return name.mid(dot + 1);
+}
+
+FileUrl FileUrl::appendingComponent(const QByteArray& name) const
+{
+    if (name.isEmpty())
+        return *this;
+    return FileUrl(withoutTrailingSlash(isRoot() ? "/" + name : m_path + '/' + name));
+}
+
+FileUrl FileUrl::deletingLastComponent() const
+{
+    if (isRoot())
+        return *this;
+    const int slash = m_path.lastIndexOf('/');
+    if (slash <= 0)
+        return FileUrl(QByteArray("/"));
+    return FileUrl(withoutTrailingSlash(m_path.left(slash)));
+}
+
+FileUrl FileUrl::standardized() const
+{
+    QList<QByteArray> kept;
+    for (const QByteArray& part : m_path.split('/')) {
+        if (part.isEmpty() || part == ".")
+            continue;
+        if (part == "..") {
+            if (!kept.isEmpty())
+                kept.removeLast();
+            continue;
+        }
+        kept.append(part);
+    }
+    QByteArray joined = "/";
+    joined += kept.isEmpty() ? QByteArray() : kept.join('/');
+    return FileUrl(withoutTrailingSlash(joined));
+}
+
+std::size_t FileUrl::hash() const
+{
+    return std::hash<std::string_view>{}(std::string_view(m_path.constData(), static_cast<size_t>(m_path.size())));
+}
+
+} // namespace quorvel

@@ -1,0 +1,159 @@
+// Parts: errors, the Finder information write, basic attributes, POSIX attributes, the comment,
+// Finder attributes.
+#include "utilities/AttributeWriteBack.h"
+
+#include "log/AppLog.h"
+#include "platform/ExtendedAttributes.h"
+#include "platform/FileAttributes.h"
+#include "platform/PropertyList.h"
+#include "utilities/DefaultAttributeViews.h"
+#include "utilities/FourCharCode.h"
+#include "utilities/MutableAttributes.h"
+#include "utilities/UrlExtendedAttributes.h"
+
+#include <string>
+
+namespace quorvel {
+
+namespace {
+
+using Links = ExtendedAttributes::Links;
+
+[[noreturn]] void fail(std::errc code, const std::string& reason)
+{
+    throw std::system_error(std::make_error_code(code), reason);
+}
+
+ItemSnapshot snapshotOrThrow(const PathPtr& file)
+{
+    auto now = ItemSnapshot::take(file);
+    if (!now) {
+        const auto status = FileStatus::of(file->url().path());
+        throw std::system_error(status.error() ? status.error() : errorOf(std::errc::no_such_file_or_directory),
+                                "cannot read the item");
+    }
+    return *now;
+}
+
+// Writes the Finder information when it differs from what the item holds; an all-zero record
+// removes the attribute rather than leaving an empty one behind.
+void writeFinderInfo(const ItemSnapshot& now, const FinderInfo& wanted)
+{
+    const QByteArray& path = now.file->url().path();
+    if (now.hasFinderInfo ? wanted == now.finderInfo : wanted.isEmpty())
+        return;
+    if (wanted.isEmpty()) {
+        const Status removed = ExtendedAttributes::remove(path, AttributeNames::finderInfo, Links::describe);
+        if (!removed && removed.error().value() != ENODATA)
+            removed.throwIfFailed("cannot save the Finder flags");
+        return;
+    }
+    ExtendedAttributes::set(path, AttributeNames::finderInfo, wanted.bytes(), Links::describe)
+        .throwIfFailed("cannot save the Finder flags");
+}
+
+// The code to store for an edited code text: none when it is unchanged.
+std::optional<std::uint32_t> codeToWrite(const std::optional<QString>& wanted, std::uint32_t current,
+                                         bool isFolder, const char* what)
+{
+    const std::optional<QString> currentText = FourCharCode{current}.string();
+    if (wanted == currentText)
+        return std::nullopt;
+    if (isFolder)
+        fail(std::errc::is_a_directory, std::string("folders have no ") + what);
+    if (!wanted)
+        return 0u;
+    const auto code = FourCharCode::fromText(*wanted);
+    if (!code)
+        fail(std::errc::invalid_argument,
+             std::string("the ") + what + " \"" + wanted->toStdString() + "\" cannot be stored as four characters");
+    return code->value;
+}
+
+} // namespace
+
+void writeBasicAttributes(const PathPtr& file, const BasicAttributeView& values)
+{
+    const auto* model = dynamic_cast<const MutableBasicAttributes*>(&values);
+    if (!model || !model->hasChanges())
+        return;
+    const ItemSnapshot now = snapshotOrThrow(file);
+
+    if (model->creationDate() && model->creationDate() != now.status.created)
+        fail(std::errc::operation_not_supported, "the creation date cannot be changed on this system");
+    if (now.isDotName() && !model->isInvisible())
+        fail(std::errc::operation_not_permitted, "names that begin with a full stop are always hidden");
+
+    const auto accessed = model->lastAccessedDate() != now.status.accessed ? std::optional(model->lastAccessedDate())
+                                                                           : std::nullopt;
+    const auto modified = model->lastModifiedDate() != now.status.modified ? std::optional(model->lastModifiedDate())
+                                                                           : std::nullopt;
+    if (accessed || modified)
+        FileAttributes::setTimes(file->url().path(), accessed, modified).throwIfFailed("cannot set the dates");
+
+    FinderInfo info = now.finderInfo;
+    if (!now.isDotName())
+        info.setFlag(FinderInfo::invisible, model->isInvisible());
+    info.setFlag(FinderInfo::extensionHidden, model->isExtensionHidden());
+    writeFinderInfo(now, info);
+}
+
+void writePosixAttributes(const PathPtr& file, const PosixFileAttributeView& values)
+{
+    const ItemSnapshot now = snapshotOrThrow(file);
+    const std::uint32_t mode = (now.status.mode & ~0666u) | (static_cast<std::uint32_t>(values.permissions().mask()) & 0666u);
+    if (mode != now.status.mode)
+        FileAttributes::setMode(file->url().path(), mode).throwIfFailed("cannot set the permissions");
+}
+
+void writeFinderComment(const FileUrl& url, const std::optional<QString>& text)
+{
+    if (!text) {
+        for (auto name : {AttributeNames::finderComment, AttributeNames::xdgComment}) {
+            const Status removed = ExtendedAttributes::remove(url.path(), name);
+            if (!removed && removed.error().value() != ENODATA)
+                removed.throwIfFailed("cannot remove the comment");
+        }
+        return;
+    }
+    const auto plist = PropertyList::encodeBinaryText(*text);
+    if (!plist)
+        fail(std::errc::invalid_argument, "the comment cannot be stored");
+    setExtendedAttribute(url, *plist, AttributeNames::finderComment);
+    setExtendedAttribute(url, text->toUtf8(), AttributeNames::xdgComment);
+}
+
+void writeFinderAttributes(const PathPtr& file, const AppleAttributeView& values)
+{
+    const ItemSnapshot now = snapshotOrThrow(file);
+    const bool isFolder = now.status.isFolder();
+    const auto type = codeToWrite(values.typeCode(), now.finderInfo.typeCode(), isFolder, "type code");
+    const auto creator = codeToWrite(values.creatorCode(), now.finderInfo.creatorCode(), isFolder, "creator code");
+    const QByteArray& path = file->url().path();
+
+    // An immutable item refuses every other write, so unlock first and lock last.
+    if (now.status.immutable && !values.isLocked())
+        FileAttributes::setImmutable(path, false).throwIfFailed("cannot unlock the item");
+
+    if (const auto comment = readFinderComment(file->url()); comment != values.comments())
+        writeFinderComment(file->url(), values.comments());
+
+    FinderInfo info = now.finderInfo;
+    if (type)
+        info.setTypeCode(*type);
+    if (creator)
+        info.setCreatorCode(*creator);
+    info.setFlag(FinderInfo::stationery, values.isStationary());
+    info.setFlag(FinderInfo::nameLocked, values.isNameLocked());
+    try {
+        writeFinderInfo(now, info);
+    } catch (const std::system_error& e) {
+        APPLOG_ERROR("failed to save attributes. path={} error={}", file->description().toStdString(), e.what());
+        throw;
+    }
+
+    if (!now.status.immutable && values.isLocked())
+        FileAttributes::setImmutable(path, true).throwIfFailed("cannot lock the item");
+}
+
+} // namespace quorvel

@@ -1,0 +1,50 @@
+// FileSystem: the interface every file operation of the application goes through, with its
+// seventeen operations in their fixed order. One implementation serves the process
+// (FileSystems::default_); tests provide their own to inject faults. Any thread.
+#pragma once
+
+#include "platform/Result.h"
+#include "utilities/AttributeViews.h"
+#include "utilities/Path.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <system_error>
+#include <vector>
+
+namespace quorvel {
+
+class FileSystem : public std::enable_shared_from_this<FileSystem> {
+public:
+    virtual ~FileSystem() = default;
+
+    virtual QString separator() const = 0;
+    /// The path "/" on FileSystems::default_.
+    virtual PathPtr rootPath() const = 0;
+    virtual bool exists(const Path& atPath) const = 0;
+    /// Creates an empty file; never replaces an existing item. Not reported.
+    virtual void createFile(const Path& atPath) const = 0;
+    /// Creates a folder and missing parents; throws std::system_error.
+    virtual void createDirectory(const Path& atPath) const = 0;
+    virtual bool isDirectory(const Path& path) const = 0;
+    virtual std::shared_ptr<const BasicAttributeView> basicAttributes(const Path& forPath) const = 0;
+    virtual std::shared_ptr<const PosixFileAttributeView> posixAttributes(const Path& forPath) const = 0;
+    virtual std::shared_ptr<const AppleAttributeView> finderAttributes(const Path& forPath) const = 0;
+    virtual std::shared_ptr<const FullAttributeView> allAttributes(const Path& forPath) const = 0;
+    virtual std::optional<QString> volumeName(const Path& containingPath) const = 0;
+    /// The error, or none on success. Never merges into or replaces an existing item.
+    virtual std::optional<std::error_code> copy(const Path& from, const Path& to) const = 0;
+    /// Never replaces an existing item.
+    virtual Status move(const Path& from, const Path& to) const = 0;
+    /// Throw std::system_error; see the implementation for what is written.
+    virtual void updateBasicAttributes(const Path& forPath, const BasicAttributeView& withValues) const = 0;
+    virtual void updatePosixAttributes(const Path& forPath, const PosixFileAttributeView& withValues) const = 0;
+    virtual void updateFinderAttributes(const Path& forPath, const AppleAttributeView& withValues) const = 0;
+    /// The folder's entries in listing order; none when it is not a folder or cannot be listed.
+    virtual std::optional<std::vector<PathPtr>> contentsOf(const Path& directory) const = 0;
+};
+
+} // namespace quorvel

@@ -1,0 +1,270 @@
+#include "platform/FileAttributes.h"
+#include "platform/FileStatus.h"
+#include "utilities/FileSystems.h"
+#include "utilities/FileSystem.h"
+#include "utilities/Files.h"
+#include "utilities/MutableAttributes.h"
+
+#include "support/LogCapture.h"
+#include "support/TempTree.h"
+
+using namespace quorvel;
+
+namespace {
+
+class WriteBackTest : public test::TempTree {
+protected:
+    PathPtr path(const QByteArray& absolute) const { return Path::fromLocalPath(absolute); }
+    const FileSystem& fs() const { return *FileSystems::default_(); }
+
+    MutableBasicAttributes basicModel(const QByteArray& file) const
+    {
+        return MutableBasicAttributes(*fs().basicAttributes(*path(file)));
+    }
+    MutableAppleAttributes appleModel(const QByteArray& file) const
+    {
+        return MutableAppleAttributes(*fs().finderAttributes(*path(file)));
+    }
+    static FileStatus status(const QByteArray& file) { return *FileStatus::of(file); }
+
+    /// Locks the file; false when this system does not let the test do it.
+    static bool lock(const QByteArray& file) { return FileAttributes::setImmutable(file, true).ok(); }
+};
+
+constexpr std::int64_t kAccess = 1'600'000'000'123'456'789LL;
+constexpr std::int64_t kModify = 1'500'000'000'987'654'321LL;
+
+} // namespace
+
+TEST_F(WriteBackTest, AnUnchangedModelWritesNothing)
+{
+    const auto file = makeFile("a.txt", "x");
+    setTimes(file, kAccess, kModify);
+    const Date changedBefore = status(file).changed;
+    fs().updateBasicAttributes(*path(file), basicModel(file));
+    fs().updateBasicAttributes(*path(file), *fs().basicAttributes(*path(file))); // a view is no model
+    fs().updateFinderAttributes(*path(file), appleModel(file));
+    EXPECT_EQ(status(file).changed, changedBefore);
+}
+
+TEST_F(WriteBackTest, DatesAreWrittenWithNanoseconds)
+{
+    const auto file = makeFile("a.txt", "x");
+    auto model = basicModel(file);
+    model.setLastAccessedDate(Date::fromNanoseconds(kAccess));
+    model.setLastModifiedDate(Date::fromNanoseconds(kModify));
+    fs().updateBasicAttributes(*path(file), model);
+    const auto after = fs().basicAttributes(*path(file));
+    EXPECT_EQ(after->lastAccessedDate().nanosecondsSinceEpoch(), kAccess);
+    EXPECT_EQ(after->lastModifiedDate().nanosecondsSinceEpoch(), kModify);
+}
+
+TEST_F(WriteBackTest, CreationDateCanOnlyStayAsItIs)
+{
+    const auto file = makeFile("a.txt", "x");
+    setTimes(file, kAccess, kModify);
+    const auto created = status(file).created;
+
+    auto same = basicModel(file);
+    same.setCreationDate(created);
+    EXPECT_NO_THROW(fs().updateBasicAttributes(*path(file), same));
+
+    auto cleared = basicModel(file);
+    cleared.setCreationDate(std::nullopt); // none leaves the item's creation date alone
+    cleared.setLastModifiedDate(Date::fromNanoseconds(kModify + 5));
+    EXPECT_NO_THROW(fs().updateBasicAttributes(*path(file), cleared));
+    EXPECT_EQ(status(file).modified.nanosecondsSinceEpoch(), kModify + 5);
+
+    auto changed = basicModel(file);
+    changed.setCreationDate(Date::fromNanoseconds(1'000'000'000LL));
+    changed.setLastModifiedDate(Date::fromNanoseconds(kModify));
+    EXPECT_THROW(fs().updateBasicAttributes(*path(file), changed), std::system_error);
+    EXPECT_EQ(status(file).modified.nanosecondsSinceEpoch(), kModify + 5) << "nothing written after a refusal";
+}
+
+TEST_F(WriteBackTest, DotNamesStayHidden)
+{
+    const auto file = makeFile(".profile", "x");
+    setTimes(file, kAccess, kModify);
+    auto model = basicModel(file);
+    model.setIsInvisible(false);
+    model.setLastModifiedDate(Date::fromNanoseconds(kModify + 1));
+    try {
+        fs().updateBasicAttributes(*path(file), model);
+        FAIL() << "making a dot-name visible must fail";
+    } catch (const std::system_error& e) {
+        EXPECT_NE(std::string(e.what()).find("names that begin with a full stop are always hidden"), std::string::npos);
+    }
+    EXPECT_EQ(status(file).modified.nanosecondsSinceEpoch(), kModify);
+
+    auto stillHidden = basicModel(file);
+    stillHidden.setIsInvisible(true);
+    EXPECT_NO_THROW(fs().updateBasicAttributes(*path(file), stillHidden));
+}
+
+TEST_F(WriteBackTest, FinderFlagsOfBasicAttributes)
+{
+    REQUIRE_USER_XATTRS();
+    const auto file = makeFile("a.txt", "x");
+    QByteArray info(32, '\0');
+    info[20] = 'k'; // bytes we do not understand survive every write
+    setXattr(file, "user.com.apple.FinderInfo", info);
+
+    auto model = basicModel(file);
+    model.setIsInvisible(true);
+    model.setIsExtensionHidden(true);
+    fs().updateBasicAttributes(*path(file), model);
+    const auto written = xattr(file, "user.com.apple.FinderInfo");
+    ASSERT_TRUE(written.has_value());
+    EXPECT_EQ(uint8_t(written->at(8)), 0x40);
+    EXPECT_EQ(uint8_t(written->at(9)), 0x10);
+    EXPECT_EQ(written->at(20), 'k');
+    EXPECT_TRUE(fs().basicAttributes(*path(file))->isInvisible());
+
+    auto back = basicModel(file);
+    back.setIsInvisible(false);
+    back.setIsExtensionHidden(false);
+    fs().updateBasicAttributes(*path(file), back);
+    EXPECT_EQ(xattr(file, "user.com.apple.FinderInfo"), info);
+
+    const auto bare = makeFile("bare");
+    auto cleared = basicModel(bare);
+    cleared.setIsInvisible(false);
+    fs().updateBasicAttributes(*path(bare), cleared);
+    EXPECT_FALSE(xattr(bare, "user.com.apple.FinderInfo").has_value()) << "no empty record left behind";
+}
+
+TEST_F(WriteBackTest, Comments)
+{
+    REQUIRE_USER_XATTRS();
+    const auto file = makeFile("a.txt");
+    auto model = appleModel(file);
+    model.setComments(QString());
+    fs().updateFinderAttributes(*path(file), model);
+    EXPECT_EQ(Files::comment(*path(file)), QString());
+    EXPECT_TRUE(xattr(file, "user.com.apple.metadata:kMDItemFinderComment")->startsWith("bplist00"));
+
+    auto text = appleModel(file);
+    text.setComments(QStringLiteral("Grüße"));
+    fs().updateFinderAttributes(*path(file), text);
+    EXPECT_EQ(Files::comment(*path(file)), QStringLiteral("Grüße"));
+    EXPECT_EQ(xattr(file, "user.xdg.comment"), QStringLiteral("Grüße").toUtf8());
+
+    const Date changedBefore = status(file).changed;
+    fs().updateFinderAttributes(*path(file), text); // equal comment: no write
+    EXPECT_EQ(status(file).changed, changedBefore);
+
+    auto none = appleModel(file);
+    none.setComments(std::nullopt);
+    fs().updateFinderAttributes(*path(file), none);
+    EXPECT_FALSE(xattr(file, "user.com.apple.metadata:kMDItemFinderComment").has_value());
+    EXPECT_FALSE(xattr(file, "user.xdg.comment").has_value());
+}
+
+TEST_F(WriteBackTest, Codes)
+{
+    REQUIRE_USER_XATTRS();
+    const auto file = makeFile("a.txt");
+    QByteArray info(32, '\0');
+    info.replace(0, 8, "TEXTttxt");
+    setXattr(file, "user.com.apple.FinderInfo", info);
+
+    auto model = appleModel(file);
+    model.setCreatorCode(std::nullopt);
+    model.setTypeCode(QStringLiteral("TEXT"));
+    fs().updateFinderAttributes(*path(file), model);
+    const auto after = fs().finderAttributes(*path(file));
+    EXPECT_EQ(after->typeCode(), "TEXT");
+    EXPECT_FALSE(after->creatorCode().has_value());
+
+    auto macRoman = appleModel(file);
+    macRoman.setTypeCode(QStringLiteral("\u0192\u00e9\u2122 ")); // three Mac OS Roman characters and a blank
+    fs().updateFinderAttributes(*path(file), macRoman);
+    EXPECT_EQ(fs().finderAttributes(*path(file))->typeCode(), QStringLiteral("\u0192\u00e9\u2122 "));
+}
+
+TEST_F(WriteBackTest, ACodeThatIsNotFourBytesIsRefusedBeforeAnyWrite)
+{
+    REQUIRE_USER_XATTRS();
+    const auto file = makeFile("a.txt");
+    for (const QString bad : {QStringLiteral("TXT"), QStringLiteral("TEXTS"), QStringLiteral("\u4e2dABC")}) {
+        SCOPED_TRACE(bad.toStdString());
+        auto model = appleModel(file);
+        model.setTypeCode(bad);
+        model.setComments(QStringLiteral("must not be written"));
+        EXPECT_THROW(fs().updateFinderAttributes(*path(file), model), std::system_error);
+        EXPECT_FALSE(xattr(file, "user.com.apple.FinderInfo").has_value());
+        EXPECT_FALSE(Files::comment(*path(file)).has_value());
+    }
+}
+
+TEST_F(WriteBackTest, StationeryAndNameLockAreWritten)
+{
+    REQUIRE_USER_XATTRS();
+    const auto file = makeFile("a.txt");
+    auto model = appleModel(file);
+    model.setIsStationary(true);
+    model.setIsNameLocked(true);
+    fs().updateFinderAttributes(*path(file), model);
+    const auto all = fs().allAttributes(*path(file));
+    EXPECT_TRUE(all->isStationary());
+    EXPECT_TRUE(all->isNameLocked());
+}
+
+TEST_F(WriteBackTest, LockedFlagIsTheImmutableInodeFlag)
+{
+    const auto file = makeFile("a.txt");
+    if (!lock(file))
+        GTEST_SKIP() << "this system does not let the test set the immutable flag";
+    ASSERT_TRUE(FileAttributes::setImmutable(file, false));
+
+    auto locking = appleModel(file);
+    locking.setIsLocked(true);
+    locking.setComments(QStringLiteral("written before the lock"));
+    fs().updateFinderAttributes(*path(file), locking);
+    EXPECT_TRUE(fs().finderAttributes(*path(file))->isLocked());
+    EXPECT_EQ(Files::comment(*path(file)), QStringLiteral("written before the lock"));
+
+    auto unlocking = appleModel(file);
+    unlocking.setIsLocked(false);
+    unlocking.setComments(QStringLiteral("written after the unlock"));
+    fs().updateFinderAttributes(*path(file), unlocking);
+    EXPECT_FALSE(fs().finderAttributes(*path(file))->isLocked());
+    EXPECT_EQ(Files::comment(*path(file)), QStringLiteral("written after the unlock"));
+}
+
+TEST_F(WriteBackTest, RefusedWritesThrowAndLog)
+{
+    REQUIRE_USER_XATTRS();
+    const auto file = makeFile("a.txt");
+    if (!lock(file))
+        GTEST_SKIP() << "this system does not let the test set the immutable flag";
+
+    auto comment = appleModel(file);
+    comment.setComments(QStringLiteral("x"));
+    EXPECT_THROW(fs().updateFinderAttributes(*path(file), comment), std::system_error);
+
+    test::LogCapture log;
+    auto codes = appleModel(file);
+    codes.setTypeCode(QStringLiteral("TEXT"));
+    EXPECT_THROW(fs().updateFinderAttributes(*path(file), codes), std::system_error);
+    EXPECT_TRUE(log.contains("[error] failed to save attributes. path=" + file.toStdString() + " error="));
+
+    auto dates = basicModel(file);
+    dates.setLastModifiedDate(Date::fromNanoseconds(kModify));
+    EXPECT_THROW(fs().updateBasicAttributes(*path(file), dates), std::system_error);
+}
+
+TEST_F(WriteBackTest, PosixWritesOnlyReadAndWriteBits)
+{
+    const auto file = makeFile("a.sh");
+    setMode(file, 04755);
+    const auto before = status(file);
+    MutablePosixFileAttributes values(QStringLiteral("nobody"), QStringLiteral("nogroup"),
+                                      {FilePermissions::ownerRead, FilePermissions::groupRead});
+    fs().updatePosixAttributes(*path(file), values);
+    const auto after = status(file);
+    EXPECT_EQ(after.mode, 04551u);
+    EXPECT_EQ(after.uid, before.uid);
+    EXPECT_EQ(after.gid, before.gid);
+}
