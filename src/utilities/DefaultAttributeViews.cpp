@@ -165,7 +165,7 @@ public:
     std::optional<QString> comments() const override { return readFinderComment(m_s.file->url()); }
     bool isStationary() const override
     {
-        const auto info = extendedAttribute(m_s.file->url(), AttributeNames::finderInfo);
+        const auto info = quorvel::extendedAttribute(m_s.file->url(), AttributeNames::finderInfo);
         return info && info->size() >= 9 && (static_cast<std::uint8_t>(info->at(8)) & 0x08);
     }
     QString icon() const override

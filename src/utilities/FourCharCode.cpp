@@ -24,7 +24,7 @@ FourCharCode FourCharCode::fromLiteral(const QString& text)
         return fromBytes(text.toLatin1());
     // The text goes out as UTF-8; flushed so the line is not lost or interleaved with other output.
     std::cout << "FourCharCode: Can't initialize with '" << text.toStdString()
-              << "', only printable ASCII allowed. Setting to '????'." << std::endl;
+              << "', only printable ASCII allowed. Setting to '?\?\?\?'." << std::endl;
     return FourCharCode{kQuestionMarks};
 }
 

@@ -14,7 +14,7 @@ constexpr std::uint32_t kQuestionMarks = 0x3F3F3F3F;
 std::string warningFor(const std::string& text)
 {
     return "FourCharCode: Can't initialize with '" + text +
-           "', only printable ASCII allowed. Setting to '????'.\n";
+           "', only printable ASCII allowed. Setting to '?\?\?\?'.\n";
 }
 
 struct LiteralCase {
@@ -79,8 +79,9 @@ TEST(FourCharCodeTest, FromTextTakesExactlyFourMacRomanBytesAndNeverWarns)
         const auto code = FourCharCode::fromText(c.text);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
         ASSERT_EQ(code.has_value(), c.code.has_value());
-        if (code)
+        if (code) {
             EXPECT_EQ(code->value, *c.code);
+        }
     }
 }
 

@@ -1,0 +1,146 @@
+#include "platform/FolderWalk.h"
+
+#include "platform/PermissionChecksOn.h"
+#include "support/TempTree.h"
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+namespace quorvel {
+namespace {
+
+class FolderWalkTest : public test::TempTree {
+protected:
+    static FolderTotals walk(const QByteArray& folder, unsigned threads = 0, bool forks = true)
+    {
+        FolderWalk::Options options;
+        options.threads = threads;
+        options.resourceForks = forks;
+        return FolderWalk::totalSize(folder, options);
+    }
+};
+
+void expectTotals(const FolderTotals& got, const FolderTotals& want)
+{
+    EXPECT_EQ(got.bytes, want.bytes);
+    EXPECT_EQ(got.files, want.files);
+    EXPECT_EQ(got.folders, want.folders);
+    EXPECT_EQ(got.links, want.links);
+    EXPECT_EQ(got.unreadable, want.unreadable);
+}
+
+TEST_F(FolderWalkTest, EmptyFolderIsZero)
+{
+    expectTotals(walk(makeFolder("empty")), {});
+}
+
+TEST_F(FolderWalkTest, OneFileOfAThousandBytes)
+{
+    makeFile("folder/file", QByteArray(1000, 'x'));
+    expectTotals(walk(at("folder")), {.bytes = 1000, .files = 1});
+}
+
+TEST_F(FolderWalkTest, NestedTreeCountsEverythingBelowOnce)
+{
+    makeFile("top/a", QByteArray(10, 'a'));
+    makeFile("top/.hidden", QByteArray(20, 'h'));
+    makeFile("top/Tool.app/Contents/Info.plist", QByteArray(300, 'p')); // package contents count
+    makeFile("top/Tool.app/Contents/MacOS/tool", QByteArray(4000, 't'));
+    makeFile("top/deep/er/still/deeper/z", QByteArray(7, 'z'));
+    makeFolder("top/emptySub");
+    makeLink("top/deep/link", "../a"); // its own size: 4 bytes of target, the file is not counted twice
+    ASSERT_EQ(::mkfifo(at("top/deep/fifo").constData(), 0600), 0); // adds nothing
+
+    const FolderTotals want{.bytes = 10 + 20 + 300 + 4000 + 7 + 4, .files = 5, .folders = 8, .links = 1};
+    for (const unsigned threads : {1u, 4u}) {
+        SCOPED_TRACE(threads);
+        expectTotals(walk(at("top"), threads), want);
+    }
+}
+
+TEST_F(FolderWalkTest, ManyFoldersGiveTheSameTotalsOnOneThreadAndOnMany)
+{
+    FolderTotals want;
+    for (int i = 0; i < 120; ++i) { // more folders than the caller reads before starting threads
+        const QByteArray folder = "wide/" + QByteArray::number(i % 7) + "/f" + QByteArray::number(i);
+        for (int j = 0; j < 3; ++j)
+            makeFile(folder + "/x" + QByteArray::number(j), QByteArray(i + j, '.'));
+        want.bytes += 3 * i + 3;
+        want.files += 3;
+    }
+    want.folders = 7 + 120;
+    expectTotals(walk(at("wide"), 1), want);
+    expectTotals(walk(at("wide"), 16), want);
+}
+
+TEST_F(FolderWalkTest, LinksAreNeverFollowed)
+{
+    makeFile("tree/sub/file", QByteArray(100, 'f'));
+    makeLink("tree/sub/up", "..");                 // a loop if it were followed
+    makeLink("tree/outside", root().constData());  // the whole temporary folder
+    const auto target = static_cast<std::int64_t>(root().size());
+    expectTotals(walk(at("tree")), {.bytes = 100 + 2 + target, .files = 1, .folders = 1, .links = 2});
+}
+
+TEST_F(FolderWalkTest, BindMountLoopIsEnteredOnce)
+{
+    makeFile("tree/a/file", QByteArray(50, 'f'));
+    const QByteArray loop = makeFolder("tree/a/b/loop");
+    if (::mount(at("tree").constData(), loop.constData(), nullptr, MS_BIND, nullptr) != 0)
+        GTEST_SKIP() << "cannot bind-mount here";
+    const FolderTotals totals = walk(at("tree"));
+    ::umount2(loop.constData(), MNT_DETACH);
+    // tree/a, tree/a/b, tree/a/b/loop (the mount, which is tree again and not entered twice)
+    expectTotals(totals, {.bytes = 50, .files = 1, .folders = 2});
+}
+
+TEST_F(FolderWalkTest, ResourceForksAreCountedUnlessAskedNotTo)
+{
+    REQUIRE_USER_XATTRS();
+    const QByteArray file = makeFile("folder/file", QByteArray(1000, 'd'));
+    setXattr(file, "user.com.apple.ResourceFork", QByteArray(286, 'r'));
+    setXattr(file, "user.com.apple.FinderInfo", QByteArray(32, '\0')); // not a fork: not counted
+    const QByteArray link = makeLink("folder/link", "file");
+    expectTotals(walk(at("folder")), {.bytes = 1000 + 286 + 4, .files = 1, .links = 1});
+    expectTotals(walk(at("folder"), 0, false), {.bytes = 1000 + 4, .files = 1, .links = 1});
+}
+
+TEST_F(FolderWalkTest, UnreadableSubFolderIsSkippedAndTheWalkGoesOn)
+{
+    makeFile("tree/readable/file", QByteArray(10, 'r'));
+    makeFile("tree/locked/hidden", QByteArray(1000, 'h'));
+    makeFile("tree/after", QByteArray(5, 'a'));
+    setMode(at("tree/locked"), 0);
+    const test::PermissionChecksOn checks;
+    if (!checks.applies())
+        GTEST_SKIP() << "running as root without a way to give up the permission override";
+    expectTotals(walk(at("tree")), {.bytes = 15, .files = 2, .folders = 1, .unreadable = 1});
+}
+
+TEST_F(FolderWalkTest, WhatCannotBeOpenedAsAFolderIsZero)
+{
+    makeFile("file", "contents");
+    makeFile("real/file", "contents");
+    makeLink("linkToFolder", "real");
+    for (const char* name : {"missing", "file", "linkToFolder"}) {
+        SCOPED_TRACE(name);
+        expectTotals(walk(at(name)), {});
+    }
+}
+
+TEST_F(FolderWalkTest, StoppedWalkEndsBetweenFolders)
+{
+    makeFile("tree/top", QByteArray(3, 't'));
+    makeFile("tree/sub/below", QByteArray(1000, 'b'));
+    std::stop_source stop;
+    stop.request_stop();
+    const FolderTotals totals = FolderWalk::totalSize(at("tree"), stop.get_token());
+    EXPECT_EQ(totals.bytes, 3); // the top folder's own entries, no folder below
+    EXPECT_EQ(totals.folders, 0);
+}
+
+} // namespace
+} // namespace quorvel
