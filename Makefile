@@ -31,6 +31,14 @@ test-asan: deps
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir build-asan --output-on-failure -j $(JOBS)
 
+# The concurrent pieces again under ThreadSanitizer.
+TSAN_ENV := TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 QT_QPA_PLATFORM=offscreen TZ=UTC LC_ALL=C.UTF-8
+test-tsan: deps
+	cmake -S . -B build-tsan $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_SANITIZE=thread -DQUORVEL_BENCH=OFF
+	cmake --build build-tsan -j $(JOBS) --target store_tests files_tests
+	$(TSAN_ENV) ./build-tsan/tests/store_tests
+	$(TSAN_ENV) ./build-tsan/tests/files_tests --gtest_filter='AutoExpiringCache*'
+
 # Each libFuzzer target for FUZZ_SECONDS, seeded with the real Mac metadata samples.
 FUZZ_SECONDS ?= 20
 fuzz: deps

@@ -530,6 +530,7 @@ TEST_F(FileManagerTest, CopyOfAReadOnlyFolderKeepsItsMetadataAfterTheChildren)
     const QByteArray folder = makeSampleFolder("folder");
     setXattr(folder, "user.com.apple.FinderInfo", QByteArray(32, '\x01'));
     setXattr(at("folder/sub/deeper/b.bin"), "user.quorvel.tag", "deep");
+    setMode(at("folder/sub/deeper/b.bin"), 0444); // attributes must go on before the mode
     setTimes(at("folder/sub"), 1'200'000'000'111'111'111, 1'300'000'000'222'222'222);
     setTimes(folder, 1'100'000'000'000'000'007, 1'100'000'000'000'000'009);
     setMode(at("folder/sub"), 0555); // children must go in before the mode
@@ -537,7 +538,11 @@ TEST_F(FileManagerTest, CopyOfAReadOnlyFolderKeepsItsMetadataAfterTheChildren)
     const Times folderTimes = timesOf(folder);
     const Times subTimes = timesOf(at("folder/sub"));
 
-    ASSERT_TRUE(FileManager::copy(folder, at("copy")));
+    {
+        const test::PermissionChecksOn checks; // so that the read-only modes bind root too
+        const Status copied = FileManager::copy(folder, at("copy"));
+        ASSERT_TRUE(copied) << copied.error().message();
+    }
     expectTimes(at("copy"), folderTimes);
     expectTimes(at("copy/sub"), subTimes);
     EXPECT_EQ(describe(at("copy")), describe(folder));
@@ -604,14 +609,21 @@ TEST_F(FileManagerTest, CopyBesideTheFolderIsNotIntoItself)
     EXPECT_EQ(describe(at("folder-copy")), describe(folder));
 }
 
+// The failure comes after a read-only sub-folder was copied whole (the listing order tells which
+// sub-folder the copy meets first), so the cleanup must undo a finished read-only copy too.
 TEST_F(FileManagerTest, CopyThatFailsMidwayLeavesNoPartialCopy)
 {
-    const QByteArray folder = makeSampleFolder("folder");
-    for (const char* sub : {"a", "m", "z"})
-        makeFile(QByteArray("folder/") + sub + "/file", sub);
-    makeSocket(at("folder/m/socket")); // cannot be copied
+    const QByteArray folder = makeFolder("folder");
+    makeFile("folder/p/file", "p");
+    makeFile("folder/q/file", "q");
+    const auto order = FileManager::list(folder);
+    ASSERT_TRUE(order);
+    ASSERT_EQ(order->size(), 2);
+    makeSocket(folder + '/' + order->at(1) + "/socket"); // cannot be copied
+    setMode(folder + '/' + order->at(0), 0555);
     const auto contents = describe(folder);
 
+    const test::PermissionChecksOn checks; // so that the read-only mode binds root too
     const Status copied = FileManager::copy(folder, at("copy"));
     ASSERT_FALSE(copied);
     EXPECT_EQ(copied.error(), std::errc::not_supported);

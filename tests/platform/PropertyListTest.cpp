@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include <unistd.h>
 
 using quorvel::PropertyList;
@@ -36,6 +38,44 @@ QByteArray toBinary(const QByteArray& xml)
     plist_to_bin_free(raw);
     plist_free(root);
     return bytes;
+}
+
+void appendBigEndian(QByteArray& bytes, std::uint64_t value, int width)
+{
+    for (int i = width - 1; i >= 0; --i)
+        bytes.append(char((value >> (8 * i)) & 0xFF));
+}
+
+// A binary list of `count` objects, object i being `objects(i)`; references and offsets take
+// four bytes each. The top object is object 0.
+template <class MakeObject>
+QByteArray binaryOf(int count, MakeObject objects)
+{
+    QByteArray bytes = "bplist00";
+    QList<std::uint64_t> offsets;
+    for (int i = 0; i < count; ++i) {
+        offsets << std::uint64_t(bytes.size());
+        bytes += objects(i);
+    }
+    const std::uint64_t table = bytes.size();
+    for (auto offset : offsets)
+        appendBigEndian(bytes, offset, 4);
+    bytes += QByteArray(6, '\0');
+    bytes += char(4);
+    bytes += char(4);
+    appendBigEndian(bytes, count, 8);
+    appendBigEndian(bytes, 0, 8);
+    appendBigEndian(bytes, table, 8);
+    return bytes;
+}
+
+// A list of `refs` references (marker 0xA0 + count), each given.
+QByteArray arrayObject(const QList<int>& refs)
+{
+    QByteArray object(1, char(0xA0 | refs.size()));
+    for (int ref : refs)
+        appendBigEndian(object, std::uint64_t(ref), 4);
+    return object;
 }
 
 QByteArray syncedPrefs(const QByteArray& finderTags)
@@ -109,6 +149,41 @@ TEST(PropertyList, InputOverTheSizeLimitIsRefusedUnread)
     const QByteArray padding(PropertyList::maxInputSize - valid.size(), ' ');
     EXPECT_EQ(PropertyList::decodeText(valid + padding), "a");
     EXPECT_EQ(PropertyList::decodeText(valid + padding + ' '), std::nullopt);
+}
+
+// Shapes that make libplist 2.2 overflow its stack or expand without bound must be refused
+// before it sees them, and quickly.
+TEST(PropertyList, HostileShapesAreRefusedUnparsed)
+{
+    const int deep = 100000;
+    const QByteArray nested = binaryOf(deep + 1, [&](int i) { return i < deep ? arrayObject({i + 1}) : arrayObject({}); });
+    // Each level refers twice to the next: 2^40 nodes once expanded, from a few hundred bytes.
+    const QByteArray shared = binaryOf(41, [](int i) { return i < 40 ? arrayObject({i + 1, i + 1}) : QByteArray("\x51x", 2); });
+    const QByteArray cycle = binaryOf(2, [](int i) { return i == 0 ? arrayObject({1}) : arrayObject({0}); });
+    const QByteArray xmlDeep = xmlPlist(QByteArray("<array>").repeated(1000000) + QByteArray("</array>").repeated(1000000));
+    const QByteArray outOfRange = binaryOf(1, [](int) { return arrayObject({7}); });
+    const struct {
+        const char* label;
+        QByteArray bytes;
+    } cases[] = {{"deep binary", nested}, {"shared references", shared}, {"cycle", cycle},
+                 {"deep XML", xmlDeep}, {"reference out of range", outOfRange}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(PropertyList::decodeStringArray(c.bytes), std::nullopt);
+        EXPECT_EQ(PropertyList::decodeSyncedFinderTags(c.bytes), std::nullopt);
+    }
+}
+
+TEST(PropertyList, SharedObjectsAndModestNestingStillRead)
+{
+    // One string object referred to three times, as Apple's writer shares equal values.
+    const QByteArray shared = binaryOf(2, [](int i) { return i == 0 ? arrayObject({1, 1, 1}) : QByteArray("\x53Tag", 4); });
+    EXPECT_EQ(PropertyList::decodeStringArray(shared), (QStringList{"Tag", "Tag", "Tag"}));
+    const QByteArray nested = binaryOf(101, [](int i) { return i < 100 ? arrayObject({i + 1}) : QByteArray("\x51x", 2); });
+    EXPECT_EQ(PropertyList::decodeStringArray(nested), std::nullopt); // parsed: an array, but of arrays
+    const QByteArray xml = xmlPlist(QByteArray("<array>").repeated(100) + "<string>x</string>"
+                                    + QByteArray("</array>").repeated(100));
+    EXPECT_EQ(PropertyList::decodeStringArray(xml), std::nullopt);
 }
 
 TEST(PropertyList, StringArraysRoundTripAndRejectOtherShapes)
