@@ -18,7 +18,7 @@ best_of() {
   if command -v hyperfine >/dev/null; then
     local csv
     csv=$(mktemp)
-    hyperfine -N --style none --warmup 1 --runs "$runs" --export-csv "$csv" "$*" >/dev/null
+    hyperfine -N --style none --warmup 1 --runs "$runs" --export-csv "$csv" "$(printf '%q ' "$@")" >/dev/null
     awk -F, 'NR == 2 { print $7 }' "$csv"
     rm -f "$csv"
   else

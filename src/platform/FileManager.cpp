@@ -381,7 +381,7 @@ Status fillFolder(CopyContext& ctx, FolderReader& from, const struct stat& st, i
     struct stat made;
     if (::fstat(to.get(), &made) != 0)
         return lastError();
-    ctx.madeFolders.insert(idOf(made)); (void)finishFromSource(from.fd(), to.get(), st);
+    ctx.madeFolders.insert(idOf(made));
     while (const dirent* entry = from.next()) {
         if (const Status child = copyEntry(ctx, from.fd(), entry->d_name, to.get(), entry->d_name); !child)
             return child;

@@ -77,9 +77,12 @@ ssize_t lengthAt(int folderFd, const char* name, const char* attribute)
     return ::syscall(getxattratCall, folderFd, name, AT_SYMLINK_NOFOLLOW, attribute, &args, sizeof args);
 }
 
+// Only an answer about the attribute itself proves the call exists: a sandbox's filter may refuse
+// calls it does not know with EPERM rather than ENOSYS.
 bool kernelHasGetxattrat()
 {
-    static const bool has = lengthAt(AT_FDCWD, "/", "user.quorvel.probe") >= 0 || errno != ENOSYS;
+    static const bool has = lengthAt(AT_FDCWD, "/", "user.quorvel.probe") >= 0 || errors::isNoAttribute(errno)
+                            || errors::isUnsupported(errno);
     return has;
 }
 
@@ -165,14 +168,21 @@ private:
 
 void WorkQueue::put(std::vector<Pending>& found, bool finished)
 {
+    const size_t added = found.size();
+    bool allDone = false;
     {
         const std::lock_guard lock(m_lock);
         std::move(found.begin(), found.end(), std::back_inserter(m_stack));
         if (finished)
             --m_busy;
+        allDone = m_busy == 0 && m_stack.empty();
     }
     found.clear();
-    m_changed.notify_all();
+    // Waiters care about new folders and about the end; a leaf folder finished wakes nobody.
+    if (allDone || added > 1)
+        m_changed.notify_all();
+    else if (added == 1)
+        m_changed.notify_one();
 }
 
 std::optional<Pending> WorkQueue::take(bool wait)
@@ -257,7 +267,7 @@ FolderRef Walker::enter(const Pending& pending)
         return ::openat(pending.parent->fd, pending.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     });
     if (fd < 0) {
-        totals.unreadable += errno != ENOENT; // one that vanished meanwhile was not unreadable
+        totals.unreadable += errno != ENOENT; // vanished meanwhile: not unreadable (EMFILE counts)
         return nullptr;
     }
     struct stat st;

@@ -2,8 +2,8 @@
 
 #include <QThread>
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <utility>

@@ -179,11 +179,17 @@ TEST(PropertyList, SharedObjectsAndModestNestingStillRead)
     // One string object referred to three times, as Apple's writer shares equal values.
     const QByteArray shared = binaryOf(2, [](int i) { return i == 0 ? arrayObject({1, 1, 1}) : QByteArray("\x53Tag", 4); });
     EXPECT_EQ(PropertyList::decodeStringArray(shared), (QStringList{"Tag", "Tag", "Tag"}));
-    const QByteArray nested = binaryOf(101, [](int i) { return i < 100 ? arrayObject({i + 1}) : QByteArray("\x51x", 2); });
-    EXPECT_EQ(PropertyList::decodeStringArray(nested), std::nullopt); // parsed: an array, but of arrays
-    const QByteArray xml = xmlPlist(QByteArray("<array>").repeated(100) + "<string>x</string>"
-                                    + QByteArray("</array>").repeated(100));
-    EXPECT_EQ(PropertyList::decodeStringArray(xml), std::nullopt);
+
+    const auto withNesting = [](int levels) {
+        return xmlPlist("<dict><key>deep</key>" + QByteArray("<array>").repeated(levels) + QByteArray("</array>").repeated(levels)
+                        + "<key>values</key><dict><key>FinderTagDict</key><dict><key>value</key><dict><key>FinderTags</key>"
+                          "<array><dict><key>n</key><string>Kept</string></dict></array></dict></dict></dict></dict>");
+    };
+    const QList<SyncedTag> kept{{QStringLiteral("Kept"), std::nullopt}};
+    EXPECT_EQ(PropertyList::decodeSyncedFinderTags(withNesting(100)), kept);
+    EXPECT_EQ(PropertyList::decodeSyncedFinderTags(toBinary(withNesting(100))), kept);
+    EXPECT_EQ(PropertyList::decodeSyncedFinderTags(withNesting(200)), std::nullopt); // deeper than any real list
+    EXPECT_EQ(PropertyList::decodeSyncedFinderTags(toBinary(withNesting(200))), std::nullopt);
 }
 
 TEST(PropertyList, StringArraysRoundTripAndRejectOtherShapes)

@@ -17,11 +17,24 @@ namespace quorvel::test {
 
 namespace {
 
+// mkdir -p over raw bytes.
+bool makeFolders(const QByteArray& path)
+{
+    for (qsizetype i = 1; i <= path.size(); ++i) {
+        if (i < path.size() && path[i] != '/')
+            continue;
+        const QByteArray prefix = path.left(i);
+        if (::mkdir(prefix.constData(), 0755) != 0 && errno != EEXIST)
+            return false;
+    }
+    return true;
+}
+
 void makeParents(const QByteArray& path)
 {
     const int slash = path.lastIndexOf('/');
     if (slash > 0)
-        QDir().mkpath(QString::fromUtf8(path.left(slash)));
+        makeFolders(path.left(slash));
 }
 
 // Clears the immutable flag of everything below, so that a test that locked a file can clean up.
@@ -42,6 +55,13 @@ int unlockEntry(const char* path, const struct stat*, int type, struct FTW*)
     return 0;
 }
 
+// Removes by raw bytes, since names need not be UTF-8 and Qt's own clean-up decodes them.
+int removeEntry(const char* path, const struct stat*, int, struct FTW*)
+{
+    ::remove(path);
+    return 0;
+}
+
 } // namespace
 
 void TempTree::SetUp()
@@ -57,6 +77,7 @@ void TempTree::SetUp()
 void TempTree::TearDown()
 {
     ::nftw(m_root.constData(), unlockEntry, 32, FTW_PHYS);
+    ::nftw(m_root.constData(), removeEntry, 32, FTW_PHYS | FTW_DEPTH);
 }
 
 QByteArray TempTree::makeFile(const QByteArray& relative, const QByteArray& contents)
@@ -75,7 +96,7 @@ QByteArray TempTree::makeFile(const QByteArray& relative, const QByteArray& cont
 QByteArray TempTree::makeFolder(const QByteArray& relative)
 {
     const QByteArray path = at(relative);
-    EXPECT_TRUE(QDir().mkpath(QString::fromUtf8(path))) << path.constData();
+    EXPECT_TRUE(makeFolders(path)) << path.constData();
     return path;
 }
 
@@ -121,10 +142,16 @@ void TempTree::setMode(const QByteArray& path, unsigned mode)
 
 QByteArray TempTree::readAll(const QByteArray& path)
 {
-    QFile f(QString::fromUtf8(path));
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
+    QByteArray contents;
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return contents;
+    char buf[65536];
+    ssize_t n;
+    while ((n = ::read(fd, buf, sizeof buf)) > 0)
+        contents.append(buf, static_cast<qsizetype>(n));
+    ::close(fd);
+    return contents;
 }
 
 bool TempTree::existsNoFollow(const QByteArray& path)

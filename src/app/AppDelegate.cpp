@@ -1,0 +1,125 @@
+#include "app/AppDelegate.h"
+
+#include "app/ApplicationEvents.h"
+#include "log/AppLog.h"
+
+#include <atomic>
+#include <mutex>
+
+namespace quorvel {
+
+namespace {
+
+std::atomic<AppDelegate*> sharedDelegate{nullptr};
+
+std::mutex& usageMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+AppDelegate::UsageSink& usageSink()
+{
+    static AppDelegate::UsageSink sink;
+    return sink;
+}
+
+} // namespace
+
+std::shared_ptr<const StoreState> AppDelegate::GlobalState::reduce(const StoreEvent& event) const
+{
+    const auto* app = eventAs<ApplicationEvents>(event);
+    if (!app || !app->controller)
+        return shared_from_this();
+    auto next = std::make_shared<GlobalState>(*this);
+    switch (app->kind) {
+    case ApplicationEvents::Kind::windowOpened:
+        sendUsageEvent(QStringLiteral("Window Opened"), {{QStringLiteral("controller"), app->controller->className()}});
+        next->activeWindows.insert(app->controller);
+        break;
+    case ApplicationEvents::Kind::windowClosed:
+        if (next->activeWindows.erase(app->controller) == 0)
+            return shared_from_this();
+        WindowOrder::forget(app->controller.get());
+        break;
+    }
+    return next;
+}
+
+AppDelegate::AppDelegate()
+    : m_store(Store::create(std::make_shared<const GlobalState>()))
+{
+    sharedDelegate.store(this);
+}
+
+AppDelegate* AppDelegate::shared()
+{
+    return sharedDelegate.load();
+}
+
+void AppDelegate::setUsageSink(UsageSink sink)
+{
+    std::lock_guard lock(usageMutex());
+    usageSink() = std::move(sink);
+}
+
+void AppDelegate::sendUsageEvent(const QString& name, const QMap<QString, QString>& properties)
+{
+    UsageSink sink;
+    {
+        std::lock_guard lock(usageMutex());
+        sink = usageSink();
+    }
+    if (sink)
+        sink(name, properties);
+}
+
+PathPtr AppDelegate::pathFromArgument(const QByteArray& argument)
+{
+    if (argument.startsWith("file:")) {
+        if (auto url = FileUrl::fromUrlText(QString::fromUtf8(argument)))
+            return Path::fromUrl(*url);
+    }
+    return Path::fromUrl(FileUrl::fromPath(argument));
+}
+
+void AppDelegate::openFiles(const QList<QByteArray>& arguments)
+{
+    APPLOG_INFO("multi-file drop trigger");
+    std::vector<PathPtr> paths;
+    paths.reserve(static_cast<size_t>(arguments.size()));
+    for (const QByteArray& argument : arguments)
+        paths.push_back(pathFromArgument(argument));
+    m_dropLaunch = DropLaunch{currentDropAction(), std::move(paths)};
+}
+
+void AppDelegate::applicationDidFinishLaunching()
+{
+    startUsageReporting();
+    startLogging();
+    APPLOG_INFO("Application startup complete");
+    if (m_dropLaunch) {
+        APPLOG_INFO("drop launch detected. action={} paths={}", nameOf(m_dropLaunch->action).toStdString(),
+                    describe(m_dropLaunch->paths).toStdString());
+        execute(m_dropLaunch->action, m_dropLaunch->paths);
+        return;
+    }
+    execute(currentStartupAction());
+}
+
+void AppDelegate::applicationWillTerminate()
+{
+    APPLOG_DEBUG("applicationWillTerminate(_:)");
+}
+
+void AppDelegate::startUsageReporting()
+{
+    // Filled in when the reporting client lands.
+}
+
+void AppDelegate::startLogging()
+{
+    // Filled in when the logging set-up lands.
+}
+
+} // namespace quorvel

@@ -1,0 +1,41 @@
+// Quorvel's entry point: the files on the command line are the files handed to the application;
+// Qt is given no arguments, so that a file named like one of its options is still a file.
+#include "app/AppDelegate.h"
+#include "log/AppLog.h"
+#include "main_menu/MenuWindow.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QTimer>
+
+int main(int argc, char** argv)
+{
+    QList<QByteArray> files;
+    for (int i = 1; i < argc; ++i)
+        files << QByteArray(argv[i]);
+
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quorvel"));
+    QApplication::setOrganizationName(QStringLiteral("Quorvel"));
+    QApplication::setOrganizationDomain(QStringLiteral("quorvel.org"));
+    QApplication::setApplicationVersion(QStringLiteral(QUORVEL_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("org.quorvel.Quorvel"));
+    Q_INIT_RESOURCE(quorvel);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/QuorvelIcon.svg")));
+    // The menu window decides when the application ends, not the last window.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    quorvel::AppDelegate delegate;
+    quorvel::MenuWindow menuWindow;
+    auto keeper = std::make_shared<quorvel::MenuWindowKeeper>(&menuWindow);
+    delegate.store()->subscribe(keeper);
+
+    if (!files.isEmpty())
+        delegate.openFiles(files);
+    QTimer::singleShot(0, &app, [&delegate] { delegate.applicationDidFinishLaunching(); });
+
+    const int status = QApplication::exec();
+    delegate.applicationWillTerminate();
+    return status;
+}

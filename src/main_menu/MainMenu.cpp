@@ -1,0 +1,46 @@
+#include "main_menu/MainMenu.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <functional>
+
+namespace quorvel {
+
+namespace {
+
+struct MenuEntry {
+    const char* menu;
+    const char* title;
+    QKeySequence::StandardKey shortcut;
+    std::function<void(QWidget*)> run;
+};
+
+// Items join this table as the windows they open are built.
+const MenuEntry kEntries[] = {
+    {"File", "Close Window", QKeySequence::Close, [](QWidget* w) { if (w) w->window()->close(); }},
+    {"File", "Quit Quorvel", QKeySequence::Quit, [](QWidget*) { QApplication::quit(); }},
+};
+
+} // namespace
+
+void MainMenu::populate(QMenuBar* bar, QWidget* window)
+{
+    QMenu* current = nullptr;
+    QString currentTitle;
+    for (const auto& entry : kEntries) {
+        const QString menuTitle = QCoreApplication::translate("MainMenu", entry.menu);
+        if (!current || currentTitle != menuTitle) {
+            current = bar->addMenu(menuTitle);
+            currentTitle = menuTitle;
+        }
+        QAction* action = current->addAction(QCoreApplication::translate("MainMenu", entry.title));
+        action->setShortcut(QKeySequence(entry.shortcut));
+        QObject::connect(action, &QAction::triggered, window, [run = entry.run, window] { run(window); });
+    }
+}
+
+} // namespace quorvel

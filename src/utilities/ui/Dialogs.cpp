@@ -1,0 +1,90 @@
+#include "utilities/ui/Dialogs.h"
+
+#include "platform/ui/OpenPanel.h"
+
+#include <QApplication>
+#include <QThread>
+#include <QThreadPool>
+
+namespace quorvel {
+
+namespace {
+
+bool onGuiThread()
+{
+    return QThread::currentThread() == qApp->thread();
+}
+
+// Panels are widgets: they are made on the GUI thread, after the caller has returned.
+void onMainThread(std::function<void()> work)
+{
+    QMetaObject::invokeMethod(qApp, std::move(work), Qt::QueuedConnection);
+}
+
+void inBackground(std::function<void()> work)
+{
+    QThreadPool::globalInstance()->start(std::move(work));
+}
+
+// The background half of chooseDirectory and chooseFiles: the URLs were captured on the GUI
+// thread as the panel closed; only they cross over, never the panel.
+void beginHandingOffToBackground(const OpenPanel::Options& options,
+    std::function<void(const std::vector<FileUrl>&)> handOff)
+{
+    OpenPanel::begin(options, [handOff = std::move(handOff)](OpenPanel::Response response, const std::vector<FileUrl>& urls) {
+        if (response != OpenPanel::Response::ok || urls.empty())
+            return;
+        inBackground([handOff, urls] { handOff(urls); });
+    });
+}
+
+} // namespace
+
+void Dialogs::chooseFile(bool allowDirectories, PathCallback callback)
+{
+    if (!onGuiThread()) {
+        onMainThread([allowDirectories, callback = std::move(callback)] { chooseFile(allowDirectories, callback); });
+        return;
+    }
+    OpenPanel::Options options;
+    options.canChooseFiles = true;
+    options.canChooseDirectories = allowDirectories;
+    options.allowsMultipleSelection = false;
+    OpenPanel::begin(options, [callback = std::move(callback)](OpenPanel::Response response, const std::vector<FileUrl>& urls) {
+        if (response != OpenPanel::Response::ok || urls.empty())
+            return;
+        callback(Path::fromUrl(urls.front()));
+    });
+}
+
+void Dialogs::chooseDirectory(PathCallback callback)
+{
+    onMainThread([callback = std::move(callback)] {
+        OpenPanel::Options options;
+        options.canChooseFiles = false;
+        options.canChooseDirectories = true;
+        options.allowsMultipleSelection = false;
+        beginHandingOffToBackground(options, [callback](const std::vector<FileUrl>& urls) {
+            callback(Path::fromUrl(urls.front()));
+        });
+    });
+}
+
+void Dialogs::chooseFiles(bool allowDirectories, bool allowFiles, PathsCallback callback)
+{
+    onMainThread([allowDirectories, allowFiles, callback = std::move(callback)] {
+        OpenPanel::Options options;
+        options.canChooseFiles = allowFiles;
+        options.canChooseDirectories = allowDirectories;
+        options.allowsMultipleSelection = true;
+        beginHandingOffToBackground(options, [callback](const std::vector<FileUrl>& urls) {
+            std::vector<PathPtr> paths;
+            paths.reserve(urls.size());
+            for (const FileUrl& url : urls)
+                paths.push_back(Path::fromUrl(url));
+            callback(std::move(paths));
+        });
+    });
+}
+
+} // namespace quorvel

@@ -1,0 +1,372 @@
+#include "log/AppLog.h"
+#include "log/DailyFileSink.h"
+
+#include "support/LogCapture.h"
+#include "support/TempTree.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace quorvel::AppLog {
+namespace {
+
+using namespace std::chrono_literals;
+using ::testing::HasSubstr;
+using ::testing::Not;
+using Clock = std::chrono::system_clock;
+
+std::string readFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::size_t countOf(const std::string& text, const std::string& needle)
+{
+    std::size_t count = 0;
+    for (auto at = text.find(needle); at != std::string::npos; at = text.find(needle, at + needle.size()))
+        ++count;
+    return count;
+}
+
+std::int64_t nanosecondsAt(Clock::time_point at)
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch()).count();
+}
+
+mode_t modeOf(const QByteArray& path)
+{
+    struct stat st {};
+    EXPECT_EQ(::stat(path.constData(), &st), 0) << path.constData();
+    return st.st_mode & 07777;
+}
+
+// Polls a condition that another thread makes true; false if it still does not after a long deadline.
+bool waitUntil(const std::function<bool()>& done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
+}
+
+int logErrorFromNamedFunction()
+{
+    const int line = __LINE__ + 1;
+    APPLOG_ERROR("call-site-line");
+    return line;
+}
+
+void traceFromNamedFunction()
+{
+    APPLOG_TRACE();
+}
+
+class AppLogTest : public test::TempTree {
+protected:
+    void TearDown() override
+    {
+        AppLog::shutdown();
+        TempTree::TearDown();
+    }
+
+    QByteArray base() const { return at("data"); }
+    QByteArray logsAt(const QByteArray& relative) const { return at("data/org.quorvel.Quorvel/logs/" + relative); }
+
+    /// Every rotation file of "full" or "error", in name order, read into one text.
+    std::string readLogs(const char* kind) const
+    {
+        std::set<std::filesystem::path> names;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(logsAt(kind).toStdString(), error))
+            if (DailyFileSink::isLogFileName(entry.path().filename().native()))
+                names.insert(entry.path());
+        std::string text;
+        for (const auto& name : names)
+            text += readFile(name);
+        return text;
+    }
+
+    void enableHere() { ASSERT_FALSE(AppLog::enable(base().toStdString())); }
+};
+
+TEST_F(AppLogTest, FoldersArePrivateToTheUser)
+{
+    struct Case {
+        const char* label;
+        bool existWide; // the folders are there already, readable by everyone
+        mode_t umask;
+    };
+    const Case cases[] = {
+        {"fresh", false, 022},
+        {"alreadyThereWithWideModes", true, 022},
+        {"umaskWithoutOwnerWrite", false, 0277},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QByteArray home = at(QByteArray("homes/") + c.label);
+        const QByteArray logs = home + "/org.quorvel.Quorvel/logs";
+        if (c.existWide) {
+            for (const char* folder : {"/full", "/error"})
+                setMode(makeFolder(logs.mid(root().size() + 1) + folder), 0755);
+            setMode(logs, 0777);
+        }
+        const mode_t previous = ::umask(c.umask);
+        const auto error = AppLog::enable(home.toStdString());
+        ::umask(previous);
+        ASSERT_FALSE(error) << error.message();
+        for (const QByteArray& folder : {logs, logs + "/full", logs + "/error"})
+            EXPECT_EQ(modeOf(folder), 0700u) << folder.constData();
+        if (!c.existWide) // every folder made on the way is private too
+            for (const QByteArray& folder : {home, home + "/org.quorvel.Quorvel"})
+                EXPECT_EQ(modeOf(folder), 0700u) << folder.constData();
+        AppLog::shutdown();
+    }
+}
+
+TEST_F(AppLogTest, EachFileKeepsItsSeverities)
+{
+    struct Case {
+        spdlog::level::level_enum level;
+        const char* text;
+        bool inFull;
+        bool inError;
+    };
+    const Case cases[] = {
+        {spdlog::level::trace, "verbose-text", false, false},
+        {spdlog::level::debug, "debug-text", true, false},
+        {spdlog::level::info, "info-text", true, false},
+        {spdlog::level::warn, "warning-text", true, false},
+        {spdlog::level::err, "error-text", true, true},
+    };
+    enableHere();
+    for (const auto& c : cases)
+        APPLOG_AT(c.level, "{}", c.text);
+    AppLog::shutdown();
+    const std::string full = readLogs("full");
+    const std::string error = readLogs("error");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(countOf(full, c.text), c.inFull ? 1u : 0u);
+        EXPECT_EQ(countOf(error, c.text), c.inError ? 1u : 0u);
+    }
+}
+
+TEST_F(AppLogTest, EveryLineShowsItsCallSite)
+{
+    enableHere();
+    const int line = logErrorFromNamedFunction();
+    AppLog::shutdown();
+    const std::string expected =
+        "[error] logErrorFromNamedFunction(AppLogTest.cpp:" + std::to_string(line) + ") call-site-line";
+    EXPECT_THAT(readLogs("full"), HasSubstr(expected));
+    EXPECT_THAT(readLogs("error"), HasSubstr(expected));
+}
+
+TEST(AppLogTraceTest, NamesTheCallingFunctionAtDebug)
+{
+    test::LogCapture capture;
+    traceFromNamedFunction();
+    EXPECT_TRUE(capture.contains("[debug] traceFromNamedFunction"));
+}
+
+TEST_F(AppLogTest, AnErrorLineIsOnDiskAtOnceOtherLinesWithinTheFlushInterval)
+{
+    enableHere();
+    APPLOG_INFO("batched-line");
+    APPLOG_ERROR("urgent-line");
+    // No flush: an error line writes what came before it too.
+    EXPECT_THAT(readLogs("error"), HasSubstr("urgent-line"));
+    EXPECT_THAT(readLogs("full"), HasSubstr("batched-line"));
+
+    APPLOG_INFO("later-line");
+    EXPECT_TRUE(waitUntil([&] { return readLogs("full").find("later-line") != std::string::npos; }));
+}
+
+TEST_F(AppLogTest, ExpiredFilesAreRemovedAtSetUp)
+{
+    struct Case {
+        const char* kind;
+        const char* name; // nullptr: the rotation name of the file's own day
+        int ageHours;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"full", nullptr, 2 * 24, true},
+        {"full", nullptr, 3 * 24 + 1, false},
+        {"full", nullptr, 10 * 24, false},
+        {"error", nullptr, 13 * 24, true},
+        {"error", nullptr, 14 * 24 + 1, false},
+        {"full", "notes.txt", 30 * 24, true},
+        {"full", "quorvel-2001-01-01.log.old", 30 * 24, true},
+    };
+    const auto now = Clock::now();
+    std::vector<QByteArray> paths;
+    for (const auto& c : cases) {
+        const auto mtime = now - std::chrono::hours(c.ageHours);
+        const std::string name = c.name ? c.name : DailyFileSink::fileName(mtime);
+        paths.push_back(makeFile("data/org.quorvel.Quorvel/logs/" + QByteArray(c.kind) + "/" + name.c_str(), "old\n"));
+        setTimes(paths.back(), nanosecondsAt(mtime), nanosecondsAt(mtime));
+    }
+    enableHere();
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(paths[i].constData());
+        EXPECT_EQ(existsNoFollow(paths[i]), cases[i].kept);
+    }
+}
+
+TEST_F(AppLogTest, ANewDayStartsANewFileAndRemovesWhatExpiredMeanwhile)
+{
+    const QByteArray folder = makeFolder("rotating");
+    const auto day1 = Clock::now();
+    const auto day2 = day1 + 24h;
+    // 2.5 days old at the first day, 3.5 at the second.
+    const QByteArray aging = makeFile("rotating/" + QByteArray(DailyFileSink::fileName(day1 - 60h).c_str()));
+    setTimes(aging, nanosecondsAt(day1 - 60h), nanosecondsAt(day1 - 60h));
+
+    auto sink = std::make_shared<DailyFileSink>(folder.toStdString(), 3);
+    sink->set_pattern("%v");
+    ASSERT_FALSE(sink->open(day1));
+    EXPECT_TRUE(existsNoFollow(aging));
+    sink->log(spdlog::details::log_msg(day1, {}, "quorvel", spdlog::level::info, "first-day"));
+    sink->log(spdlog::details::log_msg(day2, {}, "quorvel", spdlog::level::info, "second-day"));
+    sink->flush();
+
+    const std::string folderPath = folder.toStdString();
+    EXPECT_EQ(readFile(folderPath + "/" + DailyFileSink::fileName(day1)), "first-day\n");
+    EXPECT_EQ(readFile(folderPath + "/" + DailyFileSink::fileName(day2)), "second-day\n");
+    EXPECT_EQ(sink->currentFile(), folderPath + "/" + DailyFileSink::fileName(day2));
+    EXPECT_FALSE(existsNoFollow(aging));
+}
+
+TEST_F(AppLogTest, UnusableFoldersLeaveTheConsoleAlone)
+{
+    struct Case {
+        const char* label;
+        const char* fileInTheWay; // a regular file where a folder has to be
+        const char* home;
+        const char* failingPath;
+    };
+    const Case cases[] = {
+        {"homeUnderAFile", "afile", "afile/sub", "afile/sub"},
+        {"errorFolderIsAFile", "data/org.quorvel.Quorvel/logs/error", "data",
+            "data/org.quorvel.Quorvel/logs/error"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        makeFile(c.fileInTheWay);
+        ::testing::internal::CaptureStderr();
+        const auto error = AppLog::enable(at(c.home).toStdString());
+        APPLOG_INFO("still-on-the-console");
+        const std::string stderrText = ::testing::internal::GetCapturedStderr();
+
+        EXPECT_EQ(error, std::errc::not_a_directory);
+        const std::string message = std::string("[ERROR] unable to create log directories. ")
+            + std::make_error_code(std::errc::not_a_directory).message() + ": " + at(c.failingPath).constData();
+        EXPECT_EQ(countOf(stderrText, message), 1u) << stderrText;
+        EXPECT_THAT(stderrText, HasSubstr("still-on-the-console"));
+        EXPECT_TRUE(AppLog::fullLogFolder().empty());
+        EXPECT_EQ(readLogs("full"), ""); // the folder made before the failure gets no file
+    }
+}
+
+TEST_F(AppLogTest, LinesFromManyThreadsAllArriveWhole)
+{
+    constexpr int threads = 8;
+    constexpr int perThread = 3000; // several times the write buffer
+    enableHere();
+    ::testing::internal::CaptureStderr(); // the console's copy is of no interest here
+    std::vector<std::thread> writers;
+    for (int t = 0; t < threads; ++t)
+        writers.emplace_back([t] {
+            for (int n = 0; n < perThread; ++n)
+                APPLOG_INFO("writer {} line {}", t, n);
+        });
+    for (auto& writer : writers)
+        writer.join();
+    ::testing::internal::GetCapturedStderr();
+    AppLog::shutdown();
+
+    const std::regex whole(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} \[info\] \S+\(AppLogTest\.cpp:\d+\) writer (\d+) line (\d+)$)");
+    std::set<std::pair<int, int>> seen;
+    std::istringstream lines(readLogs("full"));
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch match;
+        ASSERT_TRUE(std::regex_match(line, match, whole)) << line;
+        seen.emplace(std::stoi(match[1]), std::stoi(match[2]));
+    }
+    EXPECT_EQ(seen.size(), std::size_t(threads * perThread));
+}
+
+TEST_F(AppLogTest, ALineLongerThanTheBufferIsWrittenWholeAndInOrder)
+{
+    const std::string huge(200 * 1024, 'x');
+    enableHere();
+    ::testing::internal::CaptureStderr(); // the console's copy is of no interest here
+    APPLOG_INFO("before");
+    APPLOG_INFO("{}", huge);
+    APPLOG_INFO("after");
+    ::testing::internal::GetCapturedStderr();
+    AppLog::shutdown();
+    const std::string full = readLogs("full");
+    const auto before = full.find("before");
+    const auto hugeAt = full.find(huge);
+    const auto after = full.find("after");
+    ASSERT_NE(hugeAt, std::string::npos);
+    EXPECT_LT(before, hugeAt);
+    EXPECT_LT(hugeAt, after);
+    EXPECT_NE(after, std::string::npos);
+}
+
+// The two ends a process may meet: exit() without a shutdown, and a crash handler's flush.
+TEST_F(AppLogTest, NothingIsLostAtExit)
+{
+    const std::string home = base().toStdString();
+    EXPECT_EXIT(
+        {
+            AppLog::enable(home);
+            for (int n = 0; n < 5000; ++n)
+                APPLOG_DEBUG("exit-line {}", n);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    const std::string full = readLogs("full");
+    EXPECT_EQ(countOf(full, "exit-line "), 5000u);
+    EXPECT_THAT(full, HasSubstr("exit-line 4999\n"));
+}
+
+TEST_F(AppLogTest, ACrashHandlerCanWriteThePendingLines)
+{
+    const std::string home = base().toStdString();
+    EXPECT_EXIT(
+        {
+            AppLog::enable(home);
+            APPLOG_INFO("before-the-crash");
+            AppLog::flushAfterCrash();
+            std::abort();
+        },
+        ::testing::KilledBySignal(SIGABRT), "");
+    EXPECT_EQ(countOf(readLogs("full"), "before-the-crash"), 1u);
+}
+
+} // namespace
+} // namespace quorvel::AppLog
