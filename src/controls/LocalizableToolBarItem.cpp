@@ -86,8 +86,8 @@ void LocalizableToolBarItem::setToolTipKey(std::optional<QString> toolTipKey)
     setKeyAndLocalize(Field::toolTip, m_toolTipKey, m_originalToolTip);
 }
 
-void LocalizableToolBarItem::setKeyAndLocalize(Field field, const std::optional<QString>& key,
-                                               const std::optional<QString>& initial)
+void LocalizableToolBarItem::setKeyAndLocalize(
+    Field field, const std::optional<QString>& key, const std::optional<QString>& initial)
 {
     localizeField(field, key.value_or(initial.value_or(QString())));
 }

@@ -19,7 +19,8 @@ void inBackground(std::function<void()> f);
 /// Runs `f` on the main thread and returns when it has run: at once when called there (never a
 /// deadlock on the main thread); otherwise queued behind what this thread posted before, blocking
 /// the caller. The caller must not hold a lock that the main thread may wait for, and the main event
-/// loop must be running (or be run by someone) until `f` has run.
+/// loop must be running (or be run by someone) until `f` has run. When the application goes away
+/// before, `f` is dropped and the call returns, as onMainThread's pending functions are dropped.
 void onMainThreadSync(std::function<void()> f);
 
 } // namespace quorvel

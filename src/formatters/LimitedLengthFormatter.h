@@ -11,7 +11,10 @@ namespace quorvel {
 
 class LimitedLengthFormatter {
 public:
-    explicit LimitedLengthFormatter(int maxLength) : m_maxLength(maxLength) {}
+    explicit LimitedLengthFormatter(int maxLength)
+        : m_maxLength(maxLength)
+    {
+    }
 
     /// Characters kept, counted as people see them (a letter with its accents, an emoji, is one).
     /// Zero or less keeps nothing.

@@ -45,7 +45,8 @@ QString precisionText(double number, int precision, const QLocale& locale)
 
     // Rounding works on the shortest decimal form, as people read the number: 1.005 rounds to 1.01.
     char buffer[400];
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(number), std::chars_format::fixed);
+    const auto [end, error]
+        = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(number), std::chars_format::fixed);
     if (error != std::errc())
         return locale.toString(number, 'f', precision);
     const std::string decimal(buffer, end);

@@ -11,16 +11,16 @@ namespace quorvel {
 namespace {
 
 constexpr int passwdFields = 7; // name:password:uid:gid:gecos:home:shell
-constexpr int groupFields = 4;  // name:password:gid:members
+constexpr int groupFields = 4; // name:password:gid:members
 
 Result<QByteArray> readCapped(const QByteArray& path, std::size_t cap)
 {
     // O_NONBLOCK keeps a FIFO at that path from blocking the open; it is refused just after.
-    const int fd = errors::retryingEintr(
-        [&] { return ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY); });
+    const int fd
+        = errors::retryingEintr([&] { return ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY); });
     if (fd < 0)
         return lastError();
-    struct stat st {};
+    struct stat st { };
     if (::fstat(fd, &st) != 0) {
         const auto error = lastError();
         ::close(fd);

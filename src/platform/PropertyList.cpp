@@ -273,7 +273,6 @@ Node parseOnce(const QByteArray& bytes)
     if (!isSafeToParse(bytes))
         return {};
     plist_t root = nullptr;
-    // QByteArray keeps a NUL after its data, which the XML reader relies on.
     plist_from_memory(bytes.constData(), static_cast<uint32_t>(bytes.size()), &root);
     return Node(root);
 }

@@ -31,8 +31,7 @@ public:
 
     /// Entries are good for `timeToLive` seconds; storing one into a table of more than `maxSize`
     /// entries starts a purge. Tests inject the clock (so they never sleep) and the runner.
-    AutoExpiringCache(double timeToLive, std::size_t maxSize, Clock clock = &Date::now,
-                      Runner runner = &runOnNewThread)
+    AutoExpiringCache(double timeToLive, std::size_t maxSize, Clock clock = &Date::now, Runner runner = &runOnNewThread)
         : m_state(std::make_shared<State>(toNanoseconds(timeToLive), maxSize, std::move(clock)))
         , m_timeToLive(timeToLive)
         , m_runner(std::move(runner))
@@ -70,7 +69,7 @@ public:
         std::size_t size = 0;
         {
             std::lock_guard lock(m_state->mutex);
-            m_state->table.insert_or_assign(key, Entry{std::move(*value), expiration, ++m_state->generation});
+            m_state->table.insert_or_assign(key, Entry { std::move(*value), expiration, ++m_state->generation });
             size = m_state->table.size();
         }
         // Outside the lock: the runner may run the purge at once, on this thread.
@@ -100,7 +99,12 @@ private:
     };
 
     struct State {
-        State(std::int64_t ttl, std::size_t max, Clock c) : timeToLive(ttl), maxSize(max), clock(std::move(c)) {}
+        State(std::int64_t ttl, std::size_t max, Clock c)
+            : timeToLive(ttl)
+            , maxSize(max)
+            , clock(std::move(c))
+        {
+        }
 
         const std::int64_t timeToLive; // nanoseconds
         const std::size_t maxSize;
@@ -108,13 +112,16 @@ private:
         mutable std::mutex mutex; // guards table and generation
         std::unordered_map<Key, Entry, Hash, KeyEqual> table;
         std::uint64_t generation = 0;
-        std::binary_semaphore purgeGate{1}; // taken while a purge is started or running
+        std::binary_semaphore purgeGate { 1 }; // taken while a purge is started or running
     };
 
     // One purge's hold on the gate: freed when the purge ends, or when the runner drops it unrun.
     class PurgeTicket {
     public:
-        explicit PurgeTicket(const std::shared_ptr<State>& state) : m_state(state) {}
+        explicit PurgeTicket(const std::shared_ptr<State>& state)
+            : m_state(state)
+        {
+        }
         ~PurgeTicket()
         {
             if (!m_done)

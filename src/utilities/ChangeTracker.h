@@ -7,8 +7,7 @@
 
 namespace quorvel {
 
-template <class T>
-class ChangeTracker {
+template <class T> class ChangeTracker {
 public:
     /// Both the original and the current value start as the given one.
     explicit ChangeTracker(std::optional<T> withInitialValue = std::nullopt)

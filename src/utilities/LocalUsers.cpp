@@ -38,9 +38,8 @@ std::optional<QStringList> allUsers(const QByteArray& passwdPath)
         APPLOG_ERROR("failed to read OpenDirectory for users. error=[{}]", describeError(passwdPath, names.error()));
         return std::nullopt;
     }
-    return withoutServiceNames(peek(decoded(*names), [](const QString& name) {
-        APPLOG_VERBOSE("filtering username. name=[{}]", name.toStdString());
-    }));
+    return withoutServiceNames(peek(decoded(*names),
+        [](const QString& name) { APPLOG_VERBOSE("filtering username. name=[{}]", name.toStdString()); }));
 }
 
 std::optional<QStringList> allGroups(const QByteArray& groupPath)
@@ -50,9 +49,8 @@ std::optional<QStringList> allGroups(const QByteArray& groupPath)
         APPLOG_ERROR("failed to read OpenDirectory for groups. error=[{}]", describeError(groupPath, names.error()));
         return std::nullopt;
     }
-    return withoutServiceNames(peek(decoded(*names), [](const QString& name) {
-        APPLOG_VERBOSE("filtering group name. name=[{}]", name.toStdString());
-    }));
+    return withoutServiceNames(peek(decoded(*names),
+        [](const QString& name) { APPLOG_VERBOSE("filtering group name. name=[{}]", name.toStdString()); }));
 }
 
 } // namespace quorvel

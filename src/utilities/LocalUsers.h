@@ -21,8 +21,7 @@ std::optional<QStringList> allUsers(const QByteArray& passwdPath = LocalAccounts
 std::optional<QStringList> allGroups(const QByteArray& groupPath = LocalAccounts::groupFile);
 
 /// Calls using_ once on each element, in order, and returns the elements unchanged as a list.
-template <std::ranges::input_range Collection, class Function>
-auto peek(const Collection& elements, Function&& using_)
+template <std::ranges::input_range Collection, class Function> auto peek(const Collection& elements, Function&& using_)
 {
     std::vector<std::ranges::range_value_t<Collection>> list;
     if constexpr (std::ranges::sized_range<Collection>)

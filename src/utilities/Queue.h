@@ -9,8 +9,7 @@
 
 namespace quorvel {
 
-template <class T>
-class Queue {
+template <class T> class Queue {
 public:
     bool isEmpty() const { return count() == 0; }
     std::size_t count() const { return m_array.size() - m_head; }

@@ -9,8 +9,7 @@ namespace quorvel {
 
 /// True as soon as one element meets the condition (later elements are not looked at); false for
 /// an empty range or when none does.
-template <std::ranges::input_range Range, class Predicate>
-bool anySatisfy(Range&& range, Predicate&& predicate)
+template <std::ranges::input_range Range, class Predicate> bool anySatisfy(Range&& range, Predicate&& predicate)
 {
     for (auto&& element : range) {
         if (std::invoke(predicate, element))

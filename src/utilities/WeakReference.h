@@ -6,10 +6,12 @@
 
 namespace quorvel {
 
-template <class T>
-class WeakReference {
+template <class T> class WeakReference {
 public:
-    explicit WeakReference(const std::shared_ptr<T>& withValue) : m_value(withValue) {}
+    explicit WeakReference(const std::shared_ptr<T>& withValue)
+        : m_value(withValue)
+    {
+    }
 
     /// The object while someone else keeps it alive, else empty.
     std::shared_ptr<T> value() const { return m_value.lock(); }

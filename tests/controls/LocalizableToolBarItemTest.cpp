@@ -17,8 +17,8 @@ const QString kGermanToolTip = QStringLiteral("Eine Aktion mit den ausgewählten
 class LocalizableToolBarItemTest : public GermanTables {
 protected:
     // An item as a form leaves it before awake(): label, palette label, perhaps a tool tip.
-    static void fill(LocalizableToolBarItem& item, const QString& label, const QString& paletteLabel,
-                     const QString& toolTip = {})
+    static void fill(
+        LocalizableToolBarItem& item, const QString& label, const QString& paletteLabel, const QString& toolTip = {})
     {
         item.setText(label);
         item.setPaletteLabel(paletteLabel);
@@ -86,10 +86,10 @@ TEST_F(LocalizableToolBarItemTest, KeySetToAbsentAfterLoadingGivesTheLocalizedIn
 {
     const FieldCase cases[] = {
         { "label", &LocalizableToolBarItem::setLabelKey,
-          [](const LocalizableToolBarItem& i) { return std::optional(i.text()); }, QStringLiteral("Aktionen") },
+            [](const LocalizableToolBarItem& i) { return std::optional(i.text()); }, QStringLiteral("Aktionen") },
         { "paletteLabel", &LocalizableToolBarItem::setPaletteLabelKey,
-          [](const LocalizableToolBarItem& i) { return std::optional(i.paletteLabel()); },
-          QStringLiteral("Einstellungen") },
+            [](const LocalizableToolBarItem& i) { return std::optional(i.paletteLabel()); },
+            QStringLiteral("Einstellungen") },
         { "toolTip", &LocalizableToolBarItem::setToolTipKey, &LocalizableToolBarItem::ownToolTip, kGermanToolTip },
     };
     for (const auto& c : cases) {

@@ -45,8 +45,8 @@ public:
         QCoreApplication::installTranslator(this);
     }
 
-    QString translate(const char* context, const char* sourceText, const char* /*disambiguation*/,
-                      int /*n*/) const override
+    QString translate(
+        const char* context, const char* sourceText, const char* /*disambiguation*/, int /*n*/) const override
     {
         const auto found = m_entries.find({ QString::fromUtf8(context), QString::fromUtf8(sourceText) });
         return found == m_entries.end() ? QString() : found->second;

@@ -26,25 +26,25 @@ struct SizeCase {
 };
 
 const SizeCase kSizes[] = {
-    {"zero", 0, "0 KB", "0 KB"},
-    {"half a kilobyte", 512, "0.5 KB", "0,5 KB"},
-    {"one kilobyte", KB, "1 KB", "1 KB"},
-    {"ten kilobytes", 10 * KB, "10 KB", "10 KB"},
-    {"one and a half", 1536, "1.5 KB", "1,5 KB"},
-    {"a million bytes", 1'000'000, "976.56 KB", "976,56 KB"},
-    {"tie 0.125 rounds up", 128, "0.13 KB", "0,13 KB"},
-    {"tie 0.625 rounds up, not to even", 640, "0.63 KB", "0,63 KB"},
-    {"below a half rounds down", 5, "0 KB", "0 KB"},           // 0.0048828125
-    {"above a half rounds up", 6, "0.01 KB", "0,01 KB"},       // 0.005859375
-    {"one byte short of a megabyte", MB - 1, "1024 KB", "1024 KB"}, // still kilobytes, rounded
-    {"one megabyte", MB, "1 MB", "1 MB"},
-    {"one and a half megabytes", MB + MB / 2, "1.5 MB", "1,5 MB"},
-    {"one byte short of a gigabyte", GB - 1, "1024 MB", "1024 MB"},
-    {"one gigabyte", GB, "1 GB", "1 GB"},
-    {"never above gigabytes, never grouped", 2048 * GB, "2048 GB", "2048 GB"},
-    {"the largest count", std::numeric_limits<std::int64_t>::max(), "8589934592 GB", "8589934592 GB"},
-    {"negative", -2 * KB, "-2 KB", "-2 KB"},
-    {"negative rounding to zero", -1, "0 KB", "0 KB"},
+    { "zero", 0, "0 KB", "0 KB" },
+    { "half a kilobyte", 512, "0.5 KB", "0,5 KB" },
+    { "one kilobyte", KB, "1 KB", "1 KB" },
+    { "ten kilobytes", 10 * KB, "10 KB", "10 KB" },
+    { "one and a half", 1536, "1.5 KB", "1,5 KB" },
+    { "a million bytes", 1'000'000, "976.56 KB", "976,56 KB" },
+    { "tie 0.125 rounds up", 128, "0.13 KB", "0,13 KB" },
+    { "tie 0.625 rounds up, not to even", 640, "0.63 KB", "0,63 KB" },
+    { "below a half rounds down", 5, "0 KB", "0 KB" }, // 0.0048828125
+    { "above a half rounds up", 6, "0.01 KB", "0,01 KB" }, // 0.005859375
+    { "one byte short of a megabyte", MB - 1, "1024 KB", "1024 KB" }, // still kilobytes, rounded
+    { "one megabyte", MB, "1 MB", "1 MB" },
+    { "one and a half megabytes", MB + MB / 2, "1.5 MB", "1,5 MB" },
+    { "one byte short of a gigabyte", GB - 1, "1024 MB", "1024 MB" },
+    { "one gigabyte", GB, "1 GB", "1 GB" },
+    { "never above gigabytes, never grouped", 2048 * GB, "2048 GB", "2048 GB" },
+    { "the largest count", std::numeric_limits<std::int64_t>::max(), "8589934592 GB", "8589934592 GB" },
+    { "negative", -2 * KB, "-2 KB", "-2 KB" },
+    { "negative rounding to zero", -1, "0 KB", "0 KB" },
 };
 
 TEST(SizeRepresentationTest, SizesInEnglishAndGerman)
@@ -65,8 +65,15 @@ TEST(SizeRepresentationTest, PrecisionTextRoundsHalvesUpOnTheDecimalForm)
         const char* text;
     };
     const Case cases[] = {
-        {1.005, "1.01"}, {2.675, "2.68"}, {0.125, "0.13"}, {1.0, "1"}, {10.10, "10.1"},
-        {99.995, "100"}, {0.994, "0.99"}, {-0.125, "-0.13"}, {1234567.5, "1234567.5"},
+        { 1.005, "1.01" },
+        { 2.675, "2.68" },
+        { 0.125, "0.13" },
+        { 1.0, "1" },
+        { 10.10, "10.1" },
+        { 99.995, "100" },
+        { 0.994, "0.99" },
+        { -0.125, "-0.13" },
+        { 1234567.5, "1234567.5" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.number);
@@ -91,15 +98,15 @@ struct FormatterCase {
 };
 
 const FormatterCase kFormatterCases[] = {
-    {"size and bytes used", {1234, 4096}, false, kEnglish, "4 KB (1,234 bytes used)"},
-    {"actual bytes only", {1234, 4096}, true, kEnglish, "1,234 bytes"},
-    {"German grouping", {1234, 4096}, false, kGerman, "4 KB (1.234 bytes used)"},
-    {"German actual only", {1'234'567, 4096}, true, kGerman, "1.234.567 bytes"},
-    {"C locale still groups", {1234, 4096}, true, QLocale::c(), "1,234 bytes"},
-    {"large", {1'610'612'736, 1'610'616'832}, false, kEnglish, "1.5 GB (1,610,612,736 bytes used)"},
-    {"unknown", FileSize::Unknown, false, kEnglish, "Unknown File Size"},
-    {"unknown, actual only", FileSize::Unknown, true, kEnglish, "Unknown File Size"},
-    {"allocated unknown alone", {1234, -1}, false, kEnglish, "0 KB (1,234 bytes used)"},
+    { "size and bytes used", { 1234, 4096 }, false, kEnglish, "4 KB (1,234 bytes used)" },
+    { "actual bytes only", { 1234, 4096 }, true, kEnglish, "1,234 bytes" },
+    { "German grouping", { 1234, 4096 }, false, kGerman, "4 KB (1.234 bytes used)" },
+    { "German actual only", { 1'234'567, 4096 }, true, kGerman, "1.234.567 bytes" },
+    { "C locale still groups", { 1234, 4096 }, true, QLocale::c(), "1,234 bytes" },
+    { "large", { 1'610'612'736, 1'610'616'832 }, false, kEnglish, "1.5 GB (1,610,612,736 bytes used)" },
+    { "unknown", FileSize::Unknown, false, kEnglish, "Unknown File Size" },
+    { "unknown, actual only", FileSize::Unknown, true, kEnglish, "Unknown File Size" },
+    { "allocated unknown alone", { 1234, -1 }, false, kEnglish, "0 KB (1,234 bytes used)" },
 };
 
 TEST(FileSizeFormatterTest, Texts)
@@ -119,7 +126,7 @@ TEST(FileSizeFormatterTest, AnythingButAFileSizeGivesTheNilValue)
     FileSizeFormatter formatter;
     EXPECT_FALSE(formatter.actualBytesOnly());
     EXPECT_EQ(formatter.nilReturnValue(), std::nullopt);
-    const QVariant others[] = {QVariant(), QVariant(QStringLiteral("4096")), QVariant(qint64(4096))};
+    const QVariant others[] = { QVariant(), QVariant(QStringLiteral("4096")), QVariant(qint64(4096)) };
     for (const auto& other : others) {
         SCOPED_TRACE(other.typeName() ? other.typeName() : "nothing");
         formatter.setNilReturnValue(std::nullopt);
@@ -135,9 +142,9 @@ TEST(FileSizeFormatterTest, FollowsTheUsersLocaleAtEachCall)
     const QLocale saved;
     FileSizeFormatter formatter;
     QLocale::setDefault(kGerman);
-    const QString german = formatter.string(FileSize{1234, 1536});
+    const QString german = formatter.string(FileSize { 1234, 1536 });
     QLocale::setDefault(kEnglish);
-    const QString english = formatter.string(FileSize{1234, 1536});
+    const QString english = formatter.string(FileSize { 1234, 1536 });
     QLocale::setDefault(saved);
     EXPECT_EQ(german, QStringLiteral("1,5 KB (1.234 bytes used)"));
     EXPECT_EQ(english, QStringLiteral("1.5 KB (1,234 bytes used)"));

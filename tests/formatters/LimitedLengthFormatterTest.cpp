@@ -8,7 +8,7 @@ namespace {
 
 TEST(LimitedLengthFormatterTest, CutsLongTextsOnly)
 {
-    const QString accentedE = QStringLiteral("e\u0301");  // e + combining acute: one character
+    const QString accentedE = QStringLiteral("e\u0301"); // e + combining acute: one character
     const QString grin = QString::fromUtf8("\U0001F600"); // a surrogate pair: one character
     struct Case {
         const char* label;
@@ -17,14 +17,14 @@ TEST(LimitedLengthFormatterTest, CutsLongTextsOnly)
         QString expected;
     };
     const Case cases[] = {
-        {"eight letters to five", 5, QStringLiteral("abcdefgh"), QStringLiteral("abcde")},
-        {"three letters kept", 5, QStringLiteral("abc"), QStringLiteral("abc")},
-        {"exactly the length", 5, QStringLiteral("abcde"), QStringLiteral("abcde")},
-        {"empty", 5, QString(), QString()},
-        {"combining marks stay with their letter", 2, accentedE.repeated(3), accentedE.repeated(2)},
-        {"no half surrogate pair", 3, grin.repeated(4), grin.repeated(3)},
-        {"zero keeps nothing", 0, QStringLiteral("abc"), QString()},
-        {"negative keeps nothing", -1, QStringLiteral("abc"), QString()},
+        { "eight letters to five", 5, QStringLiteral("abcdefgh"), QStringLiteral("abcde") },
+        { "three letters kept", 5, QStringLiteral("abc"), QStringLiteral("abc") },
+        { "exactly the length", 5, QStringLiteral("abcde"), QStringLiteral("abcde") },
+        { "empty", 5, QString(), QString() },
+        { "combining marks stay with their letter", 2, accentedE.repeated(3), accentedE.repeated(2) },
+        { "no half surrogate pair", 3, grin.repeated(4), grin.repeated(3) },
+        { "zero keeps nothing", 0, QStringLiteral("abc"), QString() },
+        { "negative keeps nothing", -1, QStringLiteral("abc"), QString() },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);

@@ -26,6 +26,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -474,6 +475,13 @@ volatile bool keepRecursing = true;
     return recurse(frame) + frame[1]; // not a tail call
 }
 
+void writeToProtectedPage()
+{
+    void* page = ::mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (page != MAP_FAILED)
+        *static_cast<volatile int*>(page) = 1;
+}
+
 [[noreturn, gnu::noinline]] void throwOne()
 {
     throw std::runtime_error("nobody catches this");
@@ -481,7 +489,7 @@ volatile bool keepRecursing = true;
 
 const CrashCase crashCases[] = {
     {"raised SIGSEGV", [] { ::raise(SIGSEGV); }, SIGSEGV, nullptr},
-    {"write through a null pointer", [] { *static_cast<volatile int*>(nullptr) = 1; }, SIGSEGV, nullptr},
+    {"write to a page with no access", [] { writeToProtectedPage(); }, SIGSEGV, nullptr},
     {"stack overflow", [] { recurse(nullptr); }, SIGSEGV, nullptr},
     {"abort", [] { std::abort(); }, SIGABRT, nullptr},
     {"uncaught exception", [] { std::thread([] { throwOne(); }).join(); }, SIGABRT, "uncaught exception std::runtime_error"},
@@ -519,8 +527,14 @@ TEST_P(CrashTest, WritesAReportDiesOfTheSameSignalAndTheNextStartSpoolsIt)
         ::waitpid(child, &status, 0);
         FAIL() << "the child did not die";
     }
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer's own handler was there first: after our report the child dies its way.
+    EXPECT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) != 0 && WEXITSTATUS(status) != 99))
+        << "status " << status;
+#else
     ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << status;
     EXPECT_EQ(WTERMSIG(status), c.signal);
+#endif
 
     const QStringList reports = QDir(state + QLatin1String("/crashes")).entryList({QStringLiteral("*.crash")}, QDir::Files);
     ASSERT_EQ(reports.size(), 1);

@@ -31,10 +31,13 @@ public:
     }
     void advance(std::int64_t ns) { m_ns += ns; }
     void onNextRead(std::function<void()> hook) { m_onNextRead = std::move(hook); }
-    std::function<Date()> function() { return [this] { return now(); }; }
+    std::function<Date()> function()
+    {
+        return [this] { return now(); };
+    }
 
 private:
-    std::atomic<std::int64_t> m_ns{1'700'000'000 * kSecond};
+    std::atomic<std::int64_t> m_ns { 1'700'000'000 * kSecond };
     std::function<void()> m_onNextRead; // single-threaded tests only
 };
 
@@ -79,11 +82,11 @@ TEST_F(AutoExpiringCacheTest, ReadGivesTheValueOnlyWhileItsEntryIsGood)
         bool present;
     };
     const Case cases[] = {
-        {"at once", 0, true},
-        {"10 s", 10 * kSecond, true},
-        {"just before expiry", 120 * kSecond - 1, true},
-        {"at expiry", 120 * kSecond, false}, // good only while the expiry lies after now
-        {"121 s", 121 * kSecond, false},
+        { "at once", 0, true },
+        { "10 s", 10 * kSecond, true },
+        { "just before expiry", 120 * kSecond - 1, true },
+        { "at expiry", 120 * kSecond, false }, // good only while the expiry lies after now
+        { "121 s", 121 * kSecond, false },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -156,7 +159,7 @@ TEST_F(AutoExpiringCacheTest, PurgeNeverRemovesAnEntryStoredAfterItLooked)
     auto cache = makeCache(10, 1);
     cache.setValue("a", 1);
     clock.advance(20 * kSecond); // "a" has expired
-    cache.setValue("b", 2);      // two entries, above the maximum of one: a purge is held
+    cache.setValue("b", 2); // two entries, above the maximum of one: a purge is held
     ASSERT_EQ(runner.held.size(), 1u);
 
     // The purge reads the clock before it checks each entry; by then "a" is stored again.
@@ -191,8 +194,8 @@ TEST_F(AutoExpiringCacheTest, APurgeTheRunnerDropsFreesTheWayForTheNext)
 
 TEST_F(AutoExpiringCacheTest, KeysArePathsComparedByValue)
 {
-    AutoExpiringCache<PathPtr, std::int64_t, PathPtrHash, PathPtrEqual> sizes(120, 100, clock.function(),
-                                                                               runner.function());
+    AutoExpiringCache<PathPtr, std::int64_t, PathPtrHash, PathPtrEqual> sizes(
+        120, 100, clock.function(), runner.function());
     sizes.setValue(Path::fromLocalPath("/home/a/Folder"), 4096);
     EXPECT_EQ(sizes.value(Path::fromLocalPath("/home/a/Folder")), 4096) << "another object, the same URL";
     EXPECT_EQ(sizes.value(Path::fromLocalPath("/home/a/Other")), std::nullopt);
@@ -221,10 +224,10 @@ TEST(AutoExpiringCacheStress, ConcurrentReadsWritesAndPurges)
     constexpr int kOperations = 4000;
     constexpr int kKeys = 200;
 
-    std::atomic<std::int64_t> ns{0};
+    std::atomic<std::int64_t> ns { 0 };
     std::mutex purgesMutex;
     std::vector<std::thread> purges;
-    std::atomic<int> purgeCount{0};
+    std::atomic<int> purgeCount { 0 };
     {
         AutoExpiringCache<int, std::int64_t> cache(
             0.5, 50, [&] { return Date::fromNanoseconds(ns.load()); },
@@ -234,7 +237,7 @@ TEST(AutoExpiringCacheStress, ConcurrentReadsWritesAndPurges)
                 purges.emplace_back(std::move(work));
             });
 
-        std::atomic<int> wrongValues{0};
+        std::atomic<int> wrongValues { 0 };
         std::vector<std::thread> workers;
         for (int t = 0; t < kThreads; ++t) {
             workers.emplace_back([&, t] {

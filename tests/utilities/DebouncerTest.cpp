@@ -58,7 +58,7 @@ TEST(DebouncerTest, BurstRunsOnlyTheLastHandlerOnceAFullIntervalAfterTheLastRequ
 
     ASSERT_TRUE(waitUntil([&] { return !ran.empty(); }));
     EXPECT_GE(sinceLast.elapsed(), kIntervalMs);
-    EXPECT_EQ(ran, std::vector<int>{3});
+    EXPECT_EQ(ran, std::vector<int> { 3 });
 }
 
 TEST(DebouncerTest, OneRequestRunsOnceAndNeverAgain)
@@ -112,7 +112,7 @@ TEST(DebouncerTest, HandlerMayRenewWithANewHandler)
     });
     debouncer.renewInterval();
     ASSERT_TRUE(waitUntil([&] { return ran.size() == 2; }));
-    EXPECT_EQ(ran, (std::vector<int>{1, 2}));
+    EXPECT_EQ(ran, (std::vector<int> { 1, 2 }));
 }
 
 // An owner closed by its own debounced work (a window's last edit closing it) takes the debouncer
@@ -120,7 +120,7 @@ TEST(DebouncerTest, HandlerMayRenewWithANewHandler)
 TEST(DebouncerTest, HandlerMayDestroyItsOwner)
 {
     struct Owner {
-        Debouncer debouncer{kInterval};
+        Debouncer debouncer { kInterval };
     };
     auto owner = std::make_unique<Owner>();
     bool ran = false;

@@ -23,35 +23,38 @@ struct AccountFileCase {
 };
 
 const AccountFileCase kPasswdFiles[] = {
-    {"serviceNamesDropped",
-     "root:x:0:0:root:/root:/bin/bash\n"
-     "_spotlight:*:89:89:Spotlight:/var/empty:/usr/bin/false\n"
-     "anna:x:1000:1000:Anna:/home/anna:/bin/bash\n",
-     {"root", "anna"}},
-    {"fileOrderNotSorted", "zed:x:2:2::/:/bin/sh\nalpha:x:1:1::/:/bin/sh\n", {"zed", "alpha"}},
-    {"commentsAndBlankLines", "# local accounts\n\n   \nroot:x:0:0::/root:/bin/sh\n#anna:x:1:1::/:/bin/sh\n", {"root"}},
-    {"crlfAndNoFinalNewline", "root:x:0:0::/root:/bin/sh\r\nanna:x:1000:1000::/home/anna:/bin/sh", {"root", "anna"}},
-    {"malformedLinesSkipped",
-     "justaname\n"
-     "short:x:1:1\n"
-     "extra:x:1:1:gecos:/home:/bin/sh:more\n"
-     ":x:5:5::/:/bin/sh\n"
-     "badid:x:one:1::/:/bin/sh\n"
-     "noid:x::1::/:/bin/sh\n"
-     "with space:x:7:7::/:/bin/sh\n"
-     "+nisuser::::::\n"
-     "-nisother::::::\n"
-     "kept:x:8:8::/:/bin/sh\n",
-     {"kept"}},
-    {"nulInsideLine", QByteArray("nul\0led:x:3:3::/:/bin/sh\nafter:x:4:4::/:/bin/sh\n", 46), {"after"}},
-    {"everyNameIsAService", "_a:x:1:1::/:/bin/sh\n_b:x:2:2::/:/bin/sh\n", {}},
-    {"empty", "", {}},
+    { "serviceNamesDropped",
+        "root:x:0:0:root:/root:/bin/bash\n"
+        "_spotlight:*:89:89:Spotlight:/var/empty:/usr/bin/false\n"
+        "anna:x:1000:1000:Anna:/home/anna:/bin/bash\n",
+        { "root", "anna" } },
+    { "fileOrderNotSorted", "zed:x:2:2::/:/bin/sh\nalpha:x:1:1::/:/bin/sh\n", { "zed", "alpha" } },
+    { "commentsAndBlankLines", "# local accounts\n\n   \nroot:x:0:0::/root:/bin/sh\n#anna:x:1:1::/:/bin/sh\n",
+        { "root" } },
+    { "crlfAndNoFinalNewline", "root:x:0:0::/root:/bin/sh\r\nanna:x:1000:1000::/home/anna:/bin/sh",
+        { "root", "anna" } },
+    { "malformedLinesSkipped",
+        "justaname\n"
+        "short:x:1:1\n"
+        "extra:x:1:1:gecos:/home:/bin/sh:more\n"
+        ":x:5:5::/:/bin/sh\n"
+        "badid:x:one:1::/:/bin/sh\n"
+        "noid:x::1::/:/bin/sh\n"
+        "with space:x:7:7::/:/bin/sh\n"
+        "+nisuser::::::\n"
+        "-nisother::::::\n"
+        "kept:x:8:8::/:/bin/sh\n",
+        { "kept" } },
+    { "nulInsideLine", QByteArray("nul\0led:x:3:3::/:/bin/sh\nafter:x:4:4::/:/bin/sh\n", 46), { "after" } },
+    { "everyNameIsAService", "_a:x:1:1::/:/bin/sh\n_b:x:2:2::/:/bin/sh\n", {} },
+    { "empty", "", {} },
 };
 
 const AccountFileCase kGroupFiles[] = {
-    {"serviceNamesDropped", "wheel:x:0:root\n_spotlight:*:89:\nstaff:x:20:anna,bo\n", {"wheel", "staff"}},
-    {"commentsBlankAndMalformed", "# groups\n\nstaff:x:20:\nbroken:x:21\nnoid:x::\nusers:x:100:a\n", {"staff", "users"}},
-    {"passwdLineIsNoGroup", "root:x:0:0:root:/root:/bin/bash\nadm:x:4:\n", {"adm"}},
+    { "serviceNamesDropped", "wheel:x:0:root\n_spotlight:*:89:\nstaff:x:20:anna,bo\n", { "wheel", "staff" } },
+    { "commentsBlankAndMalformed", "# groups\n\nstaff:x:20:\nbroken:x:21\nnoid:x::\nusers:x:100:a\n",
+        { "staff", "users" } },
+    { "passwdLineIsNoGroup", "root:x:0:0:root:/root:/bin/bash\nadm:x:4:\n", { "adm" } },
 };
 
 // The capture's lines without their line ends.
@@ -116,7 +119,7 @@ TEST_F(LocalUsersTest, UnreadableFilesGiveNoneAndOneErrorLine)
     const QByteArray missing = at("missing");
     const QByteArray folder = makeFolder("folder");
     const QByteArray tooLarge = makeFile("large", QByteArray(int(LocalAccounts::maxFileSize) + 1, '#'));
-    for (const QByteArray& path : {missing, folder, tooLarge}) {
+    for (const QByteArray& path : { missing, folder, tooLarge }) {
         SCOPED_TRACE(path.toStdString());
         {
             LogCapture log;
@@ -140,7 +143,7 @@ TEST_F(LocalUsersTest, AFileAtTheSizeLimitIsStillRead)
     contents.append(QByteArray(int(LocalAccounts::maxFileSize) - contents.size(), '\n'));
     const auto users = allUsers(accountFile(contents));
     ASSERT_TRUE(users.has_value());
-    EXPECT_EQ(*users, QStringList{"anna"});
+    EXPECT_EQ(*users, QStringList { "anna" });
 }
 
 TEST_F(LocalUsersTest, BinaryGarbageGivesAListWithoutCrashing)
@@ -165,7 +168,7 @@ TEST_F(LocalUsersTest, NamesThatAreNotUtf8KeepTheirBytesBelowAndDecodeLikeOwnerN
     // Accounts::userName decodes an item's owner the same way, so the owner is found in the list.
     const auto users = allUsers(path);
     ASSERT_TRUE(users.has_value());
-    EXPECT_EQ(*users, (QStringList{"root", QString::fromUtf8(latin1Name)}));
+    EXPECT_EQ(*users, (QStringList { "root", QString::fromUtf8(latin1Name) }));
     EXPECT_EQ(users->at(1), QString::fromUtf8("caf\xef\xbf\xbd"));
 }
 
@@ -181,7 +184,7 @@ TEST(LocalUsers, ThisMachinesAccountFilesAreRead)
 
 TEST(Peek, SeesEveryElementInOrderAndReturnsThemUnchanged)
 {
-    const std::vector<int> numbers{3, 1, 2};
+    const std::vector<int> numbers { 3, 1, 2 };
     std::vector<int> seen;
     const auto list = peek(numbers, [&](int n) { seen.push_back(n); });
     EXPECT_EQ(seen, numbers);

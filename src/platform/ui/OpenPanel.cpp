@@ -35,7 +35,7 @@ OpenPanel::OpenPanel(const Options& options, Completion completion)
             if (view->objectName() == QLatin1String("listView") || view->objectName() == QLatin1String("treeView"))
                 view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     // Last: the file mode and ShowDirsOnly rebuild the filter from the current one.
-    ;
+    setFilter(filter() | QDir::Hidden);
     connect(this, &QDialog::finished, this, &OpenPanel::complete);
 }
 
@@ -81,7 +81,7 @@ std::vector<FileUrl> OpenPanel::chosenUrls() const
 void OpenPanel::complete(int result)
 {
     const bool ok = result == QDialog::Accepted;
-    const std::vector<FileUrl> urls = ok ? chosenUrls() : std::vector<FileUrl>{};
+    const std::vector<FileUrl> urls = ok ? chosenUrls() : std::vector<FileUrl> {};
     deleteLater();
     if (const Completion completion = std::exchange(m_completion, nullptr))
         completion(ok ? Response::ok : Response::cancel, urls);

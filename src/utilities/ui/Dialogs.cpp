@@ -1,48 +1,31 @@
 #include "utilities/ui/Dialogs.h"
 
+#include "dispatch/Dispatch.h"
 #include "platform/ui/OpenPanel.h"
-
-#include <QApplication>
-#include <QThread>
-#include <QThreadPool>
 
 namespace quorvel {
 
 namespace {
 
-bool onGuiThread()
-{
-    return QThread::currentThread() == qApp->thread();
-}
-
-// Panels are widgets: they are made on the GUI thread, after the caller has returned.
-void onMainThread(std::function<void()> work)
-{
-    QMetaObject::invokeMethod(qApp, std::move(work), Qt::QueuedConnection);
-}
-
-void inBackground(std::function<void()> work)
-{
-    QThreadPool::globalInstance()->start(std::move(work));
-}
-
 // The background half of chooseDirectory and chooseFiles: the URLs were captured on the GUI
 // thread as the panel closed; only they cross over, never the panel.
-void beginHandingOffToBackground(const OpenPanel::Options& options,
-    std::function<void(const std::vector<FileUrl>&)> handOff)
+void beginHandingOffToBackground(
+    const OpenPanel::Options& options, std::function<void(const std::vector<FileUrl>&)> handOff)
 {
-    OpenPanel::begin(options, [handOff = std::move(handOff)](OpenPanel::Response response, const std::vector<FileUrl>& urls) {
-        if (response != OpenPanel::Response::ok || urls.empty())
-            return;
-        inBackground([handOff, urls] { handOff(urls); });
-    });
+    OpenPanel::begin(
+        options, [handOff = std::move(handOff)](OpenPanel::Response response, const std::vector<FileUrl>& urls) {
+            if (response != OpenPanel::Response::ok || urls.empty())
+                return;
+            inBackground([handOff, urls] { handOff(urls); });
+        });
 }
 
 } // namespace
 
 void Dialogs::chooseFile(bool allowDirectories, PathCallback callback)
 {
-    if (!onGuiThread()) {
+    // Panels are widgets: called elsewhere, hop rather than make one on the wrong thread.
+    if (!isMainThread()) {
         onMainThread([allowDirectories, callback = std::move(callback)] { chooseFile(allowDirectories, callback); });
         return;
     }
@@ -50,11 +33,12 @@ void Dialogs::chooseFile(bool allowDirectories, PathCallback callback)
     options.canChooseFiles = true;
     options.canChooseDirectories = allowDirectories;
     options.allowsMultipleSelection = false;
-    OpenPanel::begin(options, [callback = std::move(callback)](OpenPanel::Response response, const std::vector<FileUrl>& urls) {
-        if (response != OpenPanel::Response::ok || urls.empty())
-            return;
-        callback(Path::fromUrl(urls.front()));
-    });
+    OpenPanel::begin(
+        options, [callback = std::move(callback)](OpenPanel::Response response, const std::vector<FileUrl>& urls) {
+            if (response != OpenPanel::Response::ok || urls.empty())
+                return;
+            callback(Path::fromUrl(urls.front()));
+        });
 }
 
 void Dialogs::chooseDirectory(PathCallback callback)
@@ -64,9 +48,8 @@ void Dialogs::chooseDirectory(PathCallback callback)
         options.canChooseFiles = false;
         options.canChooseDirectories = true;
         options.allowsMultipleSelection = false;
-        beginHandingOffToBackground(options, [callback](const std::vector<FileUrl>& urls) {
-            callback(Path::fromUrl(urls.front()));
-        });
+        beginHandingOffToBackground(
+            options, [callback](const std::vector<FileUrl>& urls) { callback(Path::fromUrl(urls.front())); });
     });
 }
 

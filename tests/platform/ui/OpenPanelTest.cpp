@@ -17,12 +17,12 @@ namespace {
 
 using Options = OpenPanel::Options;
 
-const Options kFile{true, false, false};
-const Options kFileOrFolder{true, true, false};
-const Options kFolder{false, true, false};
-const Options kFolders{false, true, true};
-const Options kFilesAndFolders{true, true, true};
-const Options kNothing{false, false, true};
+const Options kFile { true, false, false };
+const Options kFileOrFolder { true, true, false };
+const Options kFolder { false, true, false };
+const Options kFolders { false, true, true };
+const Options kFilesAndFolders { true, true, true };
+const Options kNothing { false, false, true };
 
 struct Completed {
     OpenPanel::Response response;
@@ -43,16 +43,17 @@ protected:
     // Begins a panel on the temporary folder; the completion is recorded in m_completed.
     PanelDriver begin(const Options& options)
     {
-        OpenPanel* panel = OpenPanel::begin(options, [this](OpenPanel::Response response, const std::vector<FileUrl>& urls) {
-            EXPECT_FALSE(m_completed.has_value()) << "the completion runs once";
-            EXPECT_EQ(QThread::currentThread(), qApp->thread());
-            Completed done{response, {}};
-            for (const auto& url : urls)
-                done.paths.push_back(url.path());
-            m_completed = done;
-        });
+        OpenPanel* panel
+            = OpenPanel::begin(options, [this](OpenPanel::Response response, const std::vector<FileUrl>& urls) {
+                  EXPECT_FALSE(m_completed.has_value()) << "the completion runs once";
+                  EXPECT_EQ(QThread::currentThread(), qApp->thread());
+                  Completed done { response, {} };
+                  for (const auto& url : urls)
+                      done.paths.push_back(url.path());
+                  m_completed = done;
+              });
         PanelDriver driver(panel);
-        EXPECT_TRUE(driver.showFolder(root(), {".hiddendir", "beta"}));
+        EXPECT_TRUE(driver.showFolder(root(), { ".hiddendir", "beta" }));
         return driver;
     }
 
@@ -75,14 +76,14 @@ TEST_F(OpenPanelTest, IsAFreeStandingNonNativeWindowThatListsHiddenItems)
         QStringList listed;
         QAbstractItemView::SelectionMode selection;
     };
-    const QStringList everything{".hiddendir", "beta", ".hidden", "alpha.txt"};
-    const QStringList folders{".hiddendir", "beta"};
+    const QStringList everything { ".hiddendir", "beta", ".hidden", "alpha.txt" };
+    const QStringList folders { ".hiddendir", "beta" };
     const ModeCase cases[] = {
-        {"file", kFile, everything, QAbstractItemView::SingleSelection},
-        {"fileOrFolder", kFileOrFolder, everything, QAbstractItemView::SingleSelection},
-        {"folder", kFolder, folders, QAbstractItemView::SingleSelection},
-        {"folders", kFolders, folders, QAbstractItemView::ExtendedSelection},
-        {"filesAndFolders", kFilesAndFolders, everything, QAbstractItemView::ExtendedSelection},
+        { "file", kFile, everything, QAbstractItemView::SingleSelection },
+        { "fileOrFolder", kFileOrFolder, everything, QAbstractItemView::SingleSelection },
+        { "folder", kFolder, folders, QAbstractItemView::SingleSelection },
+        { "folders", kFolders, folders, QAbstractItemView::ExtendedSelection },
+        { "filesAndFolders", kFilesAndFolders, everything, QAbstractItemView::ExtendedSelection },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -109,20 +110,20 @@ TEST_F(OpenPanelTest, OpenChoosesOnlyWhatTheModeAllows)
         const char* label;
         Options options;
         QStringList selected; // rows selected, in this order
-        QString typed;        // or a name typed instead
-        QStringList chosen;   // empty: the panel stays open
+        QString typed; // or a name typed instead
+        QStringList chosen; // empty: the panel stays open
     };
     const ChoiceCase cases[] = {
-        {"fileTakesAHiddenFile", kFile, {".hidden"}, {}, {".hidden"}},
-        {"fileTakesATypedName", kFile, {}, "alpha.txt", {"alpha.txt"}},
-        {"fileOrFolderTakesAFolder", kFileOrFolder, {"beta"}, {}, {"beta"}},
-        {"fileOrFolderTakesAFile", kFileOrFolder, {".hidden"}, {}, {".hidden"}},
-        {"folderTakesAHiddenFolder", kFolder, {".hiddendir"}, {}, {".hiddendir"}},
-        {"folderRefusesATypedFile", kFolder, {}, "alpha.txt", {}},
-        {"foldersTakesSeveralInOrder", kFolders, {"beta", ".hiddendir"}, {}, {"beta", ".hiddendir"}},
-        {"filesAndFoldersInOrder", kFilesAndFolders, {"beta", ".hidden", "alpha.txt", ".hiddendir"}, {},
-            {"beta", ".hidden", "alpha.txt", ".hiddendir"}},
-        {"nothingChoosable", kNothing, {".hidden"}, {}, {}},
+        { "fileTakesAHiddenFile", kFile, { ".hidden" }, {}, { ".hidden" } },
+        { "fileTakesATypedName", kFile, {}, "alpha.txt", { "alpha.txt" } },
+        { "fileOrFolderTakesAFolder", kFileOrFolder, { "beta" }, {}, { "beta" } },
+        { "fileOrFolderTakesAFile", kFileOrFolder, { ".hidden" }, {}, { ".hidden" } },
+        { "folderTakesAHiddenFolder", kFolder, { ".hiddendir" }, {}, { ".hiddendir" } },
+        { "folderRefusesATypedFile", kFolder, {}, "alpha.txt", {} },
+        { "foldersTakesSeveralInOrder", kFolders, { "beta", ".hiddendir" }, {}, { "beta", ".hiddendir" } },
+        { "filesAndFoldersInOrder", kFilesAndFolders, { "beta", ".hidden", "alpha.txt", ".hiddendir" }, {},
+            { "beta", ".hidden", "alpha.txt", ".hiddendir" } },
+        { "nothingChoosable", kNothing, { ".hidden" }, {}, {} },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -151,7 +152,7 @@ TEST_F(OpenPanelTest, OpenChoosesOnlyWhatTheModeAllows)
 TEST_F(OpenPanelTest, OpenOnAFolderThatCannotBeChosenEntersIt)
 {
     PanelDriver driver = begin(kFile);
-    ASSERT_TRUE(driver.select({".hiddendir"}));
+    ASSERT_TRUE(driver.select({ ".hiddendir" }));
     driver.clickOpen();
     EXPECT_TRUE(driver.isOpen());
     EXPECT_FALSE(m_completed.has_value());
@@ -162,7 +163,7 @@ TEST_F(OpenPanelTest, IsDeletedOnceItsCompletionHasRun)
 {
     PanelDriver driver = begin(kFile);
     QPointer<QFileDialog> panel = driver.panel();
-    ASSERT_TRUE(driver.select({"alpha.txt"}));
+    ASSERT_TRUE(driver.select({ "alpha.txt" }));
     driver.clickOpen();
     ASSERT_TRUE(m_completed.has_value());
     EXPECT_TRUE(quorvel::test::waitUntil([&] { return panel.isNull(); }));

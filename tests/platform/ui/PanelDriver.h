@@ -5,13 +5,14 @@
 #include "support/TempTree.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLineEdit>
-#include <QListView>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QThread>
@@ -49,7 +50,10 @@ inline QList<QFileDialog*> openPanels()
 
 class PanelDriver {
 public:
-    explicit PanelDriver(QFileDialog* panel) : m_panel(panel) {}
+    explicit PanelDriver(QFileDialog* panel)
+        : m_panel(panel)
+    {
+    }
 
     QFileDialog* panel() const { return m_panel; }
     bool isOpen() const { return m_panel && m_panel->isVisible(); }
@@ -78,16 +82,18 @@ public:
         return names;
     }
 
-    /// Selects the listed rows with these names, in this order, as clicks with Ctrl held would.
+    /// Clicks the listed rows with these names, in this order, Ctrl held from the second on: the
+    /// view's selection mode decides what stays selected, as it does for a person.
     bool select(const QStringList& names)
     {
-        auto* selection = view()->selectionModel();
-        selection->clearSelection();
+        Qt::KeyboardModifiers modifiers = Qt::NoModifier;
         for (const auto& name : names) {
             const QModelIndex index = fileModel()->index(m_folder + '/' + name);
             if (!index.isValid())
                 return false;
-            selection->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            view()->scrollTo(index);
+            click(view()->visualRect(index).center(), modifiers);
+            modifiers = Qt::ControlModifier;
         }
         return true;
     }
@@ -102,9 +108,26 @@ public:
     void clickOpen() { openButton()->click(); }
     void clickCancel() { buttons()->button(QDialogButtonBox::Cancel)->click(); }
 
-    QListView* view() const { return m_panel->findChild<QListView*>(QStringLiteral("listView")); }
+    /// The view on screen: the list or the detail view, which share one model and one selection.
+    QAbstractItemView* view() const
+    {
+        auto* list = m_panel->findChild<QAbstractItemView*>(QStringLiteral("listView"));
+        auto* details = m_panel->findChild<QAbstractItemView*>(QStringLiteral("treeView"));
+        return details && details->isVisible() ? details : list;
+    }
 
 private:
+    void click(QPoint at, Qt::KeyboardModifiers modifiers)
+    {
+        QWidget* target = view()->viewport();
+        const QPointF local(at);
+        const QPointF global(target->mapToGlobal(at));
+        QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, modifiers);
+        QApplication::sendEvent(target, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, modifiers);
+        QApplication::sendEvent(target, &release);
+    }
+
     QFileSystemModel* fileModel() const { return qobject_cast<QFileSystemModel*>(view()->model()); }
     QLineEdit* lineEdit() const { return m_panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); }
     QDialogButtonBox* buttons() const { return m_panel->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox")); }

@@ -52,7 +52,7 @@ protected:
 
     Dialogs::PathCallback onePath()
     {
-        return [calls = m_calls](PathPtr path) { calls->record({path}); };
+        return [calls = m_calls](PathPtr path) { calls->record({ path }); };
     }
     Dialogs::PathsCallback severalPaths()
     {
@@ -65,12 +65,15 @@ protected:
         PanelDriver driver(waitForPanel());
         EXPECT_NE(driver.panel(), nullptr);
         if (driver.panel()) {
-            EXPECT_TRUE(driver.showFolder(root(), {"beta", ".config"}));
+            EXPECT_TRUE(driver.showFolder(root(), { "beta", ".config" }));
         }
         return driver;
     }
 
-    bool waitForCall() { return waitUntil([&] { return m_calls->calls() > 0; }); }
+    bool waitForCall()
+    {
+        return waitUntil([&] { return m_calls->calls() > 0; });
+    }
 
     std::shared_ptr<Calls> m_calls = std::make_shared<Calls>();
 };
@@ -84,7 +87,7 @@ TEST_F(DialogsTest, ChooseFileHandsBackTheFileOnTheMainThread)
     driver.clickOpen();
     // The callback runs as the panel closes, before control returns to the event loop.
     ASSERT_EQ(m_calls->calls(), 1);
-    EXPECT_EQ(m_calls->paths, std::vector<QByteArray>{at(".profile")});
+    EXPECT_EQ(m_calls->paths, std::vector<QByteArray> { at(".profile") });
     EXPECT_EQ(m_calls->thread, qApp->thread());
     EXPECT_TRUE(m_calls->onDefaultFileSystem);
     EXPECT_TRUE(waitUntil([] { return quorvel::test::openPanels().isEmpty(); }));
@@ -95,16 +98,16 @@ TEST_F(DialogsTest, ChooseFileTakesAFolderOnlyWhenAllowed)
     Dialogs::chooseFile(true, onePath());
     PanelDriver allowing = panelOnRoot();
     ASSERT_TRUE(allowing.panel());
-    ASSERT_TRUE(allowing.select({".config"}));
+    ASSERT_TRUE(allowing.select({ ".config" }));
     allowing.clickOpen();
     ASSERT_EQ(m_calls->calls(), 1);
-    EXPECT_EQ(m_calls->paths, std::vector<QByteArray>{at(".config")});
+    EXPECT_EQ(m_calls->paths, std::vector<QByteArray> { at(".config") });
     ASSERT_TRUE(waitUntil([] { return quorvel::test::openPanels().isEmpty(); }));
 
     Dialogs::chooseFile(false, onePath());
     PanelDriver refusing = panelOnRoot();
     ASSERT_TRUE(refusing.panel());
-    ASSERT_TRUE(refusing.select({".config"}));
+    ASSERT_TRUE(refusing.select({ ".config" }));
     refusing.clickOpen(); // enters the folder instead
     EXPECT_TRUE(refusing.isOpen());
     EXPECT_EQ(m_calls->calls(), 1);
@@ -121,10 +124,10 @@ TEST_F(DialogsTest, ChooseDirectoryCallsBackInTheBackgroundAndCannotPickFiles)
     QMetaObject::invokeMethod(driver.panel(), "accept");
     EXPECT_TRUE(driver.isOpen());
 
-    ASSERT_TRUE(driver.select({".config"}));
+    ASSERT_TRUE(driver.select({ ".config" }));
     driver.clickOpen();
     ASSERT_TRUE(waitForCall());
-    EXPECT_EQ(m_calls->paths, std::vector<QByteArray>{at(".config")});
+    EXPECT_EQ(m_calls->paths, std::vector<QByteArray> { at(".config") });
     EXPECT_NE(m_calls->thread, qApp->thread());
     EXPECT_TRUE(m_calls->onDefaultFileSystem);
 }
@@ -138,9 +141,9 @@ TEST_F(DialogsTest, ChooseFilesCallsBackOnceWithEveryItemInThePanelsOrder)
         QStringList selected;
     };
     const SeveralCase cases[] = {
-        {"filesAndFolders", true, true, {".profile", "beta", "alpha.txt"}},
-        {"severalFolders", true, false, {"beta", ".config"}},
-        {"files", false, true, {"alpha.txt", ".profile"}},
+        { "filesAndFolders", true, true, { ".profile", "beta", "alpha.txt" } },
+        { "severalFolders", true, false, { "beta", ".config" } },
+        { "files", false, true, { "alpha.txt", ".profile" } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -174,7 +177,7 @@ TEST_F(DialogsTest, CancellingCallsNothingAndLogsNothing)
         open();
         PanelDriver driver = panelOnRoot();
         ASSERT_TRUE(driver.panel());
-        ASSERT_TRUE(driver.select({"beta"}));
+        ASSERT_TRUE(driver.select({ "beta" }));
         QPointer<QFileDialog> panel = driver.panel();
         driver.clickCancel();
         ASSERT_TRUE(waitUntil([&] { return panel.isNull(); }));
@@ -200,7 +203,7 @@ TEST_F(DialogsTest, PanelsAreMadeOnTheMainThreadWhateverThreadAsks)
     PanelDriver driver = panelOnRoot();
     ASSERT_TRUE(driver.panel());
     EXPECT_EQ(driver.panel()->thread(), qApp->thread());
-    ASSERT_TRUE(driver.select({"alpha.txt"}));
+    ASSERT_TRUE(driver.select({ "alpha.txt" }));
     driver.clickOpen();
     ASSERT_EQ(m_calls->calls(), 1);
     EXPECT_EQ(m_calls->thread, qApp->thread());
@@ -216,11 +219,11 @@ TEST_F(DialogsTest, NamesOutsideAsciiKeepTheirExactBytes)
     Dialogs::chooseFiles(false, true, severalPaths());
     PanelDriver driver = panelOnRoot();
     ASSERT_TRUE(driver.panel());
-    ASSERT_TRUE(driver.showFolder(root(), {QString::fromUtf8(composed), QString::fromUtf8(decomposed)}));
-    ASSERT_TRUE(driver.select({QString::fromUtf8(decomposed), QString::fromUtf8(composed)}));
+    ASSERT_TRUE(driver.showFolder(root(), { QString::fromUtf8(composed), QString::fromUtf8(decomposed) }));
+    ASSERT_TRUE(driver.select({ QString::fromUtf8(decomposed), QString::fromUtf8(composed) }));
     driver.clickOpen();
     ASSERT_TRUE(waitForCall());
-    EXPECT_EQ(m_calls->paths, (std::vector<QByteArray>{at(decomposed), at(composed)}));
+    EXPECT_EQ(m_calls->paths, (std::vector<QByteArray> { at(decomposed), at(composed) }));
 }
 
 TEST_F(DialogsTest, ANameThatIsNotUtf8IsNeverHandedBackAltered)
@@ -230,14 +233,14 @@ TEST_F(DialogsTest, ANameThatIsNotUtf8IsNeverHandedBackAltered)
     Dialogs::chooseFile(false, onePath());
     PanelDriver driver = panelOnRoot();
     ASSERT_TRUE(driver.panel());
-    ASSERT_TRUE(driver.showFolder(root(), {"alpha.txt"}));
+    ASSERT_TRUE(driver.showFolder(root(), { "alpha.txt" }));
     const QString shown = QString::fromUtf8(latin1);
     if (!driver.listedNames().contains(shown))
         GTEST_SKIP() << "this Qt lists no names that are not UTF-8, so the panel cannot offer one";
-    ASSERT_TRUE(driver.select({shown}));
+    ASSERT_TRUE(driver.select({ shown }));
     driver.clickOpen();
     ASSERT_EQ(m_calls->calls(), 1);
-    EXPECT_EQ(m_calls->paths, std::vector<QByteArray>{at(latin1)});
+    EXPECT_EQ(m_calls->paths, std::vector<QByteArray> { at(latin1) });
 }
 
 } // namespace

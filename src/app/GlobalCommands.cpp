@@ -1,0 +1,93 @@
+#include "app/GlobalCommands.h"
+
+#include "app/SelectableFileState.h"
+#include "app/WindowOpeners.h"
+#include "dispatch/Dispatch.h"
+#include "log/AppLog.h"
+#include "platform/DesktopFileManager.h"
+#include "store/Store.h"
+#include "utilities/ui/Dialogs.h"
+
+#include <cxxabi.h>
+
+#include <memory>
+#include <typeinfo>
+
+namespace quorvel {
+
+namespace {
+
+std::string describeState(const StoreState& state)
+{
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(typeid(state).name(), nullptr, nullptr, &status),
+                                                std::free);
+    return status == 0 && name ? name.get() : typeid(state).name();
+}
+
+void run(const GlobalCommands::FileInfo& command, const StoreState& state)
+{
+    APPLOG_DEBUG("executing global command: file info. state={}", describeState(state));
+    if (auto paths = GlobalCommands::pathsOrSelection(command.paths, state)) {
+        onMainThread([paths = std::move(*paths)] { GlobalCommands::openInfoWindow(paths); });
+        return;
+    }
+    APPLOG_DEBUG("no files provided. showing file chooser");
+    onMainThread([] {
+        Dialogs::chooseFiles(true, true, [](std::vector<PathPtr> chosen) {
+            onMainThread([chosen = std::move(chosen)] { GlobalCommands::openInfoWindow(chosen); });
+        });
+    });
+}
+
+void run(const GlobalCommands::FinderInfo& command, const StoreState& state)
+{
+    if (auto paths = GlobalCommands::pathsOrSelection(command.paths, state)) {
+        for (const auto& path : *paths)
+            GlobalCommands::showFinderInfo(path);
+        return;
+    }
+    onMainThread([] {
+        Dialogs::chooseFiles(true, true, [](std::vector<PathPtr> chosen) {
+            for (const auto& path : chosen)
+                GlobalCommands::showFinderInfo(path);
+        });
+    });
+}
+
+} // namespace
+
+void GlobalCommands::run(const StoreState& state, const std::shared_ptr<Store>&) const
+{
+    std::visit([&](const auto& c) { quorvel::run(c, state); }, command);
+}
+
+GlobalCommands::Paths GlobalCommands::pathsOrSelection(const Paths& paths, const StoreState& state)
+{
+    if (paths)
+        return paths;
+    if (const auto* selectable = dynamic_cast<const SelectableFileState*>(&state))
+        return selectable->selectedItems();
+    return std::nullopt;
+}
+
+void GlobalCommands::openInfoWindow(const std::vector<PathPtr>& paths)
+{
+    APPLOG_VERBOSE("showing info window. files={}", describe(paths).toStdString());
+    if (const auto& open = WindowOpeners::shared().info)
+        open(paths);
+    else
+        APPLOG_WARNING("no info window in this build. files={}", describe(paths).toStdString());
+}
+
+void GlobalCommands::showFinderInfo(const PathPtr& path)
+{
+    const std::string text = path->description().toStdString();
+    APPLOG_DEBUG("script created successfully. path=[{}]", text);
+    if (const auto error = DesktopFileManager::showItemProperties({path->url().toString()}))
+        APPLOG_ERROR("failed to execute script. path=[{}] error=[{}]", text, error->toStdString());
+    else
+        APPLOG_DEBUG("AppleScript for finder info successful. path=[{}]", text);
+}
+
+} // namespace quorvel

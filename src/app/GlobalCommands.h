@@ -1,0 +1,46 @@
+// GlobalCommands: the commands every store can perform (the global store and each window's),
+// which open windows or act on files whatever window asks. A missing list of paths means the
+// performing state's selection where it has one. Performed on any thread; each case hops to the
+// main thread where it touches windows or panels.
+#pragma once
+
+#include "store/StoreCommand.h"
+#include "utilities/Path.h"
+
+#include <optional>
+#include <variant>
+#include <vector>
+
+namespace quorvel {
+
+class Store;
+class StoreState;
+
+struct GlobalCommands {
+    using Paths = std::optional<std::vector<PathPtr>>;
+
+    /// Opens a new Info Window on the paths; without paths or a selection, asks with an open panel.
+    struct FileInfo {
+        Paths paths;
+    };
+    /// Opens the desktop file manager's information window for each path.
+    struct FinderInfo {
+        Paths paths;
+    };
+
+    std::variant<FileInfo, FinderInfo> command;
+
+    static GlobalCommands fileInfo(Paths paths = std::nullopt) { return {FileInfo{std::move(paths)}}; }
+    static GlobalCommands finderInfo(Paths paths = std::nullopt) { return {FinderInfo{std::move(paths)}}; }
+
+    void run(const StoreState& state, const std::shared_ptr<Store>& store) const;
+
+    /// The paths given, else the state's selection when it has one, else none.
+    static Paths pathsOrSelection(const Paths& paths, const StoreState& state);
+    /// Main thread: a new Info Window on the paths.
+    static void openInfoWindow(const std::vector<PathPtr>& paths);
+    /// The information window of one item, on the calling thread.
+    static void showFinderInfo(const PathPtr& path);
+};
+
+} // namespace quorvel

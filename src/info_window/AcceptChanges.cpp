@@ -1,0 +1,326 @@
+// Parts: names, where each edit goes, owner and group, the apply (prepare, write, write back),
+// the two commands.
+#include "info_window/AcceptChanges.h"
+
+#include "dispatch/Dispatch.h"
+#include "info_window/InfoWindowEvent.h"
+#include "info_window/InfoWindowState.h"
+#include "log/AppLog.h"
+#include "platform/Ownership.h"
+#include "store/Store.h"
+#include "utilities/FileSystem.h"
+#include "utilities/MutableAttributes.h"
+
+#include <string>
+
+namespace quorvel {
+
+std::optional<QString> refusedNameReason(const QByteArray& name)
+{
+    if (name.isEmpty())
+        return QStringLiteral("A name cannot be empty.");
+    if (name == "." || name == "..")
+        return QStringLiteral("\"%1\" cannot be used as a name.").arg(QString::fromUtf8(name));
+    if (name.contains('/'))
+        return QStringLiteral("A name cannot contain \"/\".");
+    if (name.contains('\0'))
+        return QStringLiteral("A name cannot contain a NUL character.");
+    if (name.size() > 255)
+        return QStringLiteral("A name can be at most 255 bytes long; this one has %1.").arg(name.size());
+    return std::nullopt;
+}
+
+namespace {
+
+struct Failure {
+    std::error_code error;
+    std::string message;
+};
+
+Failure failure(std::errc code, const QString& message)
+{
+    return {std::make_error_code(code), message.toStdString()};
+}
+
+Failure failure(const std::error_code& error, const std::string& what)
+{
+    return {error, what.empty() ? error.message() : what};
+}
+
+std::string text(const Path& p) { return p.description().toStdString(); }
+
+// ---- where each edit goes ----
+
+/// What the edits ask for besides the two models.
+struct Plan {
+    std::optional<QByteArray> newName;
+    std::optional<QString> owner;
+    std::optional<QString> group;
+};
+
+template <class T, class Set>
+bool assign(const FieldValue& value, Set&& set)
+{
+    const auto* v = fieldAs<T>(value);
+    if (v)
+        set(*v);
+    return v != nullptr;
+}
+
+// Stores one edit; false when it has nowhere to go (a permission edit, an access date of "none",
+// a value of the wrong kind).
+bool take(EditableField field, const FieldValue& value, MutableBasicAttributes& basic,
+          MutableAppleAttributes& finder, Plan& plan)
+{
+    using F = EditableField;
+    switch (field) {
+    case F::name: return assign<QString>(value, [&](const QString& v) { plan.newName = v.toUtf8(); });
+    case F::icon: return assign<QString>(value, [&](const QString& v) { finder.setIcon(v); });
+    case F::tags: return assign<FinderTagSet>(value, [&](const FinderTagSet& v) { finder.setTags(v); });
+    case F::hiddenExtension: return assign<bool>(value, [&](bool v) { basic.setIsExtensionHidden(v); });
+    case F::nameLocked: return assign<bool>(value, [&](bool v) { finder.setIsNameLocked(v); });
+    case F::fileLocked: return assign<bool>(value, [&](bool v) { finder.setIsLocked(v); });
+    case F::invisible: return assign<bool>(value, [&](bool v) { basic.setIsInvisible(v); });
+    case F::stationary: return assign<bool>(value, [&](bool v) { finder.setIsStationary(v); });
+    case F::created: return assign<Date>(value, [&](Date v) { basic.setCreationDate(v); });
+    case F::modified: return assign<Date>(value, [&](Date v) { basic.setLastModifiedDate(v); });
+    case F::accessed: return assign<Date>(value, [&](Date v) { basic.setLastAccessedDate(v); });
+    case F::owner: return assign<QString>(value, [&](const QString& v) { plan.owner = v; });
+    case F::group: return assign<QString>(value, [&](const QString& v) { plan.group = v; });
+    case F::typeCode:
+    case F::creatorCode: {
+        if (value && !fieldAs<QString>(value))
+            return false;
+        const auto code = value ? std::optional(*fieldAs<QString>(value)) : std::nullopt;
+        field == F::typeCode ? finder.setTypeCode(code) : finder.setCreatorCode(code);
+        return true;
+    }
+    case F::ownerPermissions:
+    case F::groupPermissions:
+    case F::globalPermissions: break;
+    }
+    return false;
+}
+
+// ---- owner and group ----
+
+/// The IDs to set, and the ones to restore when a later write fails.
+struct OwnerChange {
+    std::optional<std::uint32_t> uid, gid;
+    std::optional<std::uint32_t> oldUid, oldGid;
+    bool isNeeded() const { return uid || gid; }
+};
+
+bool sameName(const QString& a, const QString& b)
+{
+    return a.normalized(QString::NormalizationForm_C) == b.normalized(QString::NormalizationForm_C);
+}
+
+// Resolves one requested name against the current one; a name that is already the item's is no
+// change. Both IDs are found before anything is written.
+std::optional<Failure> resolve(const std::optional<QString>& wanted, const QString& current,
+                               Result<std::uint32_t> (*idOf)(const QString&), const char* what,
+                               std::optional<std::uint32_t>& id, std::optional<std::uint32_t>& oldId)
+{
+    if (!wanted || sameName(*wanted, current))
+        return std::nullopt;
+    const auto newId = idOf(*wanted);
+    if (!newId)
+        return failure(std::errc::invalid_argument, QStringLiteral("There is no %1 named \"%2\".")
+                                                        .arg(QLatin1String(what), *wanted));
+    const auto currentId = idOf(current);
+    if (!currentId)
+        return failure(std::errc::invalid_argument, QStringLiteral("The item's %1 \"%2\" cannot be found.")
+                                                        .arg(QLatin1String(what), current));
+    id = *newId;
+    oldId = *currentId;
+    return std::nullopt;
+}
+
+// ---- one apply ----
+
+class Apply {
+public:
+    Apply(PathPtr item, OwnershipWriter setOwner) : m_item(std::move(item)), m_setOwner(std::move(setOwner))
+    {
+        if (!m_setOwner)
+            m_setOwner = [](const Path& p, auto uid, auto gid) { return Ownership::setOwner(p.url().path(), uid, gid); };
+    }
+
+    /// The replacement path (null when not renamed), or why it failed.
+    std::variant<PathPtr, Failure> run(const InfoWindowState::Changes& changes)
+    {
+        if (auto refused = prepare(changes))
+            return *refused;
+        auto written = write();
+        if (std::holds_alternative<Failure>(written))
+            writeBack();
+        return written;
+    }
+
+private:
+    const FileSystem& fs() const { return *m_item->fileSystem(); }
+
+    // Reads what the write-back will need and turns the edits into models; every refusal that
+    // needs no write happens here, before anything is written.
+    std::optional<Failure> prepare(const InfoWindowState::Changes& changes)
+    {
+        const auto basic = fs().basicAttributes(*m_item);
+        const auto finder = fs().finderAttributes(*m_item);
+        if (!basic || !finder)
+            return failure(std::errc::no_such_file_or_directory, QStringLiteral("The item cannot be read."));
+        // Copies, not the views: a view's comment and stationery flag are read again on every call.
+        m_basicBefore.emplace(*basic);
+        m_finderBefore.emplace(*finder);
+        m_basic.emplace(*m_basicBefore);
+        m_finder.emplace(*m_finderBefore);
+
+        for (const auto& [field, value] : changes)
+            if (!take(field, value, *m_basic, *m_finder, m_plan))
+                APPLOG_WARNING("unhandled update. item={} field={} value={}", text(*m_item), caseName(field),
+                               describe(value));
+
+        if (m_plan.newName)
+            if (auto reason = refusedNameReason(*m_plan.newName))
+                return failure(m_plan.newName->size() > 255 ? std::errc::filename_too_long : std::errc::invalid_argument,
+                               *reason);
+        if (m_plan.owner || m_plan.group) {
+            const auto posix = fs().posixAttributes(*m_item);
+            if (!posix)
+                return failure(std::errc::no_such_file_or_directory, QStringLiteral("The item's owner cannot be read."));
+            if (auto f = resolve(m_plan.owner, posix->owner(), &Ownership::userId, "user", m_owners.uid, m_owners.oldUid))
+                return f;
+            if (auto f = resolve(m_plan.group, posix->group(), &Ownership::groupId, "group", m_owners.gid, m_owners.oldGid))
+                return f;
+        }
+        return std::nullopt;
+    }
+
+    // The writes, in order: basic, Finder, owner and group, and the rename last, so that a failed
+    // rename leaves nothing else changed once the write-back has run.
+    std::variant<PathPtr, Failure> write()
+    {
+        try {
+            if (m_basic->hasChanges())
+                fs().updateBasicAttributes(*m_item, *m_basic);
+            if (m_finder->hasChanges())
+                fs().updateFinderAttributes(*m_item, *m_finder);
+        } catch (const std::system_error& e) {
+            return failure(e.code(), e.what());
+        } catch (const std::exception& e) {
+            return failure(std::make_error_code(std::errc::io_error), e.what());
+        }
+        if (m_owners.isNeeded()) {
+            if (const Status set = m_setOwner(*m_item, m_owners.uid, m_owners.gid); !set)
+                return failure(set.error(), "cannot change the owner or group: " + set.error().message());
+            m_ownersWritten = true;
+        }
+        return m_plan.newName ? rename(*m_plan.newName) : PathPtr();
+    }
+
+    std::variant<PathPtr, Failure> rename(const QByteArray& name)
+    {
+        PathPtr folder = m_item->parent();
+        if (!folder)
+            folder = fs().rootPath();
+        const PathPtr destination = folder->appending(name);
+        if (*destination == *m_item)
+            return PathPtr();
+        const Status moved = fs().move(*m_item, *destination);
+        if (!moved) {
+            APPLOG_ERROR("unable to rename file. path={} destination={} error={}", text(*m_item), text(*destination),
+                         moved.error().message());
+            return failure(moved.error(), "cannot rename the item: " + moved.error().message());
+        }
+        return destination;
+    }
+
+    // Restores what was read at the start. A locked item refuses every other write, and the Finder
+    // write-back is what unlocks it, so a write-back refused before it is tried once more after.
+    void writeBack()
+    {
+        auto basicError = writeBackBasic();
+        auto ownersError = writeBackOwners();
+        const auto finderError = attempt([&] { fs().updateFinderAttributes(*m_item, *m_finderBefore); });
+        if (basicError)
+            basicError = writeBackBasic();
+        if (ownersError)
+            ownersError = writeBackOwners();
+        if (basicError)
+            APPLOG_ERROR("failed to rollback basic attributes. path={} error={}", text(*m_item), *basicError);
+        if (ownersError)
+            APPLOG_ERROR("failed to rollback owner and group. path={} error={}", text(*m_item), *ownersError);
+        if (finderError)
+            APPLOG_ERROR("failed to rollback finder attributes. path={} error={}", text(*m_item), *finderError);
+    }
+
+    std::optional<std::string> writeBackBasic()
+    {
+        MutableBasicAttributes before(*m_basicBefore);
+        before.setLastModifiedDate(before.lastModifiedDate()); // marks it changed, so that it is written
+        return attempt([&] { fs().updateBasicAttributes(*m_item, before); });
+    }
+
+    std::optional<std::string> writeBackOwners()
+    {
+        if (!m_ownersWritten)
+            return std::nullopt;
+        const Status set = m_setOwner(*m_item, m_owners.uid ? m_owners.oldUid : std::nullopt,
+                                      m_owners.gid ? m_owners.oldGid : std::nullopt);
+        return set ? std::nullopt : std::optional(set.error().message());
+    }
+
+    template <class Write>
+    static std::optional<std::string> attempt(Write&& write)
+    {
+        try {
+            write();
+            return std::nullopt;
+        } catch (const std::exception& e) {
+            return std::string(e.what());
+        }
+    }
+
+    PathPtr m_item;
+    OwnershipWriter m_setOwner;
+    std::optional<MutableBasicAttributes> m_basicBefore, m_basic;
+    std::optional<MutableAppleAttributes> m_finderBefore, m_finder;
+    Plan m_plan;
+    OwnerChange m_owners;
+    bool m_ownersWritten = false;
+};
+
+} // namespace
+
+// ---- the commands ----
+
+void AcceptChanges::run(const StoreState& state, const std::shared_ptr<Store>& store) const
+{
+    (void)apply(stateAs<InfoWindowState>(state), store);
+}
+
+AcceptChanges::Outcome AcceptChanges::apply(const InfoWindowState& state, const std::shared_ptr<Store>& store) const
+{
+    const PathPtr item = state.displayedPath();
+    if (!item || !item->fileSystem())
+        return Outcome::nothingShown;
+    auto result = Apply(item, setOwner).run(state.changes);
+    if (auto* failed = std::get_if<Failure>(&result)) {
+        store->fire(InfoWindowEvent{ChangesFailed{item, failed->error, failed->message}});
+        return Outcome::failed;
+    }
+    store->fire(InfoWindowEvent{ChangesApplied{item, std::get<PathPtr>(std::move(result))}});
+    return Outcome::applied;
+}
+
+void SaveAndClose::run(const StoreState& state, const std::shared_ptr<Store>& store) const
+{
+    if (accept.apply(stateAs<InfoWindowState>(state), store) == AcceptChanges::Outcome::failed || !close)
+        return; // the edits stay, and so does the window
+    if (isMainThread())
+        close();
+    else
+        onMainThread(close);
+}
+
+} // namespace quorvel

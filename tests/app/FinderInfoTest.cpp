@@ -1,0 +1,127 @@
+// The desktop file manager's information window, against a file manager of the test's own on a
+// private session bus.
+#include "app/GlobalCommands.h"
+#include "store/Store.h"
+
+#include "support/LogCapture.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+using namespace quorvel;
+
+namespace {
+
+class FakeFileManager : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
+public:
+    std::mutex mutex;
+    QStringList shown;
+
+public slots:
+    void ShowItemProperties(const QStringList& uris, const QString&)
+    {
+        std::lock_guard lock(mutex);
+        shown += uris;
+    }
+};
+
+struct EmptyState final : StoreState {
+    std::shared_ptr<const StoreState> reduce(const StoreEvent&) const override { return shared_from_this(); }
+};
+
+bool waitUntil(const std::function<bool()>& done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+/// A private dbus-daemon for this test executable; its address becomes the session bus.
+class PrivateBus {
+public:
+    PrivateBus()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
+            return;
+        m_daemon.start(QStringLiteral("dbus-daemon"),
+                       {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+        if (!m_daemon.waitForStarted(5000) || !m_daemon.waitForReadyRead(5000))
+            return;
+        m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
+        qputenv("DBUS_SESSION_BUS_ADDRESS", m_address.toUtf8());
+    }
+    ~PrivateBus()
+    {
+        m_daemon.terminate();
+        m_daemon.waitForFinished(2000);
+    }
+    const QString& address() const { return m_address; }
+
+private:
+    QProcess m_daemon;
+    QString m_address;
+};
+
+PrivateBus& bus()
+{
+    static PrivateBus instance;
+    return instance;
+}
+
+} // namespace
+
+TEST(FinderInfo, AsksTheDesktopFileManagerWithTheItemsUriAsData)
+{
+    if (bus().address().isEmpty())
+        GTEST_SKIP() << "dbus-daemon is not available";
+    FakeFileManager manager;
+    auto service = QDBusConnection::connectToBus(bus().address(), QStringLiteral("fake-file-manager"));
+    ASSERT_TRUE(service.isConnected());
+    ASSERT_TRUE(service.registerObject(QStringLiteral("/org/freedesktop/FileManager1"), &manager,
+                                       QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(service.registerService(QStringLiteral("org.freedesktop.FileManager1")));
+
+    test::LogCapture log;
+    const auto odd = Path::fromLocalPath("/tmp/say \"hi\" \\ 'now'.txt");
+    auto store = Store::create(std::make_shared<EmptyState>());
+    std::thread caller([&] { store->perform(GlobalCommands::finderInfo(std::vector<PathPtr>{odd})); });
+    ASSERT_TRUE(waitUntil([&] {
+        std::lock_guard lock(manager.mutex);
+        return !manager.shown.isEmpty();
+    }));
+    caller.join();
+    {
+        std::lock_guard lock(manager.mutex);
+        EXPECT_EQ(manager.shown, QStringList{odd->url().toString()});
+    }
+    EXPECT_TRUE(log.contains("AppleScript for finder info successful. path=[/tmp/say \"hi\" \\ 'now'.txt]"));
+    service.unregisterService(QStringLiteral("org.freedesktop.FileManager1"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("fake-file-manager"));
+}
+
+TEST(FinderInfo, WithoutAFileManagerTheFailureIsLogged)
+{
+    if (bus().address().isEmpty())
+        GTEST_SKIP() << "dbus-daemon is not available";
+    test::LogCapture log;
+    auto store = Store::create(std::make_shared<EmptyState>());
+    store->perform(GlobalCommands::finderInfo(std::vector<PathPtr>{Path::fromLocalPath("/no/such/item")}));
+    EXPECT_TRUE(log.contains("[error] failed to execute script. path=[/no/such/item] error=["));
+}
+
+#include "FinderInfoTest.moc"
