@@ -11,7 +11,9 @@ namespace {
 void lookUpEverything(const quorvel::HfsResourceFork& fork)
 {
     (void)fork.version();
-    for (const char* type : {"vers", "CEKI", "STR ", "ICN#", "PICT", "snd ", "TMPL", "\xA9" "abc"}) {
+    for (const char* type : { "vers", "CEKI", "STR ", "ICN#", "PICT", "snd ", "TMPL",
+             "\xA9"
+             "abc" }) {
         for (const auto& data : fork.resources(QString::fromLatin1(type)))
             if (data.size() > 0x7FFFFFFF)
                 std::abort();
@@ -25,7 +27,7 @@ void lookUpEverything(const quorvel::HfsResourceFork& fork)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    quorvel::AppLog::logger()->set_level(spdlog::level::off);   // malformed input warns on every run
+    quorvel::AppLog::logger()->set_level(spdlog::level::off); // malformed input warns on every run
     return 0;
 }
 
@@ -37,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     lookUpEverything(fork);
 
     // The same reader, its map kept from the full input, over shorter and shorter forks.
-    for (qsizetype keep : {bytes.size() / 2, qsizetype(16), qsizetype(0)}) {
+    for (qsizetype keep : { bytes.size() / 2, qsizetype(16), qsizetype(0) }) {
         *current = bytes.left(keep);
         lookUpEverything(fork);
     }

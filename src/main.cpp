@@ -3,6 +3,8 @@
 #include "app/AppDelegate.h"
 #include "log/AppLog.h"
 #include "main_menu/MenuWindow.h"
+#include "platform/StringTables.h"
+#include "QuorvelResources.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -22,6 +24,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral(QUORVEL_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("org.quorvel.Quorvel"));
     Q_INIT_RESOURCE(quorvel);
+    quorvel::initQuorvelResources();
+    quorvel::installStringTablesForUserLocale();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/QuorvelIcon.svg")));
     // The menu window decides when the application ends, not the last window.
     QApplication::setQuitOnLastWindowClosed(false);

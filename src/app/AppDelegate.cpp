@@ -2,6 +2,9 @@
 
 #include "app/ApplicationEvents.h"
 #include "log/AppLog.h"
+#include "usage/UsageReporter.h"
+
+#include <QSettings>
 
 #include <atomic>
 #include <mutex>
@@ -46,8 +49,13 @@ std::shared_ptr<const StoreState> AppDelegate::GlobalState::reduce(const StoreEv
     return next;
 }
 
-AppDelegate::AppDelegate()
-    : m_store(Store::create(std::make_shared<const GlobalState>()))
+AppDelegate::LaunchServices AppDelegate::LaunchServices::standard()
+{
+    return {&AppDelegate::startUsageReporting, &AppDelegate::startLogging};
+}
+
+AppDelegate::AppDelegate(LaunchServices services)
+    : m_services(std::move(services)), m_store(Store::create(std::make_shared<const GlobalState>()))
 {
     sharedDelegate.store(this);
 }
@@ -95,8 +103,10 @@ void AppDelegate::openFiles(const QList<QByteArray>& arguments)
 
 void AppDelegate::applicationDidFinishLaunching()
 {
-    startUsageReporting();
-    startLogging();
+    if (m_services.startUsageReporting)
+        m_services.startUsageReporting();
+    if (m_services.startLogging)
+        m_services.startLogging();
     APPLOG_INFO("Application startup complete");
     if (m_dropLaunch) {
         APPLOG_INFO("drop launch detected. action={} paths={}", nameOf(m_dropLaunch->action).toStdString(),
@@ -114,7 +124,15 @@ void AppDelegate::applicationWillTerminate()
 
 void AppDelegate::startUsageReporting()
 {
-    // Filled in when the reporting client lands.
+    using namespace std::chrono_literals;
+    auto& reporter = UsageReporter::shared();
+    reporter.setUploadInterval(30s);
+    // The secret is a setting of the installation, never part of the program.
+    const QString secret = QSettings().value(QLatin1String(UsageReporter::secretKey)).toString();
+    reporter.start(secret, {UsageReporter::Service::crashReports, UsageReporter::Service::usageEvents});
+    setUsageSink([](const QString& name, const QMap<QString, QString>& properties) {
+        UsageReporter::shared().trackEvent(name, properties);
+    });
 }
 
 void AppDelegate::startLogging()

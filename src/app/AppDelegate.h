@@ -37,7 +37,15 @@ public:
     /// How usage events leave the application; tests put their own in.
     using UsageSink = std::function<void(const QString& name, const QMap<QString, QString>& properties)>;
 
-    AppDelegate();
+    /// What the launch sequence starts before anything is logged; tests start nothing.
+    struct LaunchServices {
+        std::function<void()> startUsageReporting;
+        std::function<void()> startLogging;
+        static LaunchServices standard();
+        static LaunchServices none() { return {}; }
+    };
+
+    explicit AppDelegate(LaunchServices services = LaunchServices::standard());
     AppDelegate(const AppDelegate&) = delete;
     AppDelegate& operator=(const AppDelegate&) = delete;
 
@@ -67,9 +75,10 @@ public:
     static PathPtr pathFromArgument(const QByteArray& argument);
 
 private:
-    void startUsageReporting();
-    void startLogging();
+    static void startUsageReporting();
+    static void startLogging();
 
+    LaunchServices m_services;
     std::shared_ptr<Store> m_store;
     std::optional<DropLaunch> m_dropLaunch;
 };

@@ -1,4 +1,4 @@
-// Debouncer: runs a piece of work once, a fixed interval after the last of a burst of requests.
+// Debouncer: runs a task once, a fixed interval after the last of a burst of requests.
 // Created, used and destroyed on one thread with an event loop (the main thread in every use); its
 // timer lives on that thread's loop. Owned by the object whose work it runs (a member of it).
 #pragma once

@@ -19,7 +19,7 @@ namespace quorvel {
 namespace {
 
 constexpr std::int64_t headerSize = 16;
-constexpr std::int64_t mapHeaderSize = 28;   // up to and including the name list offset
+constexpr std::int64_t mapHeaderSize = 28; // up to and including the name list offset
 constexpr std::int64_t typeEntrySize = 8;
 constexpr std::int64_t referenceEntrySize = 12;
 
@@ -49,13 +49,15 @@ std::optional<QString> pascalString(const QByteArray& bytes, std::int64_t at)
 } // namespace
 
 HfsResourceFork::HfsResourceFork(Loader withLoader, QString source)
-    : m_loader(std::move(withLoader)), m_source(std::move(source))
+    : m_loader(std::move(withLoader))
+    , m_source(std::move(source))
 {
     m_header = readHeader(m_loader());
 }
 
 HfsResourceFork::HfsResourceFork(Loader withLoader, QString source, const std::optional<QByteArray>& first)
-    : m_loader(std::move(withLoader)), m_source(std::move(source))
+    : m_loader(std::move(withLoader))
+    , m_source(std::move(source))
 {
     m_header = readHeader(first);
 }
@@ -119,7 +121,7 @@ std::optional<HfsResourceFork::ResourceMap> HfsResourceFork::readMap(const QByte
         return std::nullopt;
     }
     const QByteArray map = fork.mid(qsizetype(m_header->mapOffset), qsizetype(m_header->mapSize));
-    const std::int64_t typeList = *signed16(map, 24);   // the map holds at least mapHeaderSize bytes
+    const std::int64_t typeList = *signed16(map, 24); // the map holds at least mapHeaderSize bytes
     const std::int64_t nameList = *signed16(map, 26);
     if (typeList < 0 || nameList > map.size() || typeList + 2 > nameList) {
         warnMalformed("type list or name list outside the map");
@@ -135,7 +137,7 @@ std::optional<HfsResourceFork::ResourceMap> HfsResourceFork::readMap(const QByte
     ResourceMap result;
     result.types.reserve(std::size_t(typeCount));
     for (std::int64_t i = 0; i < typeCount; ++i) {
-        const std::int64_t entry = typeList + 2 + typeEntrySize * i;   // inside [typeList, typesEnd)
+        const std::int64_t entry = typeList + 2 + typeEntrySize * i; // inside [typeList, typesEnd)
         ResourceType type;
         type.code = MacRoman::decode(map.mid(qsizetype(entry), 4));
         type.count = *signed16(map, entry + 4) + 1;
@@ -204,7 +206,7 @@ std::optional<std::vector<HfsResourceFork::Resource>> HfsResourceFork::locateRes
         r.id = std::int16_t(*id);
         if (*nameOffset >= 0)
             r.nameOffset = std::int16_t(*nameOffset);
-        r.dataOffset = *attributesAndData & 0x00FFFFFF;   // the attributes byte is not ours to read
+        r.dataOffset = *attributesAndData & 0x00FFFFFF; // the attributes byte is not ours to read
         found.push_back(r);
     }
     return found;
@@ -227,7 +229,7 @@ std::optional<QByteArray> HfsResourceFork::dataOf(const Resource& resource, cons
 
 std::vector<QByteArray> HfsResourceFork::resources(const QString& forType, const std::optional<QString>& withName) const
 {
-    if (!m_header)   // already reported at creation; no lookup can succeed
+    if (!m_header) // already reported at creation; no lookup can succeed
         return {};
     const auto fork = m_loader();
     if (!fork) {

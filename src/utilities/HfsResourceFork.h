@@ -37,8 +37,8 @@ public:
     /// The bytes of each resource of a four-character type (Mac OS Roman text), in the order of the
     /// type's reference list; with a name, only the resources that carry exactly that name. Empty
     /// when the type is absent or the fork is malformed.
-    std::vector<QByteArray> resources(const QString& forType,
-                                      const std::optional<QString>& withName = std::nullopt) const;
+    std::vector<QByteArray> resources(
+        const QString& forType, const std::optional<QString>& withName = std::nullopt) const;
 
     /// The short version string of the first "vers" resource in reference-list order; none when
     /// the fork has no "vers" resource or that resource is malformed.
@@ -54,16 +54,16 @@ private:
     struct ResourceType {
         QString code;
         std::int64_t count = 0;
-        std::int64_t offset = 0;   // of the reference list, from the start of the map
+        std::int64_t offset = 0; // of the reference list, from the start of the map
     };
     struct ResourceMap {
         std::vector<ResourceType> types;
-        std::unordered_map<std::int64_t, QString> names;   // by offset from the name list
+        std::unordered_map<std::int64_t, QString> names; // by offset from the name list
     };
     struct Resource {
         std::int16_t id = 0;
         std::optional<std::int16_t> nameOffset;
-        std::int64_t dataOffset = 0;   // from the start of the data area
+        std::int64_t dataOffset = 0; // from the start of the data area
     };
 
     HfsResourceFork(Loader withLoader, QString source, const std::optional<QByteArray>& first);
@@ -71,15 +71,15 @@ private:
     std::optional<Header> readHeader(const std::optional<QByteArray>& bytes) const;
     std::optional<ResourceMap> readMap(const QByteArray& fork) const;
     std::shared_ptr<const ResourceMap> mapFrom(const QByteArray& fork) const;
-    std::optional<std::vector<Resource>> locateResources(const ResourceMap& map, const QString& ofType,
-                                                         const QByteArray& fromData) const;
+    std::optional<std::vector<Resource>> locateResources(
+        const ResourceMap& map, const QString& ofType, const QByteArray& fromData) const;
     std::optional<QByteArray> dataOf(const Resource& resource, const QByteArray& fork) const;
     void warnMalformed(const char* why) const;
 
     Loader m_loader;
     QString m_source;
-    std::optional<Header> m_header;   // none when the fork broke the layout at creation
-    mutable std::mutex m_mapMutex;    // guards m_map only; held while a map is built, never longer
+    std::optional<Header> m_header; // none when the fork broke the layout at creation
+    mutable std::mutex m_mapMutex; // guards m_map only; held while a map is built, never longer
     mutable std::shared_ptr<const ResourceMap> m_map;
 };
 

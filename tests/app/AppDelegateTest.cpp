@@ -125,7 +125,7 @@ TEST_F(AppDelegateTest, FrontControllerMatchesTheExactTypeInActivationOrder)
 
 TEST_F(AppDelegateTest, OnlyTheLastFilesHandedOverAreOpenedWithTheActionReadThen)
 {
-    AppDelegate delegate;
+    AppDelegate delegate(AppDelegate::LaunchServices::none());
     QSettings().setValue("dropAction", "list");
     delegate.openFiles({"/first"});
     QSettings().setValue("dropAction", "rename");
@@ -171,7 +171,7 @@ TEST_F(AppDelegateTest, StartupActionRunsWithoutADrop)
         SCOPED_TRACE(value.toStdString());
         m_opened.clear();
         QSettings().setValue("startupAction", value);
-        AppDelegate delegate;
+        AppDelegate delegate(AppDelegate::LaunchServices::none());
         delegate.applicationDidFinishLaunching();
         if (expected.isEmpty()) {
             EXPECT_TRUE(m_opened.empty());

@@ -7,6 +7,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
 #include <sys/stat.h>
 
 #include <chrono>
@@ -14,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -69,6 +72,20 @@ bool waitUntil(const std::function<bool()>& done)
     return true;
 }
 
+// Every rotation file of a log folder, in name order, read into one text.
+std::string readLogFiles(const std::filesystem::path& folder)
+{
+    std::set<std::filesystem::path> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        if (DailyFileSink::isLogFileName(entry.path().filename().native()))
+            names.insert(entry.path());
+    std::string text;
+    for (const auto& name : names)
+        text += readFile(name);
+    return text;
+}
+
 int logErrorFromNamedFunction()
 {
     const int line = __LINE__ + 1;
@@ -92,19 +109,7 @@ protected:
     QByteArray base() const { return at("data"); }
     QByteArray logsAt(const QByteArray& relative) const { return at("data/org.quorvel.Quorvel/logs/" + relative); }
 
-    /// Every rotation file of "full" or "error", in name order, read into one text.
-    std::string readLogs(const char* kind) const
-    {
-        std::set<std::filesystem::path> names;
-        std::error_code error;
-        for (const auto& entry : std::filesystem::directory_iterator(logsAt(kind).toStdString(), error))
-            if (DailyFileSink::isLogFileName(entry.path().filename().native()))
-                names.insert(entry.path());
-        std::string text;
-        for (const auto& name : names)
-            text += readFile(name);
-        return text;
-    }
+    std::string readLogs(const char* kind) const { return readLogFiles(logsAt(kind).toStdString()); }
 
     void enableHere() { ASSERT_FALSE(AppLog::enable(base().toStdString())); }
 };
@@ -136,9 +141,10 @@ TEST_F(AppLogTest, FoldersArePrivateToTheUser)
         ASSERT_FALSE(error) << error.message();
         for (const QByteArray& folder : {logs, logs + "/full", logs + "/error"})
             EXPECT_EQ(modeOf(folder), 0700u) << folder.constData();
-        if (!c.existWide) // every folder made on the way is private too
+        if (!c.existWide) { // every folder made on the way is private too
             for (const QByteArray& folder : {home, home + "/org.quorvel.Quorvel"})
                 EXPECT_EQ(modeOf(folder), 0700u) << folder.constData();
+        }
         AppLog::shutdown();
     }
 }
@@ -338,9 +344,21 @@ TEST_F(AppLogTest, ALineLongerThanTheBufferIsWrittenWholeAndInOrder)
 }
 
 // The two ends a process may meet: exit() without a shutdown, and a crash handler's flush.
-TEST_F(AppLogTest, NothingIsLostAtExit)
+TEST(AppLogExitTest, NothingIsLostAtExit)
 {
-    const std::string home = base().toStdString();
+    // A fresh process rather than a fork of this one: a fork inherits the memory of other tests' threads
+    // but not the threads, and the leak checker of the sanitizer build reports it at exit. The new
+    // process runs this test again from the start and finds the parent's folder in the environment.
+    const auto style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    constexpr const char* homeVariable = "QUORVEL_TEST_EXIT_LOG_HOME";
+    std::optional<QTemporaryDir> dir;
+    if (!std::getenv(homeVariable)) {
+        dir.emplace();
+        ASSERT_TRUE(dir->isValid());
+        ::setenv(homeVariable, dir->path().toLocal8Bit().constData(), 1);
+    }
+    const std::string home = std::getenv(homeVariable);
     EXPECT_EXIT(
         {
             AppLog::enable(home);
@@ -349,7 +367,10 @@ TEST_F(AppLogTest, NothingIsLostAtExit)
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");
-    const std::string full = readLogs("full");
+    ::unsetenv(homeVariable);
+    GTEST_FLAG_SET(death_test_style, style);
+
+    const std::string full = readLogFiles(home + "/org.quorvel.Quorvel/logs/full");
     EXPECT_EQ(countOf(full, "exit-line "), 5000u);
     EXPECT_THAT(full, HasSubstr("exit-line 4999\n"));
 }

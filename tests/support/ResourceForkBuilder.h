@@ -14,10 +14,10 @@
 namespace quorvel::test {
 
 struct ForkResource {
-    QByteArray type;                  // four bytes
+    QByteArray type; // four bytes
     std::int16_t id = 128;
     QByteArray data;
-    std::optional<QByteArray> name;   // Mac OS Roman bytes, at most 255
+    std::optional<QByteArray> name; // Mac OS Roman bytes, at most 255
     std::uint8_t attributes = 0;
 };
 
@@ -27,12 +27,12 @@ struct BuiltFork {
     std::int64_t dataOffset = 0;
     std::int64_t mapOffset = 0;
     std::int64_t mapSize = 0;
-    std::int64_t typeList = 0;                            // its count field
+    std::int64_t typeList = 0; // its count field
     std::int64_t nameList = 0;
-    std::vector<std::int64_t> typeEntries;                // each type's code, in type-list order
-    std::vector<std::vector<std::int64_t>> references;    // [type][j]: the reference entry
-    std::vector<std::int64_t> dataLengths;                // [resource in add order]: its length field
-    std::vector<std::int64_t> nameLengths;                // [name in add order]: its length byte
+    std::vector<std::int64_t> typeEntries; // each type's code, in type-list order
+    std::vector<std::vector<std::int64_t>> references; // [type][j]: the reference entry
+    std::vector<std::int64_t> dataLengths; // [resource in add order]: its length field
+    std::vector<std::int64_t> nameLengths; // [name in add order]: its length byte
 
     // Header fields.
     static constexpr std::int64_t dataOffsetField = 0;
@@ -80,9 +80,9 @@ public:
         return *this;
     }
     ResourceForkBuilder& add(QByteArray type, std::int16_t id, QByteArray data,
-                             std::optional<QByteArray> name = std::nullopt, std::uint8_t attributes = 0)
+        std::optional<QByteArray> name = std::nullopt, std::uint8_t attributes = 0)
     {
-        return add(ForkResource{std::move(type), id, std::move(data), std::move(name), attributes});
+        return add(ForkResource { std::move(type), id, std::move(data), std::move(name), attributes });
     }
 
     /// Types in the order of their first resource, each type's resources in the order added; the
@@ -92,7 +92,7 @@ public:
         BuiltFork fork;
         fork.dataOffset = 256;
         QByteArray data;
-        std::vector<std::int64_t> dataPositions;   // from the data area
+        std::vector<std::int64_t> dataPositions; // from the data area
         for (const auto& r : m_resources) {
             dataPositions.push_back(data.size());
             fork.dataLengths.push_back(fork.dataOffset + data.size());
@@ -151,7 +151,7 @@ public:
         append(header, fork.mapOffset, 4);
         append(header, data.size(), 4);
         append(header, fork.mapSize, 4);
-        map.replace(0, 16, header);   // the map begins with a copy of the header, as on a Mac
+        map.replace(0, 16, header); // the map begins with a copy of the header, as on a Mac
 
         fork.bytes = header + QByteArray(int(fork.dataOffset - 16), '\0') + data + map;
         fork.typeList = fork.mapOffset + typeListFromMap;
@@ -182,8 +182,8 @@ private:
 /// The bytes of a "vers" resource: version 1.0 final, then the short and the long version strings.
 inline QByteArray versResource(const QByteArray& shortVersion, const QByteArray& longVersion = {})
 {
-    return QByteArray("\x01\x00\x80\x00\x00\x00", 6) + char(shortVersion.size()) + shortVersion +
-           char(longVersion.size()) + longVersion;
+    return QByteArray("\x01\x00\x80\x00\x00\x00", 6) + char(shortVersion.size()) + shortVersion
+        + char(longVersion.size()) + longVersion;
 }
 
 } // namespace quorvel::test

@@ -61,9 +61,9 @@ TEST(HfsResourceForkTest, FindsEachTypeOfTheTypeListAndNothingElse)
 {
     const auto reader = readerOver(sampleFork().bytes);
     const LogCapture log;
-    EXPECT_EQ(reader->resources("vers"), std::vector<QByteArray>{versResource("1.0", "1.0, a test")});
-    EXPECT_EQ(reader->resources("CEKI"), list({"unnamed", "long-named", "noted"}));
-    for (const char* absent : {"STR ", "vers ", "ver", "VERS", "CEK", ""}) {
+    EXPECT_EQ(reader->resources("vers"), std::vector<QByteArray> { versResource("1.0", "1.0, a test") });
+    EXPECT_EQ(reader->resources("CEKI"), list({ "unnamed", "long-named", "noted" }));
+    for (const char* absent : { "STR ", "vers ", "ver", "VERS", "CEK", "" }) {
         SCOPED_TRACE(absent);
         EXPECT_TRUE(reader->resources(absent).empty());
     }
@@ -79,7 +79,16 @@ TEST(HfsResourceForkTest, ReturnsEachResourceFromItsOwnEntryInReferenceListOrder
                           .add("snd ", 100, "first-id", std::nullopt, 0x20)
                           .add("snd ", 200, "second-id", std::nullopt, 0xFF)
                           .build();
-    EXPECT_EQ(readerOver(fork.bytes)->resources("snd "), list({"third-id", "first-id", "second-id"}));
+    EXPECT_EQ(readerOver(fork.bytes)->resources("snd "), list({ "third-id", "first-id", "second-id" }));
+}
+
+TEST(HfsResourceForkTest, TypeCodesAreMacOsRomanText)
+{
+    const auto fork = ResourceForkBuilder().add("\xA9" "ABC", 1, "roman").add("\xC3\xA9" "AB", 1, "utf8").build();
+    const auto reader = readerOver(fork.bytes);
+    EXPECT_EQ(reader->resources(QString::fromUtf8("©ABC")), list({ "roman" }));
+    EXPECT_EQ(reader->resources(QString::fromUtf8("√©AB")), list({ "utf8" }));
+    EXPECT_TRUE(reader->resources(QString::fromUtf8("éAB")).empty());
 }
 
 struct NameCase {
@@ -93,13 +102,13 @@ TEST(HfsResourceForkTest, NameLookupKeepsOnlyResourcesWithExactlyThatName)
 {
     const auto reader = readerOver(sampleFork().bytes);
     const NameCase cases[] = {
-        {"Mac OS Roman name", "CEKI", QString::fromUtf8("Note …"), list({"noted"})},
-        {"200-byte name read whole", "CEKI", QString(200, 'n'), list({"long-named"})},
-        {"prefix of a name", "CEKI", QStringLiteral("Note"), {}},
-        {"its bytes read as Latin-1 are another name", "CEKI", QString::fromLatin1("Note \xC9"), {}},
-        {"empty name matches no unnamed resource", "CEKI", QString(), {}},
-        {"name of another type", "vers", QString::fromUtf8("Note …"), {}},
-        {"absent type", "TEXT", QString::fromUtf8("Note …"), {}},
+        { "Mac OS Roman name", "CEKI", QString::fromUtf8("Note …"), list({ "noted" }) },
+        { "200-byte name read whole", "CEKI", QString(200, 'n'), list({ "long-named" }) },
+        { "prefix of a name", "CEKI", QStringLiteral("Note"), {} },
+        { "its bytes read as Latin-1 are another name", "CEKI", QString::fromLatin1("Note \xC9"), {} },
+        { "empty name matches no unnamed resource", "CEKI", QString(), {} },
+        { "name of another type", "vers", QString::fromUtf8("Note …"), {} },
+        { "absent type", "TEXT", QString::fromUtf8("Note …"), {} },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -110,7 +119,7 @@ TEST(HfsResourceForkTest, NameLookupKeepsOnlyResourcesWithExactlyThatName)
 TEST(HfsResourceForkTest, NameOffsetThatIsNotTheStartOfANameMatchesNothing)
 {
     auto fork = sampleFork();
-    fork.put16(fork.nameOffsetField(1, 2), 202);   // the text of "Note …", past its length byte
+    fork.put16(fork.nameOffsetField(1, 2), 202); // the text of "Note …", past its length byte
     const LogCapture log;
     EXPECT_TRUE(readerOver(fork.bytes)->resources("CEKI", QString::fromUtf8("Note …")).empty());
     EXPECT_EQ(readerOver(fork.bytes)->resources("CEKI").size(), 3u);
@@ -124,32 +133,44 @@ struct VersionCase {
     bool warns;
 };
 
-test::ForkResource res(const char* type, std::int16_t id, const QByteArray& data,
-                       std::optional<QByteArray> name = std::nullopt)
+test::ForkResource res(
+    const char* type, std::int16_t id, const QByteArray& data, std::optional<QByteArray> name = std::nullopt)
 {
-    return test::ForkResource{type, id, data, std::move(name), 0};
+    return test::ForkResource { type, id, data, std::move(name), 0 };
 }
 
 TEST(HfsResourceForkTest, VersionIsTheShortVersionStringOfTheFirstVersResource)
 {
     const VersionCase cases[] = {
-        {"ten bytes of the format's example", {res("vers", 1, QByteArray("\x01\x00\x80\x00\x00\x00\x03\x31\x2E\x30", 10))},
-         QStringLiteral("1.0"), false},
-        {"first character kept", {res("vers", 1, versResource("2.5b3", "2.5b3, long"))}, QStringLiteral("2.5b3"), false},
-        {"Mac OS Roman text", {res("vers", 1, versResource("\xA9" "1992 \xC9"))}, QString::fromUtf8("©1992 …"), false},
-        {"255 characters", {res("vers", 1, versResource(QByteArray(255, 'x')))}, QString(255, 'x'), false},
-        {"eight bytes, empty short string", {res("vers", 1, QByteArray("\x01\x00\x80\x00\x00\x00\x00\x00", 8))},
-         QString(), false},
-        {"seven bytes, empty short string", {res("vers", 1, QByteArray("\x01\x00\x80\x00\x00\x00\x00", 7))},
-         QString(), false},
-        {"first in the reference list, not the lowest ID",
-         {res("vers", 2, versResource("package 2")), res("vers", 1, versResource("file 1"))}, QStringLiteral("package 2"), false},
-        {"no vers resource", {res("STR ", 1, "1.0")}, std::nullopt, false},
-        {"a TMPL named vers is no version", {res("TMPL", 50, versResource("1.0"), QByteArray("vers"))}, std::nullopt, false},
-        {"six bytes", {res("vers", 1, QByteArray("\x01\x00\x80\x00\x00\x00", 6))}, std::nullopt, true},
-        {"short string runs past the resource", {res("vers", 1, QByteArray("\x01\x00\x80\x00\x00\x00\x04" "1.0", 10))},
-         std::nullopt, true},
-        {"empty resource", {res("vers", 1, QByteArray())}, std::nullopt, true},
+        { "ten bytes of the format's example",
+            { res("vers", 1, QByteArray("\x01\x00\x80\x00\x00\x00\x03\x31\x2E\x30", 10)) }, QStringLiteral("1.0"),
+            false },
+        { "first character kept", { res("vers", 1, versResource("2.5b3", "2.5b3, long")) }, QStringLiteral("2.5b3"),
+            false },
+        { "Mac OS Roman text",
+            { res("vers", 1,
+                versResource("\xA9"
+                             "1992 \xC9")) },
+            QString::fromUtf8("©1992 …"), false },
+        { "255 characters", { res("vers", 1, versResource(QByteArray(255, 'x'))) }, QString(255, 'x'), false },
+        { "eight bytes, empty short string", { res("vers", 1, QByteArray("\x01\x00\x80\x00\x00\x00\x00\x00", 8)) },
+            QString(), false },
+        { "seven bytes, empty short string", { res("vers", 1, QByteArray("\x01\x00\x80\x00\x00\x00\x00", 7)) },
+            QString(), false },
+        { "first in the reference list, not the lowest ID",
+            { res("vers", 2, versResource("package 2")), res("vers", 1, versResource("file 1")) },
+            QStringLiteral("package 2"), false },
+        { "no vers resource", { res("STR ", 1, "1.0") }, std::nullopt, false },
+        { "a TMPL named vers is no version", { res("TMPL", 50, versResource("1.0"), QByteArray("vers")) }, std::nullopt,
+            false },
+        { "six bytes", { res("vers", 1, QByteArray("\x01\x00\x80\x00\x00\x00", 6)) }, std::nullopt, true },
+        { "short string runs past the resource",
+            { res("vers", 1,
+                QByteArray("\x01\x00\x80\x00\x00\x00\x04"
+                           "1.0",
+                    10)) },
+            std::nullopt, true },
+        { "empty resource", { res("vers", 1, QByteArray()) }, std::nullopt, true },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -214,7 +235,7 @@ TEST(HfsResourceForkTest, FailedMapBuildIsTriedAgainAtTheNextLookup)
     const auto good = sampleFork();
     auto broken = good;
     broken.put16(broken.typeListOffsetField(), -2);
-    *source.bytes = broken.bytes;   // the header is the same in both
+    *source.bytes = broken.bytes; // the header is the same in both
     const HfsResourceFork reader(source.loader());
     {
         const LogCapture log;
@@ -228,20 +249,21 @@ TEST(HfsResourceForkTest, FailedMapBuildIsTriedAgainAtTheNextLookup)
 struct LaterForkCase {
     const char* label;
     std::function<void(std::optional<QByteArray>&, const BuiltFork&)> change;
-    const char* warning;   // empty for none
+    const char* warning; // empty for none
 };
 
 TEST(HfsResourceForkTest, ForkThatChangesUnderAKeptMapIsReadWithinItsBounds)
 {
     const LaterForkCase cases[] = {
-        {"gone", [](auto& bytes, const auto&) { bytes.reset(); }, ""},
-        {"now empty", [](auto& bytes, const auto&) { bytes = QByteArray(); }, "reference list past the end of the fork"},
-        {"cut inside the reference list",
-         [](auto& bytes, const auto& f) { bytes->truncate(qsizetype(f.references[0][0] + 6)); },
-         "reference list past the end of the fork"},
-        {"replaced by a smaller fork",
-         [](auto& bytes, const auto&) { bytes = ResourceForkBuilder().add("STR ", 1, "x").build().bytes; },
-         "reference list past the end of the fork"},
+        { "gone", [](auto& bytes, const auto&) { bytes.reset(); }, "" },
+        { "now empty", [](auto& bytes, const auto&) { bytes = QByteArray(); },
+            "reference list past the end of the fork" },
+        { "cut inside the reference list",
+            [](auto& bytes, const auto& f) { bytes->truncate(qsizetype(f.references[0][0] + 6)); },
+            "reference list past the end of the fork" },
+        { "replaced by a smaller fork",
+            [](auto& bytes, const auto&) { bytes = ResourceForkBuilder().add("STR ", 1, "x").build().bytes; },
+            "reference list past the end of the fork" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -249,7 +271,7 @@ TEST(HfsResourceForkTest, ForkThatChangesUnderAKeptMapIsReadWithinItsBounds)
         const auto fork = sampleFork();
         *source.bytes = fork.bytes;
         const HfsResourceFork reader(source.loader());
-        ASSERT_EQ(reader.resources("CEKI").size(), 3u);   // builds and keeps the map
+        ASSERT_EQ(reader.resources("CEKI").size(), 3u); // builds and keeps the map
         c.change(*source.bytes, fork);
         const LogCapture log;
         EXPECT_TRUE(reader.resources("vers").empty());
@@ -262,14 +284,14 @@ TEST(HfsResourceForkTest, ForkThatChangesUnderAKeptMapIsReadWithinItsBounds)
 
 TEST(HfsResourceForkTest, LookupsFromSeveralThreadsAtOnceAgree)
 {
-    const auto reader = readerOver(sampleFork().bytes);   // no lookup yet: the threads race to build the map
-    std::atomic<int> wrong{0};
+    const auto reader = readerOver(sampleFork().bytes); // no lookup yet: the threads race to build the map
+    std::atomic<int> wrong { 0 };
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t) {
         threads.emplace_back([&] {
             for (int i = 0; i < 50; ++i) {
                 wrong += reader->version() != QStringLiteral("1.0");
-                wrong += reader->resources("CEKI", QString::fromUtf8("Note …")) != list({"noted"});
+                wrong += reader->resources("CEKI", QString::fromUtf8("Note …")) != list({ "noted" });
             }
         });
     }
@@ -288,47 +310,73 @@ TEST(HfsResourceForkTest, ForkThatBreaksTheLayoutGivesNothingAndOneWarning)
 {
     using F = BuiltFork;
     const BrokenCase cases[] = {
-        {"empty fork", [](F& f) { f.truncate(0); }, "shorter than the fork header"},
-        {"shorter than the header", [](F& f) { f.truncate(15); }, "shorter than the fork header"},
-        {"negative data offset", [](F& f) { f.put32(F::dataOffsetField, -1); }, "negative offset or length in the fork header"},
-        {"negative map offset", [](F& f) { f.put32(F::mapOffsetField, -16); }, "negative offset or length in the fork header"},
-        {"negative data size", [](F& f) { f.put32(F::dataSizeField, -1); }, "negative offset or length in the fork header"},
-        {"negative map size", [](F& f) { f.put32(F::mapSizeField, -1); }, "negative offset or length in the fork header"},
-        {"map overlaps the header", [](F& f) { f.put32(F::mapOffsetField, 8); }, "data area or map overlaps the fork header"},
-        {"data area overlaps the header", [](F& f) { f.put32(F::dataOffsetField, 0); }, "data area or map overlaps the fork header"},
-        {"map too short for its offsets", [](F& f) { f.put32(F::mapSizeField, 27); }, "map too short to hold its list offsets"},
-        {"map offset past the end", [](F& f) { f.put32(F::mapOffsetField, f.size() + 1); }, "data area or map past the end of the fork"},
-        {"map one byte past the end", [](F& f) { f.put32(F::mapSizeField, f.mapSize + 1); }, "data area or map past the end of the fork"},
-        {"huge map size", [](F& f) { f.put32(F::mapSizeField, 0x7FFFFFFF); }, "data area or map past the end of the fork"},
-        {"map offset plus size overflows 32 bits",
-         [](F& f) { f.put32(F::mapOffsetField, 0x7FFFFFF0).put32(F::mapSizeField, 0x7FFFFFF0); },
-         "data area or map past the end of the fork"},
-        {"data area past the end", [](F& f) { f.put32(F::dataOffsetField, f.size() + 1); }, "data area or map past the end of the fork"},
-        {"fork cut short of its map", [](F& f) { f.truncate(f.size() - 1); }, "data area or map past the end of the fork"},
-        {"negative type list offset", [](F& f) { f.put16(f.typeListOffsetField(), -2); }, "type list or name list outside the map"},
-        {"name list offset past the map", [](F& f) { f.put16(f.nameListOffsetField(), f.mapSize + 1); }, "type list or name list outside the map"},
-        {"negative name list offset", [](F& f) { f.put16(f.nameListOffsetField(), -1); }, "type list or name list outside the map"},
-        {"type list offset beyond the name list offset",
-         [](F& f) { f.put16(f.typeListOffsetField(), f.nameListFromMap() + 2); }, "type list or name list outside the map"},
-        {"negative number of types", [](F& f) { f.put16(f.typeList, -2); }, "negative number of types"},
-        {"number of types 32767 + 1", [](F& f) { f.put16(f.typeList, 32767); }, "type list runs into the name list"},
-        {"one type more than the list holds", [](F& f) { f.put16(f.typeList, 2); }, "reference list outside the type list"},
-        {"negative resource count", [](F& f) { f.put16(f.resourceCountField(0), -2); }, "negative resource count"},
-        {"resource count 32767 + 1", [](F& f) { f.put16(f.resourceCountField(0), 32767); }, "reference list outside the type list"},
-        {"reference list over the type entries", [](F& f) { f.put16(f.referenceListOffsetField(0), 2); }, "reference list outside the type list"},
-        {"negative reference list offset", [](F& f) { f.put16(f.referenceListOffsetField(0), -100); }, "reference list outside the type list"},
-        {"reference list into the name list",
-         [](F& f) { f.put16(f.referenceListOffsetField(0), f.nameList - f.typeList - 11); }, "reference list outside the type list"},
-        {"name runs past the map", [](F& f) { f.put8(f.nameLengths.back(), 7); }, "name runs past the end of the map"},
-        {"name list offset leaves a byte that reads as a long name",
-         [](F& f) { f.put16(f.nameListOffsetField(), f.mapSize - 1); }, "name runs past the end of the map"},
-        {"resource data offset past the end", [](F& f) { f.put24(f.dataOffsetFieldOf(0, 0), 0xFFFFFF); }, "resource data past the end of the fork"},
-        {"resource length field cut by the end",
-         [](F& f) { f.put24(f.dataOffsetFieldOf(0, 0), f.size() - f.dataOffset - 2); }, "resource data past the end of the fork"},
-        {"negative resource length", [](F& f) { f.put32(f.dataLengths[0], -1); }, "negative resource length"},
-        {"huge resource length", [](F& f) { f.put32(f.dataLengths[0], 0x7FFFFFFF); }, "resource data runs past the end of the fork"},
-        {"resource one byte past the end",
-         [](F& f) { f.put32(f.dataLengths[0], f.size() - f.dataLengths[0] - 4 + 1); }, "resource data runs past the end of the fork"},
+        { "empty fork", [](F& f) { f.truncate(0); }, "shorter than the fork header" },
+        { "shorter than the header", [](F& f) { f.truncate(15); }, "shorter than the fork header" },
+        { "negative data offset", [](F& f) { f.put32(F::dataOffsetField, -1); },
+            "negative offset or length in the fork header" },
+        { "negative map offset", [](F& f) { f.put32(F::mapOffsetField, -16); },
+            "negative offset or length in the fork header" },
+        { "negative data size", [](F& f) { f.put32(F::dataSizeField, -1); },
+            "negative offset or length in the fork header" },
+        { "negative map size", [](F& f) { f.put32(F::mapSizeField, -1); },
+            "negative offset or length in the fork header" },
+        { "map overlaps the header", [](F& f) { f.put32(F::mapOffsetField, 8); },
+            "data area or map overlaps the fork header" },
+        { "data area overlaps the header", [](F& f) { f.put32(F::dataOffsetField, 0); },
+            "data area or map overlaps the fork header" },
+        { "map too short for its offsets", [](F& f) { f.put32(F::mapSizeField, 27); },
+            "map too short to hold its list offsets" },
+        { "map offset past the end", [](F& f) { f.put32(F::mapOffsetField, f.size() + 1); },
+            "data area or map past the end of the fork" },
+        { "map one byte past the end", [](F& f) { f.put32(F::mapSizeField, f.mapSize + 1); },
+            "data area or map past the end of the fork" },
+        { "huge map size", [](F& f) { f.put32(F::mapSizeField, 0x7FFFFFFF); },
+            "data area or map past the end of the fork" },
+        { "map offset plus size overflows 32 bits",
+            [](F& f) { f.put32(F::mapOffsetField, 0x7FFFFFF0).put32(F::mapSizeField, 0x7FFFFFF0); },
+            "data area or map past the end of the fork" },
+        { "data area past the end", [](F& f) { f.put32(F::dataOffsetField, f.size() + 1); },
+            "data area or map past the end of the fork" },
+        { "fork cut short of its map", [](F& f) { f.truncate(f.size() - 1); },
+            "data area or map past the end of the fork" },
+        { "negative type list offset", [](F& f) { f.put16(f.typeListOffsetField(), -2); },
+            "type list or name list outside the map" },
+        { "name list offset past the map", [](F& f) { f.put16(f.nameListOffsetField(), f.mapSize + 1); },
+            "type list or name list outside the map" },
+        { "negative name list offset", [](F& f) { f.put16(f.nameListOffsetField(), -1); },
+            "type list or name list outside the map" },
+        { "type list offset beyond the name list offset",
+            [](F& f) { f.put16(f.typeListOffsetField(), f.nameListFromMap() + 2); },
+            "type list or name list outside the map" },
+        { "negative number of types", [](F& f) { f.put16(f.typeList, -2); }, "negative number of types" },
+        { "number of types 32767 + 1", [](F& f) { f.put16(f.typeList, 32767); }, "type list runs into the name list" },
+        { "one type more than the list holds", [](F& f) { f.put16(f.typeList, 2); },
+            "reference list outside the type list" },
+        { "negative resource count", [](F& f) { f.put16(f.resourceCountField(0), -2); }, "negative resource count" },
+        { "resource count 32767 + 1", [](F& f) { f.put16(f.resourceCountField(0), 32767); },
+            "reference list outside the type list" },
+        { "reference list over the type entries", [](F& f) { f.put16(f.referenceListOffsetField(0), 2); },
+            "reference list outside the type list" },
+        { "negative reference list offset", [](F& f) { f.put16(f.referenceListOffsetField(0), -100); },
+            "reference list outside the type list" },
+        { "reference list into the name list",
+            [](F& f) { f.put16(f.referenceListOffsetField(0), f.nameList - f.typeList - 11); },
+            "reference list outside the type list" },
+        { "name runs past the map", [](F& f) { f.put8(f.nameLengths.back(), 7); },
+            "name runs past the end of the map" },
+        { "name list offset leaves a byte that reads as a long name",
+            [](F& f) { f.put16(f.nameListOffsetField(), f.mapSize - 1); }, "name runs past the end of the map" },
+        { "resource data offset past the end", [](F& f) { f.put24(f.dataOffsetFieldOf(0, 0), 0xFFFFFF); },
+            "resource data past the end of the fork" },
+        { "resource length field cut by the end",
+            [](F& f) { f.put24(f.dataOffsetFieldOf(0, 0), f.size() - f.dataOffset - 2); },
+            "resource data past the end of the fork" },
+        { "negative resource length", [](F& f) { f.put32(f.dataLengths[0], -1); }, "negative resource length" },
+        { "huge resource length", [](F& f) { f.put32(f.dataLengths[0], 0x7FFFFFFF); },
+            "resource data runs past the end of the fork" },
+        { "resource one byte past the end",
+            [](F& f) { f.put32(f.dataLengths[0], f.size() - f.dataLengths[0] - 4 + 1); },
+            "resource data runs past the end of the fork" },
     };
     {
         const LogCapture log;
@@ -351,7 +399,7 @@ TEST(HfsResourceForkTest, ForkThatBreaksTheLayoutGivesNothingAndOneWarning)
 TEST(HfsResourceForkTest, BrokenResourceSpoilsOnlyTheLookupsThatReachIt)
 {
     auto fork = sampleFork();
-    fork.put32(fork.dataLengths[0], -1);   // the "vers" resource
+    fork.put32(fork.dataLengths[0], -1); // the "vers" resource
     const auto reader = readerOver(fork.bytes);
     const LogCapture log;
     EXPECT_FALSE(reader->version());
@@ -361,7 +409,7 @@ TEST(HfsResourceForkTest, BrokenResourceSpoilsOnlyTheLookupsThatReachIt)
 
 TEST(HfsResourceForkTest, MissingForkGivesNothingWithoutAWarning)
 {
-    CountingLoader source;   // the loader answers none: no fork at all
+    CountingLoader source; // the loader answers none: no fork at all
     const LogCapture log;
     const HfsResourceFork reader(source.loader());
     EXPECT_TRUE(reader.resources("vers").empty());
@@ -379,28 +427,28 @@ struct SampleCase {
 TEST(HfsResourceForkTest, RealForksLoadAndShowTheVersionAMacShows)
 {
     const SampleCase cases[] = {
-        {"ara_AppleModem2400.rsrc", QStringLiteral("1.0"), false},
-        {"ara_Desktop.rsrc", std::nullopt, false},
-        {"ara_Installer.rsrc", QStringLiteral("3.2"), false},
-        {"ara_ReadMeSerialSwitch.rsrc", std::nullopt, false},
-        {"ara_RemoteAccess.rsrc", QStringLiteral("1.0"), false},
-        {"ara_RemoteAccessScript.rsrc", std::nullopt, false},
-        {"ara_SerialSwitch.rsrc", QStringLiteral("1.1"), false},
-        {"cp2_gshk_iigs_fork.rsrc", std::nullopt, true},
-        {"db_DBP_MenuItem_proto.rsrc", std::nullopt, false},
-        {"db_LArrow.rsrc", std::nullopt, false},
-        {"db_README_emptyfork.rsrc", std::nullopt, true},
-        {"db_extras2GC.rsrc", QStringLiteral("3.2.1"), false},   // its only vers has ID 2
-        {"nsb_BobWhite.rsrc", QStringLiteral("Pro 2.0"), false},
-        {"nsb_ClipboardMagicianDA.rsrc", std::nullopt, false},
-        {"nsb_ClipboardMagicianShell.rsrc", std::nullopt, false},
-        {"nsb_IconCR.rsrc", std::nullopt, false},
-        {"nsb_Juggler.rsrc", QString::fromUtf8("©1992 Ziff Communications Company"), false},
-        {"nsb_MagicWand.rsrc", std::nullopt, false},
-        {"nsb_MonacoForNewton.rsrc", QStringLiteral("Monaco for Newton"), false},
-        {"nsb_PMT20Stack.rsrc", std::nullopt, false},
-        {"nsb_packageTemplates.rsrc", std::nullopt, false},
-        {"samba_osx_adouble_w_xattr.rsrc", std::nullopt, false},
+        { "ara_AppleModem2400.rsrc", QStringLiteral("1.0"), false },
+        { "ara_Desktop.rsrc", std::nullopt, false },
+        { "ara_Installer.rsrc", QStringLiteral("3.2"), false },
+        { "ara_ReadMeSerialSwitch.rsrc", std::nullopt, false },
+        { "ara_RemoteAccess.rsrc", QStringLiteral("1.0"), false },
+        { "ara_RemoteAccessScript.rsrc", std::nullopt, false },
+        { "ara_SerialSwitch.rsrc", QStringLiteral("1.1"), false },
+        { "cp2_gshk_iigs_fork.rsrc", std::nullopt, true },
+        { "db_DBP_MenuItem_proto.rsrc", std::nullopt, false },
+        { "db_LArrow.rsrc", std::nullopt, false },
+        { "db_README_emptyfork.rsrc", std::nullopt, true },
+        { "db_extras2GC.rsrc", QStringLiteral("3.2.1"), false }, // its only vers has ID 2
+        { "nsb_BobWhite.rsrc", QStringLiteral("Pro 2.0"), false },
+        { "nsb_ClipboardMagicianDA.rsrc", std::nullopt, false },
+        { "nsb_ClipboardMagicianShell.rsrc", std::nullopt, false },
+        { "nsb_IconCR.rsrc", std::nullopt, false },
+        { "nsb_Juggler.rsrc", QString::fromUtf8("©1992 Ziff Communications Company"), false },
+        { "nsb_MagicWand.rsrc", std::nullopt, false },
+        { "nsb_MonacoForNewton.rsrc", QStringLiteral("Monaco for Newton"), false },
+        { "nsb_PMT20Stack.rsrc", std::nullopt, false },
+        { "nsb_packageTemplates.rsrc", std::nullopt, false },
+        { "samba_osx_adouble_w_xattr.rsrc", std::nullopt, false },
     };
     if (test::corpusDir().isEmpty())
         GTEST_SKIP() << "the Mac metadata samples are not beside the checkout";
@@ -423,21 +471,21 @@ struct SampleLookup {
     std::optional<QString> name;
     std::size_t count;
     qsizetype firstSize;
-    const char* firstBytes;   // the first resource's first four bytes, in hex
+    const char* firstBytes; // the first resource's first four bytes, in hex
 };
 
 TEST(HfsResourceForkTest, RealForksGiveTheirResourcesByTypeAndName)
 {
     const SampleLookup cases[] = {
-        {"nsb_packageTemplates.rsrc", "pkg ", std::nullopt, 2, 3292, "7061636b"},
-        {"nsb_packageTemplates.rsrc", "pkg ", QStringLiteral("packageTemplateFat"), 1, 162088, "7061636b"},
-        {"nsb_MagicWand.rsrc", "CNVT", std::nullopt, 91, 706, "4efa0002"},
-        {"nsb_MagicWand.rsrc", "CNVT", QString::fromUtf8("____Read PICT File…"), 1, 706, "4efa0002"},
-        {"nsb_MagicWand.rsrc", "TMPL", QStringLiteral("vers"), 1, 140, "0e566572"},
-        {"nsb_PMT20Stack.rsrc", "XFCN", QStringLiteral("FileList"), 1, 2040, "600e0000"},
-        {"ara_Desktop.rsrc", "ICN#", std::nullopt, 12, 256, "7ffffff0"},
-        {"db_LArrow.rsrc", "PICT", QStringLiteral("LArrowEnabled"), 1, 144, "00900000"},
-        {"ara_AppleModem2400.rsrc", "vers", std::nullopt, 2, 60, "01008010"},
+        { "nsb_packageTemplates.rsrc", "pkg ", std::nullopt, 2, 3292, "7061636b" },
+        { "nsb_packageTemplates.rsrc", "pkg ", QStringLiteral("packageTemplateFat"), 1, 162088, "7061636b" },
+        { "nsb_MagicWand.rsrc", "CNVT", std::nullopt, 91, 706, "4efa0002" },
+        { "nsb_MagicWand.rsrc", "CNVT", QString::fromUtf8("____Read PICT File…"), 1, 706, "4efa0002" },
+        { "nsb_MagicWand.rsrc", "TMPL", QStringLiteral("vers"), 1, 140, "0e566572" },
+        { "nsb_PMT20Stack.rsrc", "XFCN", QStringLiteral("FileList"), 1, 2040, "600e0000" },
+        { "ara_Desktop.rsrc", "ICN#", std::nullopt, 12, 256, "7ffffff0" },
+        { "db_LArrow.rsrc", "PICT", QStringLiteral("LArrowEnabled"), 1, 144, "00900000" },
+        { "ara_AppleModem2400.rsrc", "vers", std::nullopt, 2, 60, "01008010" },
     };
     if (test::corpusDir().isEmpty())
         GTEST_SKIP() << "the Mac metadata samples are not beside the checkout";
@@ -469,8 +517,8 @@ TEST_F(HfsResourceForkItemTest, ItemWithoutAForkHasNoReaderAndAnEmptyForkReadsAs
     const auto reader = HfsResourceFork::forItem(FileUrl::fromPath(empty));
     ASSERT_NE(reader, nullptr);
     EXPECT_FALSE(reader->version());
-    EXPECT_TRUE(log.contains("[warning] Malformed resource fork of " + empty.toStdString() +
-                             ": shorter than the fork header"));
+    EXPECT_TRUE(
+        log.contains("[warning] Malformed resource fork of " + empty.toStdString() + ": shorter than the fork header"));
 }
 
 TEST_F(HfsResourceForkItemTest, ItemsForkIsReadAgainForEachLookup)

@@ -1,0 +1,448 @@
+#include "info_window/AcceptChanges.h"
+#include "info_window/InfoWindowEvent.h"
+#include "info_window/InfoWindowState.h"
+#include "platform/Ownership.h"
+#include "store/Store.h"
+
+#include "support/LogCapture.h"
+#include "support/TempTree.h"
+
+#include "InfoWindowTestSupport.h"
+#include "RecordingFileSystem.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+using namespace quorvel;
+using namespace quorvel::test;
+
+namespace {
+
+constexpr std::int64_t kAccessed = 1'600'000'000'123'456'789LL;
+constexpr std::int64_t kModified = 1'500'000'000'987'654'321LL;
+constexpr const char* kPlainComment = "user.xdg.comment";
+constexpr const char* kListComment = "user.com.apple.metadata:kMDItemFinderComment";
+constexpr const char* kTags = "user.xdg.tags";
+
+/// What the test itself reads of a file, without the code under test.
+struct FileFacts {
+    bool exists = false;
+    std::int64_t accessed = 0, modified = 0;
+    unsigned uid = 0, gid = 0;
+    std::optional<QByteArray> finderInfo, plainComment, listComment, tags;
+    QByteArray contents;
+
+    friend bool operator==(const FileFacts&, const FileFacts&) = default;
+};
+
+void PrintTo(const FileFacts& f, std::ostream* os)
+{
+    *os << "{exists " << f.exists << ", atime " << f.accessed << ", mtime " << f.modified << ", uid " << f.uid
+        << ", gid " << f.gid << ", FinderInfo " << (f.finderInfo ? f.finderInfo->toHex().toStdString() : "none")
+        << ", comment " << (f.plainComment ? f.plainComment->toStdString() : "none") << "}";
+}
+
+struct OwnerCall {
+    std::optional<std::uint32_t> uid, gid;
+    friend bool operator==(const OwnerCall&, const OwnerCall&) = default;
+};
+
+std::uint32_t userNamed(const char* name) { return ::getpwnam(name)->pw_uid; }
+std::uint32_t groupNamed(const char* name) { return ::getgrnam(name)->gr_gid; }
+
+bool waitUntil(const std::function<bool()>& done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+class AcceptChangesTest : public TempTree {
+protected:
+    void SetUp() override
+    {
+        TempTree::SetUp();
+        m_fs = std::make_shared<RecordingFileSystem>();
+    }
+
+    PathPtr onTestFs(const QByteArray& absolute) const { return Path::make(m_fs, FileUrl::fromPath(absolute)); }
+
+    /// A file with known dates, codes, flags and a comment, owned by whoever runs the test.
+    PathPtr preparedFile(const QByteArray& name = "doc.txt")
+    {
+        const auto p = makeFile(name, "contents");
+        setXattr(p, finderInfoName, finderInfo("TEXTttxt", stationeryFlag));
+        setXattr(p, kPlainComment, "a comment");
+        setXattr(p, kTags, "Work");
+        setTimes(p, kAccessed, kModified);
+        return onTestFs(p);
+    }
+
+    FileFacts facts(const QByteArray& path) const
+    {
+        FileFacts f;
+        struct stat st {};
+        if (::lstat(path.constData(), &st) != 0)
+            return f;
+        f.exists = true;
+        f.accessed = st.st_atim.tv_sec * 1'000'000'000LL + st.st_atim.tv_nsec;
+        f.modified = st.st_mtim.tv_sec * 1'000'000'000LL + st.st_mtim.tv_nsec;
+        f.uid = st.st_uid;
+        f.gid = st.st_gid;
+        f.finderInfo = xattr(path, finderInfoName);
+        f.plainComment = xattr(path, kPlainComment);
+        f.listComment = xattr(path, kListComment);
+        f.tags = xattr(path, kTags);
+        f.contents = readAll(path);
+        return f;
+    }
+
+    std::shared_ptr<Store> storeShowing(const PathPtr& item, InfoWindowState::Changes changes)
+    {
+        auto s = std::make_shared<InfoWindowState>();
+        s->paths = {item};
+        s->changes = std::move(changes);
+        return Store::create(std::move(s));
+    }
+
+    static const InfoWindowState& stateOf(const std::shared_ptr<Store>& store)
+    {
+        return stateAs<InfoWindowState>(*store->state());
+    }
+
+    /// An owner writer that records its calls among the writes and changes nothing on disk (changing
+    /// an owner needs root; the tests that need the real change say so).
+    AcceptChanges recordingOwners(bool really = false)
+    {
+        return AcceptChanges{[this, really](const Path& p, std::optional<std::uint32_t> uid,
+                                            std::optional<std::uint32_t> gid) -> Status {
+            m_ownerCalls.push_back({uid, gid});
+            if (m_fs->fails("setOwner"))
+                return std::make_error_code(std::errc::operation_not_permitted);
+            return really ? Ownership::setOwner(p.url().path(), uid, gid) : Status();
+        }};
+    }
+
+    /// Every kind of edit that is written, a rename included.
+    static InfoWindowState::Changes everyEdit()
+    {
+        return {
+            {EditableField::name, QStringLiteral("renamed.txt")},
+            {EditableField::modified, Date::fromNanoseconds(kModified + 7)},
+            {EditableField::accessed, Date::fromNanoseconds(kAccessed - 7)},
+            {EditableField::invisible, true},
+            {EditableField::hiddenExtension, true},
+            {EditableField::nameLocked, true},
+            {EditableField::stationary, false},
+            {EditableField::typeCode, QStringLiteral("APPL")},
+            {EditableField::creatorCode, std::nullopt},
+            {EditableField::owner, QStringLiteral("nobody")},
+            {EditableField::group, QStringLiteral("nogroup")},
+        };
+    }
+
+    std::shared_ptr<RecordingFileSystem> m_fs;
+    std::vector<OwnerCall> m_ownerCalls;
+};
+
+using Writes = std::vector<std::string>;
+
+} // namespace
+
+TEST_F(AcceptChangesTest, EveryEditIsWrittenInOrderAndTheWindowLearnsTheNewPath)
+{
+    REQUIRE_USER_XATTRS();
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a file to another user needs root";
+    const auto item = preparedFile();
+    const auto store = storeShowing(item, everyEdit());
+
+    store->perform(recordingOwners(/*really*/ true));
+
+    EXPECT_EQ(m_fs->writes, (Writes{"updateBasicAttributes", "updateFinderAttributes", "setOwner", "move"}));
+    EXPECT_EQ(m_ownerCalls, (std::vector<OwnerCall>{{userNamed("nobody"), groupNamed("nogroup")}}));
+    const auto after = facts(at("renamed.txt"));
+    EXPECT_FALSE(existsNoFollow(at("doc.txt")));
+    EXPECT_EQ(after.contents, "contents");
+    EXPECT_EQ(after.modified, kModified + 7);
+    EXPECT_EQ(after.accessed, kAccessed - 7);
+    EXPECT_EQ(after.uid, userNamed("nobody"));
+    EXPECT_EQ(after.gid, groupNamed("nogroup"));
+    EXPECT_EQ(after.finderInfo, finderInfo("APPL\0\0\0\0", invisibleFlag | nameLockedFlag | extensionHiddenFlag));
+    EXPECT_EQ(after.plainComment, QByteArray("a comment"));
+
+    const auto& s = stateOf(store);
+    ASSERT_EQ(s.paths.size(), 1u);
+    EXPECT_EQ(s.paths[0]->url().path(), at("renamed.txt"));
+    EXPECT_EQ(s.paths[0]->fileSystem(), m_fs);
+    EXPECT_FALSE(s.hasChanges());
+}
+
+struct FailureCase {
+    const char* label;
+    std::map<std::string, std::set<int>> failing;
+    Writes writes;
+    std::vector<std::string> logged;
+};
+
+// Whatever fails, the item ends as it was, the edits stay, and the failure reported is the first.
+TEST_F(AcceptChangesTest, EveryFailurePointWritesBackWhatWasRead)
+{
+    REQUIRE_USER_XATTRS();
+    const std::string basic = "updateBasicAttributes", finder = "updateFinderAttributes";
+    const FailureCase cases[] = {
+        {"basicUpdate", {{basic, {1}}}, {basic, basic, finder}, {"err=updateBasicAttributes call 1 refused"}},
+        {"finderUpdate", {{finder, {1}}}, {basic, finder, basic, finder}, {"err=updateFinderAttributes call 1 refused"}},
+        {"ownerAndGroup", {{"setOwner", {1}}}, {basic, finder, "setOwner", basic, finder},
+         {"err=cannot change the owner or group: Operation not permitted"}},
+        {"rename",
+         {{"move", {1}}},
+         {basic, finder, "setOwner", "move", basic, "setOwner", finder},
+         {"[error] unable to rename file. path=" + at("doc.txt").toStdString() +
+              " destination=" + at("renamed.txt").toStdString() + " error=Input/output error",
+          "err=cannot rename the item: Input/output error"}},
+        {"basicWriteBackToo",
+         {{basic, {1, 2, 3}}},
+         {basic, basic, finder, basic},
+         {"[error] failed to rollback basic attributes. path=" + at("doc.txt").toStdString() +
+              " error=updateBasicAttributes call 3 refused",
+          "err=updateBasicAttributes call 1 refused"}},
+        {"finderWriteBackToo",
+         {{"move", {1}}, {finder, {2}}},
+         {basic, finder, "setOwner", "move", basic, "setOwner", finder},
+         {"[error] failed to rollback finder attributes. path=" + at("doc.txt").toStdString() +
+              " error=updateFinderAttributes call 2 refused",
+          "err=cannot rename the item: Input/output error"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const auto item = preparedFile();
+        const FileFacts before = facts(at("doc.txt"));
+        m_fs = std::make_shared<RecordingFileSystem>();
+        m_fs->failing = c.failing;
+        m_ownerCalls.clear();
+        const auto shown = onTestFs(at("doc.txt"));
+        const auto store = storeShowing(shown, everyEdit());
+        LogCapture log;
+
+        store->perform(recordingOwners());
+
+        EXPECT_EQ(m_fs->writes, c.writes);
+        EXPECT_EQ(facts(at("doc.txt")), before);
+        EXPECT_FALSE(existsNoFollow(at("renamed.txt")));
+        EXPECT_EQ(stateOf(store).changes, everyEdit());
+        EXPECT_EQ(*stateOf(store).paths[0], *shown);
+        EXPECT_TRUE(log.contains("[error] failed to apply changes. patah=" + at("doc.txt").toStdString()));
+        for (const auto& line : c.logged)
+            EXPECT_TRUE(log.contains(line)) << line;
+        ASSERT_EQ(::unlink(at("doc.txt").constData()), 0);
+    }
+}
+
+TEST_F(AcceptChangesTest, AFailedRenameGivesTheItemBackToItsOwner)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a file to another user needs root";
+    const auto item = preparedFile();
+    const FileFacts before = facts(at("doc.txt"));
+    m_fs->failing = {{"move", {1}}};
+    const auto store = storeShowing(item, {{EditableField::name, QStringLiteral("renamed.txt")},
+                                           {EditableField::owner, QStringLiteral("nobody")}});
+
+    store->perform(recordingOwners(/*really*/ true));
+
+    EXPECT_EQ(m_ownerCalls, (std::vector<OwnerCall>{{userNamed("nobody"), std::nullopt}, {before.uid, std::nullopt}}));
+    EXPECT_EQ(facts(at("doc.txt")), before);
+}
+
+TEST_F(AcceptChangesTest, ARenameOntoAnExistingItemFailsAndBothSurvive)
+{
+    const auto item = preparedFile();
+    makeFile("taken.txt", "the other file");
+    const FileFacts before = facts(at("doc.txt"));
+    const auto store = storeShowing(item, {{EditableField::name, QStringLiteral("taken.txt")},
+                                           {EditableField::modified, Date::fromNanoseconds(kModified + 1)}});
+    LogCapture log;
+
+    store->perform(AcceptChanges{});
+
+    EXPECT_EQ(m_fs->writes, (Writes{"updateBasicAttributes", "move", "updateBasicAttributes", "updateFinderAttributes"}));
+    EXPECT_EQ(facts(at("doc.txt")), before);
+    EXPECT_EQ(readAll(at("taken.txt")), "the other file");
+    EXPECT_EQ(stateOf(store).changes.size(), 2u);
+    EXPECT_TRUE(log.contains(" destination=" + at("taken.txt").toStdString() + " error=File exists"));
+}
+
+TEST_F(AcceptChangesTest, BadNamesAreRefusedBeforeAnythingIsWritten)
+{
+    const struct {
+        const char* label;
+        QByteArray name;
+        const char* reason;
+    } cases[] = {
+        {"empty", "", "A name cannot be empty."},
+        {"dot", ".", "\".\" cannot be used as a name."},
+        {"dotDot", "..", "\"..\" cannot be used as a name."},
+        {"slash", "a/b", "A name cannot contain \"/\"."},
+        {"nul", QByteArray("a\0b", 3), "A name cannot contain a NUL character."},
+        {"tooLong", QByteArray(256, 'x'), "A name can be at most 255 bytes long; this one has 256."},
+        {"tooLongInUtf8", QByteArray("\xC3\xA9").repeated(128), "this one has 256."},
+    };
+    const auto item = preparedFile();
+    const FileFacts before = facts(at("doc.txt"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        m_fs->writes.clear();
+        const auto store = storeShowing(item, {{EditableField::name, QString::fromUtf8(c.name)},
+                                               {EditableField::invisible, true}});
+        LogCapture log;
+        store->perform(AcceptChanges{});
+        EXPECT_TRUE(m_fs->writes.empty());
+        EXPECT_EQ(facts(at("doc.txt")), before);
+        EXPECT_TRUE(stateOf(store).hasChanges());
+        EXPECT_TRUE(log.contains(c.reason)) << c.reason;
+    }
+    EXPECT_EQ(refusedNameReason(QByteArray(255, 'x')), std::nullopt);
+    EXPECT_EQ(refusedNameReason("...") , std::nullopt);
+}
+
+TEST_F(AcceptChangesTest, NoPendingEditsWriteNothingAndStillReportSuccess)
+{
+    const auto item = preparedFile();
+    const auto store = storeShowing(item, {});
+    LogCapture log;
+
+    EXPECT_EQ(recordingOwners().apply(stateOf(store), store), AcceptChanges::Outcome::applied);
+
+    EXPECT_TRUE(m_fs->writes.empty());
+    EXPECT_EQ(*stateOf(store).paths[0], *item);
+    EXPECT_FALSE(log.contains("failed"));
+}
+
+TEST_F(AcceptChangesTest, NothingShownIsNoApplyAtAll)
+{
+    auto s = std::make_shared<InfoWindowState>();
+    s->paths = {preparedFile()};
+    s->displayed = -1;
+    s->changes = {{EditableField::invisible, true}};
+    const auto store = Store::create(s);
+    EXPECT_EQ(AcceptChanges{}.apply(*s, store), AcceptChanges::Outcome::nothingShown);
+    EXPECT_TRUE(m_fs->writes.empty());
+    EXPECT_EQ(store->state(), s) << "no event was fired";
+}
+
+TEST_F(AcceptChangesTest, EditsWithNowhereToGoAreLoggedAndDropped)
+{
+    const auto item = preparedFile();
+    const auto store = storeShowing(item, {{EditableField::ownerPermissions, FilePermissions{0600}},
+                                           {EditableField::accessed, std::nullopt}});
+    LogCapture log;
+
+    store->perform(AcceptChanges{});
+
+    EXPECT_TRUE(m_fs->writes.empty());
+    EXPECT_FALSE(stateOf(store).hasChanges());
+    const std::string path = at("doc.txt").toStdString();
+    EXPECT_TRUE(log.contains("[warning] unhandled update. item=" + path + " field=ownerPermissions value=600"));
+    EXPECT_TRUE(log.contains("[warning] unhandled update. item=" + path + " field=accessed value=nil"));
+}
+
+TEST_F(AcceptChangesTest, AnOwnerEditAloneChangesOnlyTheOwner)
+{
+    const auto item = preparedFile();
+    const auto store = storeShowing(item, {{EditableField::owner, QStringLiteral("nobody")}});
+
+    store->perform(recordingOwners());
+
+    EXPECT_EQ(m_fs->writes, (Writes{"setOwner"}));
+    EXPECT_EQ(m_ownerCalls, (std::vector<OwnerCall>{{userNamed("nobody"), std::nullopt}}));
+    EXPECT_FALSE(stateOf(store).hasChanges());
+}
+
+TEST_F(AcceptChangesTest, AnOwnerTheSystemDoesNotKnowFailsBeforeAnyWrite)
+{
+    const auto item = preparedFile();
+    const auto store = storeShowing(item, {{EditableField::group, QStringLiteral("no-such-group-here")},
+                                           {EditableField::invisible, true}});
+    LogCapture log;
+
+    store->perform(recordingOwners());
+
+    EXPECT_TRUE(m_fs->writes.empty());
+    EXPECT_TRUE(stateOf(store).hasChanges());
+    EXPECT_TRUE(log.contains("err=There is no group named \"no-such-group-here\"."));
+}
+
+TEST_F(AcceptChangesTest, AnItemThatCannotBeReadIsAFailure)
+{
+    const auto gone = onTestFs(at("deleted-behind-the-window"));
+    const auto store = storeShowing(gone, {{EditableField::invisible, true}});
+    LogCapture log;
+
+    store->perform(AcceptChanges{});
+
+    EXPECT_TRUE(m_fs->writes.empty());
+    EXPECT_TRUE(stateOf(store).hasChanges());
+    EXPECT_TRUE(log.contains("err=The item cannot be read."));
+}
+
+TEST_F(AcceptChangesTest, RenamingAnItemAtTheRootUsesTheFileSystemsRootPath)
+{
+    preparedFile("stand-in");
+    m_fs->rootFolder = root();
+    m_fs->readsFrom["/"] = at("stand-in"); // never walk the real root
+    m_fs->pretendMoves = true;
+    const auto store = storeShowing(onTestFs("/"), {{EditableField::name, QStringLiteral("moved")}});
+
+    store->perform(AcceptChanges{});
+
+    EXPECT_EQ(m_fs->writes, (Writes{"move"}));
+    EXPECT_EQ(stateOf(store).paths[0]->url().path(), at("moved"));
+}
+
+// ---- save and close ----
+
+TEST_F(AcceptChangesTest, SaveAndCloseClosesOnlyAfterASuccessfulApply)
+{
+    const auto item = preparedFile();
+    int closed = 0;
+    const SaveAndClose save{[&] { ++closed; }, AcceptChanges{}};
+
+    m_fs->failing = {{"updateBasicAttributes", {1}}};
+    const auto failing = storeShowing(item, {{EditableField::invisible, true}});
+    failing->perform(save);
+    EXPECT_EQ(closed, 0);
+    EXPECT_TRUE(stateOf(failing).hasChanges()) << "the edits are still there to apply again";
+
+    const auto working = storeShowing(item, {{EditableField::invisible, true}});
+    working->perform(save);
+    EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(stateOf(working).hasChanges());
+}
+
+TEST_F(AcceptChangesTest, SaveAndCloseClosesOnTheMainThread)
+{
+    const auto store = storeShowing(preparedFile(), {{EditableField::invisible, true}});
+    std::atomic<int> closedOnMain{0};
+    const SaveAndClose save{[&] { closedOnMain = QThread::currentThread() == qApp->thread() ? 1 : -1; },
+                            AcceptChanges{}};
+
+    std::thread worker([&] { store->perform(save); });
+    worker.join();
+
+    EXPECT_TRUE(waitUntil([&] { return closedOnMain != 0; }));
+    EXPECT_EQ(closedOnMain, 1);
+}
