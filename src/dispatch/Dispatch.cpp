@@ -83,7 +83,7 @@ void runOneMainJob()
             if (completion)
                 completion->finish();
         }
-    } finish {job.completion};
+    } finish { job.completion };
     job.f();
 }
 
@@ -181,7 +181,7 @@ bool isMainThread()
 
 void onMainThread(std::function<void()> f)
 {
-    post({std::move(f), nullptr}, "onMainThread");
+    post({ std::move(f), nullptr }, "onMainThread");
 }
 
 void inBackground(std::function<void()> f)
@@ -201,7 +201,7 @@ void onMainThreadSync(std::function<void()> f)
         return;
     }
     Completion completion;
-    if (post({std::move(f), &completion}, "onMainThreadSync"))
+    if (post({ std::move(f), &completion }, "onMainThreadSync"))
         completion.wait();
 }
 

@@ -39,15 +39,18 @@ struct Failure {
 
 Failure failure(std::errc code, const QString& message)
 {
-    return {std::make_error_code(code), message.toStdString()};
+    return { std::make_error_code(code), message.toStdString() };
 }
 
 Failure failure(const std::error_code& error, const std::string& what)
 {
-    return {error, what.empty() ? error.message() : what};
+    return { error, what.empty() ? error.message() : what };
 }
 
-std::string text(const Path& p) { return p.description().toStdString(); }
+std::string text(const Path& p)
+{
+    return p.description().toStdString();
+}
 
 // ---- where each edit goes ----
 
@@ -58,8 +61,7 @@ struct Plan {
     std::optional<QString> group;
 };
 
-template <class T, class Set>
-bool assign(const FieldValue& value, Set&& set)
+template <class T, class Set> bool assign(const FieldValue& value, Set&& set)
 {
     const auto* v = fieldAs<T>(value);
     if (v)
@@ -69,24 +71,37 @@ bool assign(const FieldValue& value, Set&& set)
 
 // Stores one edit; false when it has nowhere to go (a permission edit, an access date of "none",
 // a value of the wrong kind).
-bool take(EditableField field, const FieldValue& value, MutableBasicAttributes& basic,
-          MutableAppleAttributes& finder, Plan& plan)
+bool take(EditableField field, const FieldValue& value, MutableBasicAttributes& basic, MutableAppleAttributes& finder,
+    Plan& plan)
 {
     using F = EditableField;
     switch (field) {
-    case F::name: return assign<QString>(value, [&](const QString& v) { plan.newName = v.toUtf8(); });
-    case F::icon: return assign<QString>(value, [&](const QString& v) { finder.setIcon(v); });
-    case F::tags: return assign<FinderTagSet>(value, [&](const FinderTagSet& v) { finder.setTags(v); });
-    case F::hiddenExtension: return assign<bool>(value, [&](bool v) { basic.setIsExtensionHidden(v); });
-    case F::nameLocked: return assign<bool>(value, [&](bool v) { finder.setIsNameLocked(v); });
-    case F::fileLocked: return assign<bool>(value, [&](bool v) { finder.setIsLocked(v); });
-    case F::invisible: return assign<bool>(value, [&](bool v) { basic.setIsInvisible(v); });
-    case F::stationary: return assign<bool>(value, [&](bool v) { finder.setIsStationary(v); });
-    case F::created: return assign<Date>(value, [&](Date v) { basic.setCreationDate(v); });
-    case F::modified: return assign<Date>(value, [&](Date v) { basic.setLastModifiedDate(v); });
-    case F::accessed: return assign<Date>(value, [&](Date v) { basic.setLastAccessedDate(v); });
-    case F::owner: return assign<QString>(value, [&](const QString& v) { plan.owner = v; });
-    case F::group: return assign<QString>(value, [&](const QString& v) { plan.group = v; });
+    case F::name:
+        return assign<QString>(value, [&](const QString& v) { plan.newName = v.toUtf8(); });
+    case F::icon:
+        return assign<QString>(value, [&](const QString& v) { finder.setIcon(v); });
+    case F::tags:
+        return assign<FinderTagSet>(value, [&](const FinderTagSet& v) { finder.setTags(v); });
+    case F::hiddenExtension:
+        return assign<bool>(value, [&](bool v) { basic.setIsExtensionHidden(v); });
+    case F::nameLocked:
+        return assign<bool>(value, [&](bool v) { finder.setIsNameLocked(v); });
+    case F::fileLocked:
+        return assign<bool>(value, [&](bool v) { finder.setIsLocked(v); });
+    case F::invisible:
+        return assign<bool>(value, [&](bool v) { basic.setIsInvisible(v); });
+    case F::stationary:
+        return assign<bool>(value, [&](bool v) { finder.setIsStationary(v); });
+    case F::created:
+        return assign<Date>(value, [&](Date v) { basic.setCreationDate(v); });
+    case F::modified:
+        return assign<Date>(value, [&](Date v) { basic.setLastModifiedDate(v); });
+    case F::accessed:
+        return assign<Date>(value, [&](Date v) { basic.setLastAccessedDate(v); });
+    case F::owner:
+        return assign<QString>(value, [&](const QString& v) { plan.owner = v; });
+    case F::group:
+        return assign<QString>(value, [&](const QString& v) { plan.group = v; });
     case F::typeCode:
     case F::creatorCode: {
         if (value && !fieldAs<QString>(value))
@@ -97,7 +112,8 @@ bool take(EditableField field, const FieldValue& value, MutableBasicAttributes& 
     }
     case F::ownerPermissions:
     case F::groupPermissions:
-    case F::globalPermissions: break;
+    case F::globalPermissions:
+        break;
     }
     return false;
 }
@@ -119,19 +135,19 @@ bool sameName(const QString& a, const QString& b)
 // Resolves one requested name against the current one; a name that is already the item's is no
 // change. Both IDs are found before anything is written.
 std::optional<Failure> resolve(const std::optional<QString>& wanted, const QString& current,
-                               Result<std::uint32_t> (*idOf)(const QString&), const char* what,
-                               std::optional<std::uint32_t>& id, std::optional<std::uint32_t>& oldId)
+    Result<std::uint32_t> (*idOf)(const QString&), const char* what, std::optional<std::uint32_t>& id,
+    std::optional<std::uint32_t>& oldId)
 {
     if (!wanted || sameName(*wanted, current))
         return std::nullopt;
     const auto newId = idOf(*wanted);
     if (!newId)
-        return failure(std::errc::invalid_argument, QStringLiteral("There is no %1 named \"%2\".")
-                                                        .arg(QLatin1String(what), *wanted));
+        return failure(std::errc::invalid_argument,
+            QStringLiteral("There is no %1 named \"%2\".").arg(QLatin1String(what), *wanted));
     const auto currentId = idOf(current);
     if (!currentId)
-        return failure(std::errc::invalid_argument, QStringLiteral("The item's %1 \"%2\" cannot be found.")
-                                                        .arg(QLatin1String(what), current));
+        return failure(std::errc::invalid_argument,
+            QStringLiteral("The item's %1 \"%2\" cannot be found.").arg(QLatin1String(what), current));
     id = *newId;
     oldId = *currentId;
     return std::nullopt;
@@ -141,10 +157,13 @@ std::optional<Failure> resolve(const std::optional<QString>& wanted, const QStri
 
 class Apply {
 public:
-    Apply(PathPtr item, OwnershipWriter setOwner) : m_item(std::move(item)), m_setOwner(std::move(setOwner))
+    Apply(PathPtr item, OwnershipWriter setOwner)
+        : m_item(std::move(item))
+        , m_setOwner(std::move(setOwner))
     {
         if (!m_setOwner)
-            m_setOwner = [](const Path& p, auto uid, auto gid) { return Ownership::setOwner(p.url().path(), uid, gid); };
+            m_setOwner
+                = [](const Path& p, auto uid, auto gid) { return Ownership::setOwner(p.url().path(), uid, gid); };
     }
 
     /// The replacement path (null when not renamed), or why it failed.
@@ -177,20 +196,23 @@ private:
 
         for (const auto& [field, value] : changes)
             if (!take(field, value, *m_basic, *m_finder, m_plan))
-                APPLOG_WARNING("unhandled update. item={} field={} value={}", text(*m_item), caseName(field),
-                               describe(value));
+                APPLOG_WARNING(
+                    "unhandled update. item={} field={} value={}", text(*m_item), caseName(field), describe(value));
 
         if (m_plan.newName)
             if (auto reason = refusedNameReason(*m_plan.newName))
-                return failure(m_plan.newName->size() > 255 ? std::errc::filename_too_long : std::errc::invalid_argument,
-                               *reason);
+                return failure(
+                    m_plan.newName->size() > 255 ? std::errc::filename_too_long : std::errc::invalid_argument, *reason);
         if (m_plan.owner || m_plan.group) {
             const auto posix = fs().posixAttributes(*m_item);
             if (!posix)
-                return failure(std::errc::no_such_file_or_directory, QStringLiteral("The item's owner cannot be read."));
-            if (auto f = resolve(m_plan.owner, posix->owner(), &Ownership::userId, "user", m_owners.uid, m_owners.oldUid))
+                return failure(
+                    std::errc::no_such_file_or_directory, QStringLiteral("The item's owner cannot be read."));
+            if (auto f
+                = resolve(m_plan.owner, posix->owner(), &Ownership::userId, "user", m_owners.uid, m_owners.oldUid))
                 return f;
-            if (auto f = resolve(m_plan.group, posix->group(), &Ownership::groupId, "group", m_owners.gid, m_owners.oldGid))
+            if (auto f
+                = resolve(m_plan.group, posix->group(), &Ownership::groupId, "group", m_owners.gid, m_owners.oldGid))
                 return f;
         }
         return std::nullopt;
@@ -229,7 +251,7 @@ private:
         const Status moved = fs().move(*m_item, *destination);
         if (!moved) {
             APPLOG_ERROR("unable to rename file. path={} destination={} error={}", text(*m_item), text(*destination),
-                         moved.error().message());
+                moved.error().message());
             return failure(moved.error(), "cannot rename the item: " + moved.error().message());
         }
         return destination;
@@ -265,13 +287,12 @@ private:
     {
         if (!m_ownersWritten)
             return std::nullopt;
-        const Status set = m_setOwner(*m_item, m_owners.uid ? m_owners.oldUid : std::nullopt,
-                                      m_owners.gid ? m_owners.oldGid : std::nullopt);
+        const Status set = m_setOwner(
+            *m_item, m_owners.uid ? m_owners.oldUid : std::nullopt, m_owners.gid ? m_owners.oldGid : std::nullopt);
         return set ? std::nullopt : std::optional(set.error().message());
     }
 
-    template <class Write>
-    static std::optional<std::string> attempt(Write&& write)
+    template <class Write> static std::optional<std::string> attempt(Write&& write)
     {
         try {
             write();
@@ -306,10 +327,10 @@ AcceptChanges::Outcome AcceptChanges::apply(const InfoWindowState& state, const 
         return Outcome::nothingShown;
     auto result = Apply(item, setOwner).run(state.changes);
     if (auto* failed = std::get_if<Failure>(&result)) {
-        store->fire(InfoWindowEvent{ChangesFailed{item, failed->error, failed->message}});
+        store->fire(InfoWindowEvent { ChangesFailed { item, failed->error, failed->message } });
         return Outcome::failed;
     }
-    store->fire(InfoWindowEvent{ChangesApplied{item, std::get<PathPtr>(std::move(result))}});
+    store->fire(InfoWindowEvent { ChangesApplied { item, std::get<PathPtr>(std::move(result)) } });
     return Outcome::applied;
 }
 

@@ -21,8 +21,8 @@ class StoreState;
 struct InfoWindowState;
 
 /// Sets an item's owner, group or both (none leaves that ID as it is), links not followed.
-using OwnershipWriter =
-    std::function<Status(const Path& item, std::optional<std::uint32_t> uid, std::optional<std::uint32_t> gid)>;
+using OwnershipWriter
+    = std::function<Status(const Path& item, std::optional<std::uint32_t> uid, std::optional<std::uint32_t> gid)>;
 
 struct AcceptChanges {
     /// Empty: the platform's Ownership::setOwner on the item's path. Tests inject failures here.

@@ -7,16 +7,25 @@ namespace quorvel {
 
 namespace {
 
-std::string text(bool v) { return v ? "true" : "false"; }
-std::string text(const QString& v) { return v.toStdString(); }
-std::string text(FilePermissions v) { return QString::number(v.mask(), 8).toStdString(); }
+std::string text(bool v)
+{
+    return v ? "true" : "false";
+}
+std::string text(const QString& v)
+{
+    return v.toStdString();
+}
+std::string text(FilePermissions v)
+{
+    return QString::number(v.mask(), 8).toStdString();
+}
 
 // UTC with all nine digits: log readers compare dates to the nanosecond.
 std::string text(const Date& v)
 {
     const auto seconds = QDateTime::fromSecsSinceEpoch(v.seconds(), Qt::UTC);
-    return (seconds.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.")) +
-            QString::number(v.nanosecondOfSecond()).rightJustified(9, QLatin1Char('0')) + QLatin1Char('Z'))
+    return (seconds.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss."))
+        + QString::number(v.nanosecondOfSecond()).rightJustified(9, QLatin1Char('0')) + QLatin1Char('Z'))
         .toStdString();
 }
 

@@ -21,8 +21,7 @@ using FieldValue = std::optional<FieldContent>;
 std::string describe(const FieldValue& value);
 
 /// The value as the given alternative; nullptr when it is absent or of another type.
-template <class T>
-const T* fieldAs(const FieldValue& value)
+template <class T> const T* fieldAs(const FieldValue& value)
 {
     return value ? std::get_if<T>(&*value) : nullptr;
 }

@@ -45,10 +45,10 @@ struct FieldsUpdated {
 };
 
 /// Nothing changed, but every pane should repaint (a cancelled date sheet).
-struct InterfaceInvalidated {};
+struct InterfaceInvalidated { };
 
 /// The revert button: every pending edit is dropped.
-struct StateReset {};
+struct StateReset { };
 
 /// An apply succeeded. `appliedPath` is the item that was written; `replacementPath` its new path
 /// when it was renamed. The item is named because another may be displayed by the time this arrives.
@@ -65,9 +65,8 @@ struct ChangesFailed {
 };
 
 using InfoWindowEvent = std::variant<Initialized, WindowLoaded, SelectedPathUpdated, FieldUpdated, FieldsUpdated,
-                                     InterfaceInvalidated, StateReset, ChangesApplied, ChangesFailed>;
+    InterfaceInvalidated, StateReset, ChangesApplied, ChangesFailed>;
 
-template <>
-inline constexpr bool isStoreEvent<InfoWindowEvent> = true;
+template <> inline constexpr bool isStoreEvent<InfoWindowEvent> = true;
 
 } // namespace quorvel

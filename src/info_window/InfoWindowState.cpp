@@ -27,8 +27,7 @@ bool sameCode(const std::optional<QString>& current, const FieldValue& value)
     return text && current && sameText(*current, *text);
 }
 
-template <class T, class Current>
-bool equalsValue(const FieldValue& value, const Current& current)
+template <class T, class Current> bool equalsValue(const FieldValue& value, const Current& current)
 {
     const auto* v = fieldAs<T>(value);
     return v && *v == current;
@@ -56,14 +55,18 @@ bool isFieldResetBy(const PathPtr& item, EditableField field, const FieldValue& 
         if (!basic)
             return false;
         switch (field) {
-        case EditableField::hiddenExtension: return equalsValue<bool>(value, basic->isExtensionHidden());
-        case EditableField::invisible: return equalsValue<bool>(value, basic->isInvisible());
+        case EditableField::hiddenExtension:
+            return equalsValue<bool>(value, basic->isExtensionHidden());
+        case EditableField::invisible:
+            return equalsValue<bool>(value, basic->isInvisible());
         case EditableField::created: {
             const auto created = basic->creationDate();
             return created && equalsValue<Date>(value, *created);
         }
-        case EditableField::modified: return equalsValue<Date>(value, basic->lastModifiedDate());
-        default: return equalsValue<Date>(value, basic->lastAccessedDate()); // absent is never equal
+        case EditableField::modified:
+            return equalsValue<Date>(value, basic->lastModifiedDate());
+        default:
+            return equalsValue<Date>(value, basic->lastAccessedDate()); // absent is never equal
         }
     }
     case EditableField::nameLocked:
@@ -75,11 +78,16 @@ bool isFieldResetBy(const PathPtr& item, EditableField field, const FieldValue& 
         if (!finder)
             return false;
         switch (field) {
-        case EditableField::nameLocked: return equalsValue<bool>(value, finder->isNameLocked());
-        case EditableField::fileLocked: return equalsValue<bool>(value, finder->isLocked());
-        case EditableField::stationary: return equalsValue<bool>(value, finder->isStationary());
-        case EditableField::typeCode: return sameCode(finder->typeCode(), value);
-        default: return sameCode(finder->creatorCode(), value);
+        case EditableField::nameLocked:
+            return equalsValue<bool>(value, finder->isNameLocked());
+        case EditableField::fileLocked:
+            return equalsValue<bool>(value, finder->isLocked());
+        case EditableField::stationary:
+            return equalsValue<bool>(value, finder->isStationary());
+        case EditableField::typeCode:
+            return sameCode(finder->typeCode(), value);
+        default:
+            return sameCode(finder->creatorCode(), value);
         }
     }
     case EditableField::owner:
@@ -160,8 +168,7 @@ InfoWindowState step(InfoWindowState s, const ChangesApplied& e)
     const bool stillShown = !e.appliedPath || samePath(applied, s.displayedPath());
     if (e.replacementPath && applied)
         std::replace_if(
-            s.paths.begin(), s.paths.end(), [&](const PathPtr& p) { return samePath(p, applied); },
-            e.replacementPath);
+            s.paths.begin(), s.paths.end(), [&](const PathPtr& p) { return samePath(p, applied); }, e.replacementPath);
     if (stillShown)
         s.changes.clear();
     return s;
@@ -171,14 +178,15 @@ InfoWindowState step(InfoWindowState s, const ChangesFailed& e)
 {
     const PathPtr path = e.path ? e.path : s.displayedPath();
     APPLOG_ERROR("failed to apply changes. patah={} err={}",
-                 path ? path->description().toStdString() : std::string("(none)"),
-                 e.message.empty() ? e.error.message() : e.message);
+        path ? path->description().toStdString() : std::string("(none)"),
+        e.message.empty() ? e.error.message() : e.message);
     return s;
 }
 
 InfoWindowState step(InfoWindowState s, const SelectedPathUpdated& e)
 {
-    const auto found = std::find_if(s.paths.begin(), s.paths.end(), [&](const PathPtr& p) { return samePath(p, e.path); });
+    const auto found
+        = std::find_if(s.paths.begin(), s.paths.end(), [&](const PathPtr& p) { return samePath(p, e.path); });
     if (found != s.paths.end())
         s.displayed = static_cast<int>(found - s.paths.begin());
     s.changes.clear();
@@ -243,7 +251,7 @@ const FieldValue* InfoWindowState::change(EditableField field) const
 std::vector<PathPtr> InfoWindowState::selectedItems() const
 {
     if (auto shown = displayedPath())
-        return {std::move(shown)};
+        return { std::move(shown) };
     return {};
 }
 

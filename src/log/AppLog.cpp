@@ -54,7 +54,7 @@ Core makeCore()
     made->set_level(spdlog::level::trace);
     made->flush_on(spdlog::level::err);
     spdlog::register_logger(made); // the registry keeps it alive for the whole process
-    return {std::move(fanOut), made.get()};
+    return { std::move(fanOut), made.get() };
 }
 
 Core& core()
@@ -88,7 +88,7 @@ struct Failure {
 Failure failed(int err, const fs::path& path)
 {
     const std::error_code code(err, std::generic_category());
-    return {code, code.message() + ": " + path.string()};
+    return { code, code.message() + ": " + path.string() };
 }
 
 fs::path defaultDataHome(Failure& failure)
@@ -103,8 +103,8 @@ fs::path defaultDataHome(Failure& failure)
     if (getpwuid_r(getuid(), &entry, text.data(), text.size(), &found) == 0 && found && found->pw_dir
         && found->pw_dir[0] == '/')
         return fs::path(found->pw_dir) / ".local/share";
-    failure = {std::make_error_code(std::errc::no_such_file_or_directory),
-        "no home folder for user id " + std::to_string(getuid())};
+    failure = { std::make_error_code(std::errc::no_such_file_or_directory),
+        "no home folder for user id " + std::to_string(getuid()) };
     return {};
 }
 
@@ -128,7 +128,7 @@ Failure makePrivateFolder(const fs::path& folder, std::size_t ownDepth)
     }
     for (std::size_t i = prefixes.size() - std::min(ownDepth, prefixes.size()); i < prefixes.size(); ++i) {
         const auto& path = prefixes[i];
-        struct stat st {};
+        struct stat st { };
         if (::stat(path.c_str(), &st) != 0)
             return failed(errno, path);
         if (!S_ISDIR(st.st_mode))
@@ -139,8 +139,7 @@ Failure makePrivateFolder(const fs::path& folder, std::size_t ownDepth)
     return {};
 }
 
-Failure openFiles(const fs::path& dataHome, std::shared_ptr<DailyFileSink>& full,
-    std::shared_ptr<DailyFileSink>& error)
+Failure openFiles(const fs::path& dataHome, std::shared_ptr<DailyFileSink>& full, std::shared_ptr<DailyFileSink>& error)
 {
     Failure failure;
     const fs::path base = dataHome.empty() ? defaultDataHome(failure) : dataHome;
@@ -149,17 +148,17 @@ Failure openFiles(const fs::path& dataHome, std::shared_ptr<DailyFileSink>& full
     const fs::path logs = base / applicationId / "logs";
     full = std::make_shared<DailyFileSink>(logs / "full", 3);
     error = std::make_shared<DailyFileSink>(logs / "error", 14);
-    for (const auto& sink : {full, error}) {
+    for (const auto& sink : { full, error }) {
         if ((failure = makePrivateFolder(sink->folder(), 2)))
             return failure;
     }
-    for (const auto& sink : {full, error}) {
+    for (const auto& sink : { full, error }) {
         if (const auto code = sink->open())
-            return {code, code.message() + ": " + sink->currentFile().string()};
+            return { code, code.message() + ": " + sink->currentFile().string() };
     }
     full->set_level(spdlog::level::debug);
     error->set_level(spdlog::level::err);
-    for (const auto& sink : {full, error})
+    for (const auto& sink : { full, error })
         sink->set_pattern(linePattern);
     return {};
 }
@@ -254,7 +253,7 @@ void shutdown()
     state.flusher = std::jthread(); // stops and joins
     for (auto& sink : crashSinks)
         sink.store(nullptr);
-    for (auto* sink : {&state.full, &state.error}) {
+    for (auto* sink : { &state.full, &state.error }) {
         core().fanOut->remove_sink(*sink);
         (*sink)->flush();
         sink->reset();

@@ -38,8 +38,7 @@ DailyFileSink::TimePoint nextMidnight(DailyFileSink::TimePoint now)
 DailyFileSink::TimePoint modificationTime(const struct stat& st)
 {
     return std::chrono::system_clock::from_time_t(st.st_mtim.tv_sec)
-        + std::chrono::duration_cast<std::chrono::system_clock::duration>(
-            std::chrono::nanoseconds(st.st_mtim.tv_nsec));
+        + std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::nanoseconds(st.st_mtim.tv_nsec));
 }
 
 } // namespace
@@ -150,7 +149,7 @@ void DailyFileSink::removeExpired(TimePoint now)
          !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
         if (!isLogFileName(it->path().filename().native()))
             continue;
-        struct stat st {};
+        struct stat st { };
         if (::lstat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode) && now - modificationTime(st) > m_keep)
             expired.push_back(it->path());
     }

@@ -58,12 +58,12 @@ private:
     const std::filesystem::path m_folder;
     const std::chrono::hours m_keep;
     std::filesystem::path m_current;
-    TimePoint m_nextRotation{};
+    TimePoint m_nextRotation {};
     std::error_code m_openError;
     // Fixed storage, so that flushAfterCrash never reads memory that a reallocation has freed.
     const std::unique_ptr<char[]> m_buffer;
-    std::atomic<std::size_t> m_used{0};
-    std::atomic<int> m_fd{-1};
+    std::atomic<std::size_t> m_used { 0 };
+    std::atomic<int> m_fd { -1 };
 };
 
 } // namespace quorvel::AppLog

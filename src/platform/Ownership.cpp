@@ -15,13 +15,12 @@ namespace quorvel {
 namespace {
 
 // The reentrant lookups: the ID, none when there is no such account, or the error.
-template <class Record, class Lookup>
-Result<std::optional<std::uint32_t>> lookUp(Lookup&& lookup, int sizeHint)
+template <class Record, class Lookup> Result<std::optional<std::uint32_t>> lookUp(Lookup&& lookup, int sizeHint)
 {
     const long hint = ::sysconf(sizeHint);
     std::vector<char> buf(hint > 0 ? static_cast<size_t>(hint) : 1024);
     for (;;) {
-        Record record{};
+        Record record {};
         Record* found = nullptr;
         const int err = lookup(&record, buf.data(), buf.size(), &found);
         if (err == EINTR)
@@ -61,7 +60,8 @@ Status Ownership::setOwner(const QByteArray& path, std::optional<std::uint32_t> 
 {
     const uid_t user = uid ? static_cast<uid_t>(*uid) : static_cast<uid_t>(-1);
     const gid_t group = gid ? static_cast<gid_t>(*gid) : static_cast<gid_t>(-1);
-    if (errors::retryingEintr([&] { return ::fchownat(AT_FDCWD, path.constData(), user, group, AT_SYMLINK_NOFOLLOW); }) != 0)
+    if (errors::retryingEintr([&] { return ::fchownat(AT_FDCWD, path.constData(), user, group, AT_SYMLINK_NOFOLLOW); })
+        != 0)
         return lastError();
     return {};
 }
@@ -71,11 +71,10 @@ Result<std::uint32_t> Ownership::userId(const QString& name)
     if (name.isEmpty())
         return errorOf(std::errc::invalid_argument);
     const QByteArray bytes = name.toUtf8();
-    return idOrNumber(name, lookUp<struct passwd>(
-                                [&](struct passwd* r, char* b, size_t n, struct passwd** out) {
-                                    return ::getpwnam_r(bytes.constData(), r, b, n, out);
-                                },
-                                _SC_GETPW_R_SIZE_MAX));
+    return idOrNumber(name,
+        lookUp<struct passwd>([&](struct passwd* r, char* b, size_t n,
+                                  struct passwd** out) { return ::getpwnam_r(bytes.constData(), r, b, n, out); },
+            _SC_GETPW_R_SIZE_MAX));
 }
 
 Result<std::uint32_t> Ownership::groupId(const QString& name)
@@ -83,11 +82,10 @@ Result<std::uint32_t> Ownership::groupId(const QString& name)
     if (name.isEmpty())
         return errorOf(std::errc::invalid_argument);
     const QByteArray bytes = name.toUtf8();
-    return idOrNumber(name, lookUp<struct group>(
-                                [&](struct group* r, char* b, size_t n, struct group** out) {
-                                    return ::getgrnam_r(bytes.constData(), r, b, n, out);
-                                },
-                                _SC_GETGR_R_SIZE_MAX));
+    return idOrNumber(name,
+        lookUp<struct group>([&](struct group* r, char* b, size_t n,
+                                 struct group** out) { return ::getgrnam_r(bytes.constData(), r, b, n, out); },
+            _SC_GETGR_R_SIZE_MAX));
 }
 
 } // namespace quorvel

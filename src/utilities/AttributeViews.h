@@ -11,10 +11,13 @@
 #include <QString>
 
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <unordered_set>
 
 namespace quorvel {
+
+class HfsResourceFork;
 
 enum class FileType { file = 0, symbolicLink = 1, alias = 2, directory = 3, package = 4 };
 
@@ -107,6 +110,9 @@ public:
     virtual std::optional<FileSize> resourceSize() const = 0;
     virtual bool hasExtendedAttribute(const QByteArray& named) const = 0;
     virtual std::optional<QByteArray> extendedAttribute(const QByteArray& named) const = 0;
+    /// A reader of the item's resource fork that reads it anew for each lookup; none when the item
+    /// has no resource fork.
+    virtual std::shared_ptr<HfsResourceFork> resourceFork() const = 0;
 };
 
 class FullAttributeView : public AppleAttributeView, public BasicAttributeView, public PosixFileAttributeView {

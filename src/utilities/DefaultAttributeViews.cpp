@@ -13,6 +13,7 @@
 #include "utilities/FileSystem.h"
 #include "utilities/FinderLabels.h"
 #include "utilities/FourCharCode.h"
+#include "utilities/HfsResourceFork.h"
 #include "utilities/UrlExtendedAttributes.h"
 
 namespace quorvel {
@@ -221,6 +222,7 @@ public:
     {
         return quorvel::extendedAttribute(m_s.file->url(), std::string_view(named.constData(), named.size()));
     }
+    std::shared_ptr<HfsResourceFork> resourceFork() const override { return HfsResourceFork::forItem(m_s.file->url()); }
 
 private:
     ItemSnapshot m_s;
@@ -270,6 +272,7 @@ public:
     {
         return m_finder->extendedAttribute(named);
     }
+    std::shared_ptr<HfsResourceFork> resourceFork() const override { return m_finder->resourceFork(); }
 
 private:
     std::shared_ptr<const BasicAttributeView> m_basic;

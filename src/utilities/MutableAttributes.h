@@ -69,6 +69,7 @@ public:
     /// The model keeps no extended attributes.
     bool hasExtendedAttribute(const QByteArray&) const override { return false; }
     std::optional<QByteArray> extendedAttribute(const QByteArray&) const override { return std::nullopt; }
+    std::shared_ptr<HfsResourceFork> resourceFork() const override { return nullptr; }
 
     void setComments(std::optional<QString> v) { m_comments = std::move(v); m_hasChanges = true; }
     void setIsStationary(bool v) { m_isStationary = v; m_hasChanges = true; }

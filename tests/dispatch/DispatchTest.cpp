@@ -73,7 +73,7 @@ TEST(DispatchTest, SyncHopOnTheMainThreadRunsAtOnce)
     std::vector<int> order;
     onMainThreadSync([&] { order.push_back(1); });
     order.push_back(2);
-    EXPECT_EQ(order, (std::vector<int> {1, 2}));
+    EXPECT_EQ(order, (std::vector<int> { 1, 2 }));
 
     // Also from inside a queued function: the main thread never waits for itself.
     bool nestedRan = false;

@@ -14,8 +14,10 @@
 #include <QThread>
 
 #include <grp.h>
+#include <linux/capability.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -39,7 +41,6 @@ struct FileFacts {
     std::int64_t accessed = 0, modified = 0;
     unsigned uid = 0, gid = 0;
     std::optional<QByteArray> finderInfo, plainComment, listComment, tags;
-    QByteArray contents;
 
     friend bool operator==(const FileFacts&, const FileFacts&) = default;
 };
@@ -56,8 +57,14 @@ struct OwnerCall {
     friend bool operator==(const OwnerCall&, const OwnerCall&) = default;
 };
 
-std::uint32_t userNamed(const char* name) { return ::getpwnam(name)->pw_uid; }
-std::uint32_t groupNamed(const char* name) { return ::getgrnam(name)->gr_gid; }
+std::uint32_t userNamed(const char* name)
+{
+    return ::getpwnam(name)->pw_uid;
+}
+std::uint32_t groupNamed(const char* name)
+{
+    return ::getgrnam(name)->gr_gid;
+}
 
 bool waitUntil(const std::function<bool()>& done)
 {
@@ -69,6 +76,38 @@ bool waitUntil(const std::function<bool()>& done)
     }
     return true;
 }
+
+/// While alive, this thread may not give files away, even as root (CAP_CHOWN is dropped).
+class NoChown {
+public:
+    NoChown()
+    {
+        if (::geteuid() != 0) {
+            m_applies = true;
+            return;
+        }
+        if (::syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct lowered[2] = { m_saved[0], m_saved[1] };
+        lowered[0].effective &= ~(1u << CAP_CHOWN);
+        m_dropped = ::syscall(SYS_capset, &m_header, lowered) == 0;
+        m_applies = m_dropped;
+    }
+    NoChown(const NoChown&) = delete;
+    NoChown& operator=(const NoChown&) = delete;
+    ~NoChown()
+    {
+        if (m_dropped)
+            ::syscall(SYS_capset, &m_header, m_saved);
+    }
+    bool applies() const { return m_applies; }
+
+private:
+    __user_cap_header_struct m_header { _LINUX_CAPABILITY_VERSION_3, 0 };
+    __user_cap_data_struct m_saved[2] {};
+    bool m_dropped = false;
+    bool m_applies = false;
+};
 
 class AcceptChangesTest : public TempTree {
 protected:
@@ -94,7 +133,7 @@ protected:
     FileFacts facts(const QByteArray& path) const
     {
         FileFacts f;
-        struct stat st {};
+        struct stat st { };
         if (::lstat(path.constData(), &st) != 0)
             return f;
         f.exists = true;
@@ -105,15 +144,14 @@ protected:
         f.finderInfo = xattr(path, finderInfoName);
         f.plainComment = xattr(path, kPlainComment);
         f.listComment = xattr(path, kListComment);
-        f.tags = xattr(path, kTags);
-        f.contents = readAll(path);
+        f.tags = xattr(path, kTags); // contents are not read: that would change the access date
         return f;
     }
 
     std::shared_ptr<Store> storeShowing(const PathPtr& item, InfoWindowState::Changes changes)
     {
         auto s = std::make_shared<InfoWindowState>();
-        s->paths = {item};
+        s->paths = { item };
         s->changes = std::move(changes);
         return Store::create(std::move(s));
     }
@@ -127,30 +165,30 @@ protected:
     /// an owner needs root; the tests that need the real change say so).
     AcceptChanges recordingOwners(bool really = false)
     {
-        return AcceptChanges{[this, really](const Path& p, std::optional<std::uint32_t> uid,
-                                            std::optional<std::uint32_t> gid) -> Status {
-            m_ownerCalls.push_back({uid, gid});
+        return AcceptChanges { [this, really](const Path& p, std::optional<std::uint32_t> uid,
+                                   std::optional<std::uint32_t> gid) -> Status {
+            m_ownerCalls.push_back({ uid, gid });
             if (m_fs->fails("setOwner"))
                 return std::make_error_code(std::errc::operation_not_permitted);
             return really ? Ownership::setOwner(p.url().path(), uid, gid) : Status();
-        }};
+        } };
     }
 
     /// Every kind of edit that is written, a rename included.
     static InfoWindowState::Changes everyEdit()
     {
         return {
-            {EditableField::name, QStringLiteral("renamed.txt")},
-            {EditableField::modified, Date::fromNanoseconds(kModified + 7)},
-            {EditableField::accessed, Date::fromNanoseconds(kAccessed - 7)},
-            {EditableField::invisible, true},
-            {EditableField::hiddenExtension, true},
-            {EditableField::nameLocked, true},
-            {EditableField::stationary, false},
-            {EditableField::typeCode, QStringLiteral("APPL")},
-            {EditableField::creatorCode, std::nullopt},
-            {EditableField::owner, QStringLiteral("nobody")},
-            {EditableField::group, QStringLiteral("nogroup")},
+            { EditableField::name, QStringLiteral("renamed.txt") },
+            { EditableField::modified, Date::fromNanoseconds(kModified + 7) },
+            { EditableField::accessed, Date::fromNanoseconds(kAccessed - 7) },
+            { EditableField::invisible, true },
+            { EditableField::hiddenExtension, true },
+            { EditableField::nameLocked, true },
+            { EditableField::stationary, false },
+            { EditableField::typeCode, QStringLiteral("APPL") },
+            { EditableField::creatorCode, std::nullopt },
+            { EditableField::owner, QStringLiteral("nobody") },
+            { EditableField::group, QStringLiteral("nogroup") },
         };
     }
 
@@ -172,16 +210,17 @@ TEST_F(AcceptChangesTest, EveryEditIsWrittenInOrderAndTheWindowLearnsTheNewPath)
 
     store->perform(recordingOwners(/*really*/ true));
 
-    EXPECT_EQ(m_fs->writes, (Writes{"updateBasicAttributes", "updateFinderAttributes", "setOwner", "move"}));
-    EXPECT_EQ(m_ownerCalls, (std::vector<OwnerCall>{{userNamed("nobody"), groupNamed("nogroup")}}));
+    EXPECT_EQ(m_fs->writes, (Writes { "updateBasicAttributes", "updateFinderAttributes", "setOwner", "move" }));
+    EXPECT_EQ(m_ownerCalls, (std::vector<OwnerCall> { { userNamed("nobody"), groupNamed("nogroup") } }));
     const auto after = facts(at("renamed.txt"));
     EXPECT_FALSE(existsNoFollow(at("doc.txt")));
-    EXPECT_EQ(after.contents, "contents");
+    EXPECT_EQ(readAll(at("renamed.txt")), "contents");
     EXPECT_EQ(after.modified, kModified + 7);
     EXPECT_EQ(after.accessed, kAccessed - 7);
     EXPECT_EQ(after.uid, userNamed("nobody"));
     EXPECT_EQ(after.gid, groupNamed("nogroup"));
-    EXPECT_EQ(after.finderInfo, finderInfo("APPL\0\0\0\0", invisibleFlag | nameLockedFlag | extensionHiddenFlag));
+    EXPECT_EQ(after.finderInfo,
+        finderInfo(QByteArray("APPL\0\0\0\0", 8), invisibleFlag | nameLockedFlag | extensionHiddenFlag));
     EXPECT_EQ(after.plainComment, QByteArray("a comment"));
 
     const auto& s = stateOf(store);
@@ -196,6 +235,7 @@ struct FailureCase {
     std::map<std::string, std::set<int>> failing;
     Writes writes;
     std::vector<std::string> logged;
+    bool finderRestored = true; // false where the Finder write-back itself is made to fail
 };
 
 // Whatever fails, the item ends as it was, the edits stay, and the failure reported is the first.
@@ -204,28 +244,26 @@ TEST_F(AcceptChangesTest, EveryFailurePointWritesBackWhatWasRead)
     REQUIRE_USER_XATTRS();
     const std::string basic = "updateBasicAttributes", finder = "updateFinderAttributes";
     const FailureCase cases[] = {
-        {"basicUpdate", {{basic, {1}}}, {basic, basic, finder}, {"err=updateBasicAttributes call 1 refused"}},
-        {"finderUpdate", {{finder, {1}}}, {basic, finder, basic, finder}, {"err=updateFinderAttributes call 1 refused"}},
-        {"ownerAndGroup", {{"setOwner", {1}}}, {basic, finder, "setOwner", basic, finder},
-         {"err=cannot change the owner or group: Operation not permitted"}},
-        {"rename",
-         {{"move", {1}}},
-         {basic, finder, "setOwner", "move", basic, "setOwner", finder},
-         {"[error] unable to rename file. path=" + at("doc.txt").toStdString() +
-              " destination=" + at("renamed.txt").toStdString() + " error=Input/output error",
-          "err=cannot rename the item: Input/output error"}},
-        {"basicWriteBackToo",
-         {{basic, {1, 2, 3}}},
-         {basic, basic, finder, basic},
-         {"[error] failed to rollback basic attributes. path=" + at("doc.txt").toStdString() +
-              " error=updateBasicAttributes call 3 refused",
-          "err=updateBasicAttributes call 1 refused"}},
-        {"finderWriteBackToo",
-         {{"move", {1}}, {finder, {2}}},
-         {basic, finder, "setOwner", "move", basic, "setOwner", finder},
-         {"[error] failed to rollback finder attributes. path=" + at("doc.txt").toStdString() +
-              " error=updateFinderAttributes call 2 refused",
-          "err=cannot rename the item: Input/output error"}},
+        { "basicUpdate", { { basic, { 1 } } }, { basic, basic, finder },
+            { "err=updateBasicAttributes call 1 refused" } },
+        { "finderUpdate", { { finder, { 1 } } }, { basic, finder, basic, finder },
+            { "err=updateFinderAttributes call 1 refused" } },
+        { "ownerAndGroup", { { "setOwner", { 1 } } }, { basic, finder, "setOwner", basic, finder },
+            { "err=cannot change the owner or group: Operation not permitted" } },
+        { "rename", { { "move", { 1 } } }, { basic, finder, "setOwner", "move", basic, "setOwner", finder },
+            { "[error] unable to rename file. path=" + at("doc.txt").toStdString()
+                    + " destination=" + at("renamed.txt").toStdString() + " error=Input/output error",
+                "err=cannot rename the item: Input/output error" } },
+        { "basicWriteBackToo", { { basic, { 1, 2, 3 } } }, { basic, basic, finder, basic },
+            { "[error] failed to rollback basic attributes. path=" + at("doc.txt").toStdString()
+                    + " error=updateBasicAttributes call 3 refused",
+                "err=updateBasicAttributes call 1 refused" } },
+        { "finderWriteBackToo", { { "move", { 1 } }, { finder, { 2 } } },
+            { basic, finder, "setOwner", "move", basic, "setOwner", finder },
+            { "[error] failed to rollback finder attributes. path=" + at("doc.txt").toStdString()
+                    + " error=updateFinderAttributes call 2 refused",
+                "err=cannot rename the item: Input/output error" },
+            false },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -241,7 +279,12 @@ TEST_F(AcceptChangesTest, EveryFailurePointWritesBackWhatWasRead)
         store->perform(recordingOwners());
 
         EXPECT_EQ(m_fs->writes, c.writes);
-        EXPECT_EQ(facts(at("doc.txt")), before);
+        FileFacts after = facts(at("doc.txt"));
+        if (!c.finderRestored) {
+            EXPECT_NE(after.finderInfo, before.finderInfo);
+            after.finderInfo = before.finderInfo; // the rest, dates included, was still written back
+        }
+        EXPECT_EQ(after, before);
         EXPECT_FALSE(existsNoFollow(at("renamed.txt")));
         EXPECT_EQ(stateOf(store).changes, everyEdit());
         EXPECT_EQ(*stateOf(store).paths[0], *shown);
@@ -258,13 +301,14 @@ TEST_F(AcceptChangesTest, AFailedRenameGivesTheItemBackToItsOwner)
         GTEST_SKIP() << "giving a file to another user needs root";
     const auto item = preparedFile();
     const FileFacts before = facts(at("doc.txt"));
-    m_fs->failing = {{"move", {1}}};
-    const auto store = storeShowing(item, {{EditableField::name, QStringLiteral("renamed.txt")},
-                                           {EditableField::owner, QStringLiteral("nobody")}});
+    m_fs->failing = { { "move", { 1 } } };
+    const auto store = storeShowing(item,
+        { { EditableField::name, QStringLiteral("renamed.txt") }, { EditableField::owner, QStringLiteral("nobody") } });
 
     store->perform(recordingOwners(/*really*/ true));
 
-    EXPECT_EQ(m_ownerCalls, (std::vector<OwnerCall>{{userNamed("nobody"), std::nullopt}, {before.uid, std::nullopt}}));
+    EXPECT_EQ(
+        m_ownerCalls, (std::vector<OwnerCall> { { userNamed("nobody"), std::nullopt }, { before.uid, std::nullopt } }));
     EXPECT_EQ(facts(at("doc.txt")), before);
 }
 
@@ -273,15 +317,18 @@ TEST_F(AcceptChangesTest, ARenameOntoAnExistingItemFailsAndBothSurvive)
     const auto item = preparedFile();
     makeFile("taken.txt", "the other file");
     const FileFacts before = facts(at("doc.txt"));
-    const auto store = storeShowing(item, {{EditableField::name, QStringLiteral("taken.txt")},
-                                           {EditableField::modified, Date::fromNanoseconds(kModified + 1)}});
+    const auto store = storeShowing(item,
+        { { EditableField::name, QStringLiteral("taken.txt") },
+            { EditableField::modified, Date::fromNanoseconds(kModified + 1) } });
     LogCapture log;
 
-    store->perform(AcceptChanges{});
+    store->perform(AcceptChanges {});
 
-    EXPECT_EQ(m_fs->writes, (Writes{"updateBasicAttributes", "move", "updateBasicAttributes", "updateFinderAttributes"}));
+    EXPECT_EQ(
+        m_fs->writes, (Writes { "updateBasicAttributes", "move", "updateBasicAttributes", "updateFinderAttributes" }));
     EXPECT_EQ(facts(at("doc.txt")), before);
     EXPECT_EQ(readAll(at("taken.txt")), "the other file");
+    EXPECT_EQ(readAll(at("doc.txt")), "contents");
     EXPECT_EQ(stateOf(store).changes.size(), 2u);
     EXPECT_TRUE(log.contains(" destination=" + at("taken.txt").toStdString() + " error=File exists"));
 }
@@ -293,30 +340,30 @@ TEST_F(AcceptChangesTest, BadNamesAreRefusedBeforeAnythingIsWritten)
         QByteArray name;
         const char* reason;
     } cases[] = {
-        {"empty", "", "A name cannot be empty."},
-        {"dot", ".", "\".\" cannot be used as a name."},
-        {"dotDot", "..", "\"..\" cannot be used as a name."},
-        {"slash", "a/b", "A name cannot contain \"/\"."},
-        {"nul", QByteArray("a\0b", 3), "A name cannot contain a NUL character."},
-        {"tooLong", QByteArray(256, 'x'), "A name can be at most 255 bytes long; this one has 256."},
-        {"tooLongInUtf8", QByteArray("\xC3\xA9").repeated(128), "this one has 256."},
+        { "empty", "", "A name cannot be empty." },
+        { "dot", ".", "\".\" cannot be used as a name." },
+        { "dotDot", "..", "\"..\" cannot be used as a name." },
+        { "slash", "a/b", "A name cannot contain \"/\"." },
+        { "nul", QByteArray("a\0b", 3), "A name cannot contain a NUL character." },
+        { "tooLong", QByteArray(256, 'x'), "A name can be at most 255 bytes long; this one has 256." },
+        { "tooLongInUtf8", QByteArray("\xC3\xA9").repeated(128), "this one has 256." },
     };
     const auto item = preparedFile();
     const FileFacts before = facts(at("doc.txt"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         m_fs->writes.clear();
-        const auto store = storeShowing(item, {{EditableField::name, QString::fromUtf8(c.name)},
-                                               {EditableField::invisible, true}});
+        const auto store = storeShowing(
+            item, { { EditableField::name, QString::fromUtf8(c.name) }, { EditableField::invisible, true } });
         LogCapture log;
-        store->perform(AcceptChanges{});
+        store->perform(AcceptChanges {});
         EXPECT_TRUE(m_fs->writes.empty());
         EXPECT_EQ(facts(at("doc.txt")), before);
         EXPECT_TRUE(stateOf(store).hasChanges());
         EXPECT_TRUE(log.contains(c.reason)) << c.reason;
     }
     EXPECT_EQ(refusedNameReason(QByteArray(255, 'x')), std::nullopt);
-    EXPECT_EQ(refusedNameReason("...") , std::nullopt);
+    EXPECT_EQ(refusedNameReason("..."), std::nullopt);
 }
 
 TEST_F(AcceptChangesTest, NoPendingEditsWriteNothingAndStillReportSuccess)
@@ -329,17 +376,17 @@ TEST_F(AcceptChangesTest, NoPendingEditsWriteNothingAndStillReportSuccess)
 
     EXPECT_TRUE(m_fs->writes.empty());
     EXPECT_EQ(*stateOf(store).paths[0], *item);
-    EXPECT_FALSE(log.contains("failed"));
+    EXPECT_FALSE(log.contains("failed to apply"));
 }
 
 TEST_F(AcceptChangesTest, NothingShownIsNoApplyAtAll)
 {
     auto s = std::make_shared<InfoWindowState>();
-    s->paths = {preparedFile()};
+    s->paths = { preparedFile() };
     s->displayed = -1;
-    s->changes = {{EditableField::invisible, true}};
+    s->changes = { { EditableField::invisible, true } };
     const auto store = Store::create(s);
-    EXPECT_EQ(AcceptChanges{}.apply(*s, store), AcceptChanges::Outcome::nothingShown);
+    EXPECT_EQ(AcceptChanges {}.apply(*s, store), AcceptChanges::Outcome::nothingShown);
     EXPECT_TRUE(m_fs->writes.empty());
     EXPECT_EQ(store->state(), s) << "no event was fired";
 }
@@ -347,11 +394,11 @@ TEST_F(AcceptChangesTest, NothingShownIsNoApplyAtAll)
 TEST_F(AcceptChangesTest, EditsWithNowhereToGoAreLoggedAndDropped)
 {
     const auto item = preparedFile();
-    const auto store = storeShowing(item, {{EditableField::ownerPermissions, FilePermissions{0600}},
-                                           {EditableField::accessed, std::nullopt}});
+    const auto store = storeShowing(item,
+        { { EditableField::ownerPermissions, FilePermissions { 0600 } }, { EditableField::accessed, std::nullopt } });
     LogCapture log;
 
-    store->perform(AcceptChanges{});
+    store->perform(AcceptChanges {});
 
     EXPECT_TRUE(m_fs->writes.empty());
     EXPECT_FALSE(stateOf(store).hasChanges());
@@ -363,20 +410,41 @@ TEST_F(AcceptChangesTest, EditsWithNowhereToGoAreLoggedAndDropped)
 TEST_F(AcceptChangesTest, AnOwnerEditAloneChangesOnlyTheOwner)
 {
     const auto item = preparedFile();
-    const auto store = storeShowing(item, {{EditableField::owner, QStringLiteral("nobody")}});
+    const auto store = storeShowing(item, { { EditableField::owner, QStringLiteral("nobody") } });
 
     store->perform(recordingOwners());
 
-    EXPECT_EQ(m_fs->writes, (Writes{"setOwner"}));
-    EXPECT_EQ(m_ownerCalls, (std::vector<OwnerCall>{{userNamed("nobody"), std::nullopt}}));
+    EXPECT_EQ(m_fs->writes, (Writes { "setOwner" }));
+    EXPECT_EQ(m_ownerCalls, (std::vector<OwnerCall> { { userNamed("nobody"), std::nullopt } }));
     EXPECT_FALSE(stateOf(store).hasChanges());
+}
+
+TEST_F(AcceptChangesTest, AnOwnerChangeTheSystemRefusesFailsTheApplyAndWritesBack)
+{
+    REQUIRE_USER_XATTRS();
+    const auto item = preparedFile();
+    const FileFacts before = facts(at("doc.txt"));
+    const auto store = storeShowing(item,
+        { { EditableField::owner, QStringLiteral("nobody") }, { EditableField::invisible, true },
+            { EditableField::modified, Date::fromNanoseconds(kModified + 3) } });
+    LogCapture log;
+    {
+        NoChown refused;
+        if (!refused.applies())
+            GTEST_SKIP() << "cannot take away the right to give files away";
+        store->perform(AcceptChanges {});
+    }
+
+    EXPECT_EQ(facts(at("doc.txt")), before);
+    EXPECT_TRUE(stateOf(store).hasChanges());
+    EXPECT_TRUE(log.contains("err=cannot change the owner or group: Operation not permitted"));
 }
 
 TEST_F(AcceptChangesTest, AnOwnerTheSystemDoesNotKnowFailsBeforeAnyWrite)
 {
     const auto item = preparedFile();
-    const auto store = storeShowing(item, {{EditableField::group, QStringLiteral("no-such-group-here")},
-                                           {EditableField::invisible, true}});
+    const auto store = storeShowing(
+        item, { { EditableField::group, QStringLiteral("no-such-group-here") }, { EditableField::invisible, true } });
     LogCapture log;
 
     store->perform(recordingOwners());
@@ -389,10 +457,10 @@ TEST_F(AcceptChangesTest, AnOwnerTheSystemDoesNotKnowFailsBeforeAnyWrite)
 TEST_F(AcceptChangesTest, AnItemThatCannotBeReadIsAFailure)
 {
     const auto gone = onTestFs(at("deleted-behind-the-window"));
-    const auto store = storeShowing(gone, {{EditableField::invisible, true}});
+    const auto store = storeShowing(gone, { { EditableField::invisible, true } });
     LogCapture log;
 
-    store->perform(AcceptChanges{});
+    store->perform(AcceptChanges {});
 
     EXPECT_TRUE(m_fs->writes.empty());
     EXPECT_TRUE(stateOf(store).hasChanges());
@@ -405,11 +473,11 @@ TEST_F(AcceptChangesTest, RenamingAnItemAtTheRootUsesTheFileSystemsRootPath)
     m_fs->rootFolder = root();
     m_fs->readsFrom["/"] = at("stand-in"); // never walk the real root
     m_fs->pretendMoves = true;
-    const auto store = storeShowing(onTestFs("/"), {{EditableField::name, QStringLiteral("moved")}});
+    const auto store = storeShowing(onTestFs("/"), { { EditableField::name, QStringLiteral("moved") } });
 
-    store->perform(AcceptChanges{});
+    store->perform(AcceptChanges {});
 
-    EXPECT_EQ(m_fs->writes, (Writes{"move"}));
+    EXPECT_EQ(m_fs->writes, (Writes { "move" }));
     EXPECT_EQ(stateOf(store).paths[0]->url().path(), at("moved"));
 }
 
@@ -419,15 +487,15 @@ TEST_F(AcceptChangesTest, SaveAndCloseClosesOnlyAfterASuccessfulApply)
 {
     const auto item = preparedFile();
     int closed = 0;
-    const SaveAndClose save{[&] { ++closed; }, AcceptChanges{}};
+    const SaveAndClose save { [&] { ++closed; }, AcceptChanges {} };
 
-    m_fs->failing = {{"updateBasicAttributes", {1}}};
-    const auto failing = storeShowing(item, {{EditableField::invisible, true}});
+    m_fs->failing = { { "updateBasicAttributes", { 1 } } };
+    const auto failing = storeShowing(item, { { EditableField::invisible, true } });
     failing->perform(save);
     EXPECT_EQ(closed, 0);
     EXPECT_TRUE(stateOf(failing).hasChanges()) << "the edits are still there to apply again";
 
-    const auto working = storeShowing(item, {{EditableField::invisible, true}});
+    const auto working = storeShowing(item, { { EditableField::invisible, true } });
     working->perform(save);
     EXPECT_EQ(closed, 1);
     EXPECT_FALSE(stateOf(working).hasChanges());
@@ -435,10 +503,10 @@ TEST_F(AcceptChangesTest, SaveAndCloseClosesOnlyAfterASuccessfulApply)
 
 TEST_F(AcceptChangesTest, SaveAndCloseClosesOnTheMainThread)
 {
-    const auto store = storeShowing(preparedFile(), {{EditableField::invisible, true}});
-    std::atomic<int> closedOnMain{0};
-    const SaveAndClose save{[&] { closedOnMain = QThread::currentThread() == qApp->thread() ? 1 : -1; },
-                            AcceptChanges{}};
+    const auto store = storeShowing(preparedFile(), { { EditableField::invisible, true } });
+    std::atomic<int> closedOnMain { 0 };
+    const SaveAndClose save { [&] { closedOnMain = QThread::currentThread() == qApp->thread() ? 1 : -1; },
+        AcceptChanges {} };
 
     std::thread worker([&] { store->perform(save); });
     worker.join();

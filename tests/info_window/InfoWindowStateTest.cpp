@@ -1,5 +1,5 @@
-#include "app/ApplicationEvents.h"
 #include "info_window/InfoWindowState.h"
+#include "app/ApplicationEvents.h"
 #include "platform/Accounts.h"
 #include "utilities/FileSystem.h"
 
@@ -23,8 +23,7 @@ struct ListWindowSomething {
 
 } // namespace
 
-template <>
-inline constexpr bool quorvel::isStoreEvent<ListWindowSomething> = true;
+template <> inline constexpr bool quorvel::isStoreEvent<ListWindowSomething> = true;
 
 namespace {
 
@@ -34,8 +33,8 @@ constexpr std::int64_t kModified = 1'500'000'000'987'654'321LL;
 class InfoWindowStateTest : public TempTree {
 protected:
     /// A state showing the given items, the first displayed.
-    static std::shared_ptr<const InfoWindowState> showing(std::vector<PathPtr> paths, int displayed = 0,
-                                                          InfoWindowState::Changes changes = {})
+    static std::shared_ptr<const InfoWindowState> showing(
+        std::vector<PathPtr> paths, int displayed = 0, InfoWindowState::Changes changes = {})
     {
         auto s = std::make_shared<InfoWindowState>();
         s->paths = std::move(paths);
@@ -62,7 +61,7 @@ protected:
         const auto p = makeFile("known.txt", "x");
         setTimes(p, kAccessed, kModified);
         setXattr(p, finderInfoName,
-                 finderInfo("TEXTttxt", invisibleFlag | nameLockedFlag | stationeryFlag | extensionHiddenFlag));
+            finderInfo("TEXTttxt", invisibleFlag | nameLockedFlag | stationeryFlag | extensionHiddenFlag));
         return Path::fromLocalPath(p);
     }
 };
@@ -83,8 +82,13 @@ TEST(EditableFieldTest, TagsOutsideOneToEighteenNameNoField)
         int tag;
         std::optional<EditableField> field;
     } cases[] = {
-        {-1, std::nullopt}, {0, std::nullopt}, {1, EditableField::name}, {4, EditableField::hiddenExtension},
-        {11, EditableField::accessed}, {18, EditableField::creatorCode}, {19, std::nullopt},
+        { -1, std::nullopt },
+        { 0, std::nullopt },
+        { 1, EditableField::name },
+        { 4, EditableField::hiddenExtension },
+        { 11, EditableField::accessed },
+        { 18, EditableField::creatorCode },
+        { 19, std::nullopt },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tag);
@@ -98,7 +102,7 @@ struct ResetCase {
     const char* label;
     EditableField field;
     FieldValue current; // the item's own value: the edit resets the field
-    FieldValue other;   // a different value: the edit stays pending
+    FieldValue other; // a different value: the edit stays pending
 };
 
 TEST_F(InfoWindowStateTest, AnEditBackToTheCurrentValueRemovesThePendingEntry)
@@ -108,30 +112,30 @@ TEST_F(InfoWindowStateTest, AnEditBackToTheCurrentValueRemovesThePendingEntry)
     const QString owner = Accounts::userName(::geteuid()).value_or(QString::number(::geteuid()));
     const QString group = Accounts::groupName(::getegid()).value_or(QString::number(::getegid()));
     const ResetCase cases[] = {
-        {"name", EditableField::name, QStringLiteral("known.txt"), QStringLiteral("other.txt")},
-        {"hiddenExtension", EditableField::hiddenExtension, true, false},
-        {"invisible", EditableField::invisible, true, false},
-        {"nameLocked", EditableField::nameLocked, true, false},
-        {"fileLocked", EditableField::fileLocked, false, true},
-        {"stationary", EditableField::stationary, true, false},
-        {"modifiedToTheNanosecond", EditableField::modified, Date::fromNanoseconds(kModified),
-         Date::fromNanoseconds(kModified + 1)},
-        {"accessedToTheNanosecond", EditableField::accessed, Date::fromNanoseconds(kAccessed),
-         Date::fromNanoseconds(kAccessed - 1)},
-        {"owner", EditableField::owner, owner, QStringLiteral("someone-else")},
-        {"group", EditableField::group, group, QStringLiteral("some-other-group")},
-        {"typeCode", EditableField::typeCode, QStringLiteral("TEXT"), QStringLiteral("APPL")},
-        {"typeCodeRemoved", EditableField::typeCode, QStringLiteral("TEXT"), std::nullopt},
-        {"creatorCode", EditableField::creatorCode, QStringLiteral("ttxt"), QStringLiteral("MSWD")},
+        { "name", EditableField::name, QStringLiteral("known.txt"), QStringLiteral("other.txt") },
+        { "hiddenExtension", EditableField::hiddenExtension, true, false },
+        { "invisible", EditableField::invisible, true, false },
+        { "nameLocked", EditableField::nameLocked, true, false },
+        { "fileLocked", EditableField::fileLocked, false, true },
+        { "stationary", EditableField::stationary, true, false },
+        { "modifiedToTheNanosecond", EditableField::modified, Date::fromNanoseconds(kModified),
+            Date::fromNanoseconds(kModified + 1) },
+        { "accessedToTheNanosecond", EditableField::accessed, Date::fromNanoseconds(kAccessed),
+            Date::fromNanoseconds(kAccessed - 1) },
+        { "owner", EditableField::owner, owner, QStringLiteral("someone-else") },
+        { "group", EditableField::group, group, QStringLiteral("some-other-group") },
+        { "typeCode", EditableField::typeCode, QStringLiteral("TEXT"), QStringLiteral("APPL") },
+        { "typeCodeRemoved", EditableField::typeCode, QStringLiteral("TEXT"), std::nullopt },
+        { "creatorCode", EditableField::creatorCode, QStringLiteral("ttxt"), QStringLiteral("MSWD") },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        const auto start = showing({known});
-        const auto edited = fold(start, {own(FieldUpdated{c.field, c.other})});
+        const auto start = showing({ known });
+        const auto edited = fold(start, { own(FieldUpdated { c.field, c.other }) });
         ASSERT_NE(edited->change(c.field), nullptr);
         EXPECT_EQ(*edited->change(c.field), c.other);
 
-        const auto back = fold(edited, {own(FieldUpdated{c.field, c.current})});
+        const auto back = fold(edited, { own(FieldUpdated { c.field, c.current }) });
         EXPECT_EQ(back->change(c.field), nullptr);
         EXPECT_FALSE(back->hasChanges());
     }
@@ -140,7 +144,8 @@ TEST_F(InfoWindowStateTest, AnEditBackToTheCurrentValueRemovesThePendingEntry)
 TEST_F(InfoWindowStateTest, ANameTypedPrecomposedEqualsTheSameNameStoredDecomposed)
 {
     const auto decomposed = file("Cafe\xCC\x81.txt"); // "e" + combining acute
-    const auto s = fold(showing({decomposed}), {own(FieldUpdated{EditableField::name, QString::fromUtf8("Caf\xC3\xA9.txt")})});
+    const auto s = fold(
+        showing({ decomposed }), { own(FieldUpdated { EditableField::name, QString::fromUtf8("Caf\xC3\xA9.txt") }) });
     EXPECT_FALSE(s->hasChanges());
 }
 
@@ -150,9 +155,10 @@ TEST_F(InfoWindowStateTest, ACreationDateResetsOnlyWhenTheFileHasTheSameOne)
     const auto created = f->fileSystem()->basicAttributes(*f)->creationDate();
     if (!created)
         GTEST_SKIP() << "the temporary folder's file system keeps no creation dates";
-    const auto same = fold(showing({f}), {own(FieldUpdated{EditableField::created, *created})});
+    const auto same = fold(showing({ f }), { own(FieldUpdated { EditableField::created, *created }) });
     EXPECT_FALSE(same->hasChanges());
-    const auto other = fold(showing({f}), {own(FieldUpdated{EditableField::created, created->addingNanoseconds(1)})});
+    const auto other
+        = fold(showing({ f }), { own(FieldUpdated { EditableField::created, created->addingNanoseconds(1) }) });
     EXPECT_NE(other->change(EditableField::created), nullptr);
 }
 
@@ -165,17 +171,17 @@ TEST_F(InfoWindowStateTest, EditsWithNothingToCompareWithAreAlwaysKept)
         EditableField field;
         FieldValue value;
     } cases[] = {
-        {"iconItAlreadyHas", EditableField::icon, icon},
-        {"noTagsOnAnUntaggedFile", EditableField::tags, FinderTagSet{}},
-        {"ownerPermissions", EditableField::ownerPermissions, FilePermissions{0600}},
-        {"groupPermissions", EditableField::groupPermissions, std::nullopt},
-        {"globalPermissions", EditableField::globalPermissions, FilePermissions{}},
-        {"accessDateNone", EditableField::accessed, std::nullopt},
-        {"valueOfTheWrongKind", EditableField::invisible, QStringLiteral("yes")},
+        { "iconItAlreadyHas", EditableField::icon, icon },
+        { "noTagsOnAnUntaggedFile", EditableField::tags, FinderTagSet {} },
+        { "ownerPermissions", EditableField::ownerPermissions, FilePermissions { 0600 } },
+        { "groupPermissions", EditableField::groupPermissions, std::nullopt },
+        { "globalPermissions", EditableField::globalPermissions, FilePermissions {} },
+        { "accessDateNone", EditableField::accessed, std::nullopt },
+        { "valueOfTheWrongKind", EditableField::invisible, QStringLiteral("yes") },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        const auto s = fold(showing({f}), {own(FieldUpdated{c.field, c.value})});
+        const auto s = fold(showing({ f }), { own(FieldUpdated { c.field, c.value }) });
         ASSERT_NE(s->change(c.field), nullptr);
         EXPECT_EQ(*s->change(c.field), c.value);
     }
@@ -184,8 +190,9 @@ TEST_F(InfoWindowStateTest, EditsWithNothingToCompareWithAreAlwaysKept)
 TEST_F(InfoWindowStateTest, ALaterEditReplacesAnEarlierOne)
 {
     const auto f = file("a.txt");
-    const auto s = fold(showing({f}), {own(FieldUpdated{EditableField::name, QStringLiteral("b.txt")}),
-                                       own(FieldUpdated{EditableField::name, QStringLiteral("c.txt")})});
+    const auto s = fold(showing({ f }),
+        { own(FieldUpdated { EditableField::name, QStringLiteral("b.txt") }),
+            own(FieldUpdated { EditableField::name, QStringLiteral("c.txt") }) });
     ASSERT_NE(s->change(EditableField::name), nullptr);
     EXPECT_EQ(*s->change(EditableField::name), FieldValue(QStringLiteral("c.txt")));
 }
@@ -193,7 +200,7 @@ TEST_F(InfoWindowStateTest, ALaterEditReplacesAnEarlierOne)
 TEST_F(InfoWindowStateTest, AnEditOfAnItemThatCannotBeReadIsKept)
 {
     const auto gone = item("deleted-behind-the-window");
-    const auto s = fold(showing({gone}), {own(FieldUpdated{EditableField::invisible, false})});
+    const auto s = fold(showing({ gone }), { own(FieldUpdated { EditableField::invisible, false }) });
     EXPECT_NE(s->change(EditableField::invisible), nullptr);
 }
 
@@ -203,21 +210,21 @@ TEST_F(InfoWindowStateTest, CloningCodesComparesBothWithTheItem)
     const auto coded = describedFile();
     const auto plain = file("plain.txt");
     const auto clone = [](FieldValue type, FieldValue creator) {
-        return own(FieldsUpdated{{{EditableField::typeCode, type}, {EditableField::creatorCode, creator}}});
+        return own(FieldsUpdated { { { EditableField::typeCode, type }, { EditableField::creatorCode, creator } } });
     };
 
-    const auto sameCodes = fold(showing({coded}), {clone(QStringLiteral("TEXT"), QStringLiteral("ttxt"))});
+    const auto sameCodes = fold(showing({ coded }), { clone(QStringLiteral("TEXT"), QStringLiteral("ttxt")) });
     EXPECT_FALSE(sameCodes->hasChanges());
 
-    const auto fromFileWithout = fold(showing({coded}), {clone(std::nullopt, std::nullopt)});
+    const auto fromFileWithout = fold(showing({ coded }), { clone(std::nullopt, std::nullopt) });
     ASSERT_EQ(fromFileWithout->changes.size(), 2u);
     EXPECT_EQ(*fromFileWithout->change(EditableField::typeCode), std::nullopt);
     EXPECT_EQ(*fromFileWithout->change(EditableField::creatorCode), std::nullopt);
 
-    const auto neitherHas = fold(showing({plain}), {clone(std::nullopt, std::nullopt)});
+    const auto neitherHas = fold(showing({ plain }), { clone(std::nullopt, std::nullopt) });
     EXPECT_FALSE(neitherHas->hasChanges());
 
-    const auto oneDiffers = fold(showing({coded}), {clone(QStringLiteral("TEXT"), QStringLiteral("R*ch"))});
+    const auto oneDiffers = fold(showing({ coded }), { clone(QStringLiteral("TEXT"), QStringLiteral("R*ch")) });
     EXPECT_EQ(oneDiffers->changes.size(), 1u);
     EXPECT_NE(oneDiffers->change(EditableField::creatorCode), nullptr);
 }
@@ -226,8 +233,8 @@ TEST_F(InfoWindowStateTest, CloningCodesComparesBothWithTheItem)
 
 TEST_F(InfoWindowStateTest, InitializedGivesThePathsAndKeepsTheIndex)
 {
-    const auto s = fold(std::make_shared<InfoWindowState>(), {own(Initialized{items({"a", "b"})})});
-    EXPECT_EQ(displayedNames(*s), (std::vector<QString>{"a", "b"}));
+    const auto s = fold(std::make_shared<InfoWindowState>(), { own(Initialized { items({ "a", "b" }) }) });
+    EXPECT_EQ(displayedNames(*s), (std::vector<QString> { "a", "b" }));
     EXPECT_EQ(s->displayed, 0);
     ASSERT_EQ(s->selectedItems().size(), 1u);
     EXPECT_EQ(*s->selectedItems()[0], *item("a"));
@@ -235,9 +242,9 @@ TEST_F(InfoWindowStateTest, InitializedGivesThePathsAndKeepsTheIndex)
 
 TEST_F(InfoWindowStateTest, AnIndexOutsideThePathsShowsNothing)
 {
-    for (int displayed : {-1, 2}) {
+    for (int displayed : { -1, 2 }) {
         SCOPED_TRACE(displayed);
-        const auto s = showing(items({"a", "b"}), displayed);
+        const auto s = showing(items({ "a", "b" }), displayed);
         EXPECT_EQ(s->displayedPath(), nullptr);
         EXPECT_TRUE(s->selectedItems().empty());
     }
@@ -251,13 +258,13 @@ TEST_F(InfoWindowStateTest, ChoosingAnItemDropsThePendingEdits)
         const char* chosen;
         int displayed;
     } cases[] = {
-        {"heldItem", "c", 2},
-        {"notHeldKeepsTheIndex", "elsewhere", 1},
+        { "heldItem", "c", 2 },
+        { "notHeldKeepsTheIndex", "elsewhere", 1 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        const auto start = showing(items({"a", "b", "c"}), 1, {{EditableField::icon, QStringLiteral("x")}});
-        const auto s = fold(start, {own(SelectedPathUpdated{item(c.chosen)})});
+        const auto start = showing(items({ "a", "b", "c" }), 1, { { EditableField::icon, QStringLiteral("x") } });
+        const auto s = fold(start, { own(SelectedPathUpdated { item(c.chosen) }) });
         EXPECT_EQ(s->displayed, c.displayed);
         EXPECT_FALSE(s->hasChanges());
     }
@@ -277,19 +284,19 @@ struct TrashCase {
 TEST_F(InfoWindowStateTest, TrashedItemsLeaveThePathsAndTheirEditsGoWithThem)
 {
     const TrashCase cases[] = {
-        {"beforeTheShownOne", 1, {"a"}, 1, {"b", "c"}, false},
-        {"afterTheShownOne", 0, {"c"}, 0, {"a", "b"}, true},
-        {"theShownLastOne", 2, {"c"}, 1, {"a", "b"}, false},
-        {"every", 1, {"c", "a", "b"}, -1, {"a", "b", "c"}, false},
-        {"notHeld", 1, {"elsewhere"}, 1, {"a", "b", "c"}, true},
+        { "beforeTheShownOne", 1, { "a" }, 1, { "b", "c" }, false },
+        { "afterTheShownOne", 0, { "c" }, 0, { "a", "b" }, true },
+        { "theShownLastOne", 2, { "c" }, 1, { "a", "b" }, false },
+        { "every", 1, { "c", "a", "b" }, -1, { "a", "b", "c" }, false },
+        { "notHeld", 1, { "elsewhere" }, 1, { "a", "b", "c" }, true },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        const auto start = showing(items({"a", "b", "c"}), c.displayed, {{EditableField::tags, FinderTagSet{}}});
+        const auto start = showing(items({ "a", "b", "c" }), c.displayed, { { EditableField::tags, FinderTagSet {} } });
         ItemsTrashed trashed;
         for (auto name : c.trashed)
             trashed.items.push_back(item(name)); // equal URLs, other objects
-        const auto s = fold(start, {global(trashed)});
+        const auto s = fold(start, { global(trashed) });
         EXPECT_EQ(s->displayed, c.displayedAfter);
         EXPECT_EQ(displayedNames(*s), c.pathsAfter);
         EXPECT_EQ(s->hasChanges(), c.editsKept);
@@ -300,20 +307,20 @@ TEST_F(InfoWindowStateTest, TrashedItemsLeaveThePathsAndTheirEditsGoWithThem)
 TEST_F(InfoWindowStateTest, ATrashThatReportsAnErrorIsLoggedAndStillRemovesItsItems)
 {
     LogCapture log;
-    const auto s = fold(showing(items({"a", "b"})),
-                        {global(ItemsTrashed{{item("b")}, std::make_error_code(std::errc::permission_denied)})});
-    EXPECT_EQ(displayedNames(*s), (std::vector<QString>{"a"}));
+    const auto s = fold(showing(items({ "a", "b" })),
+        { global(ItemsTrashed { { item("b") }, std::make_error_code(std::errc::permission_denied) }) });
+    EXPECT_EQ(displayedNames(*s), (std::vector<QString> { "a" }));
     EXPECT_TRUE(log.contains("[error] failed to delete some items. error=Permission denied"));
 }
 
 TEST_F(InfoWindowStateTest, MovedItemsAreReplacedWhereverTheyAre)
 {
-    const auto start = showing(items({"a", "b"}), 1, {{EditableField::icon, QStringLiteral("x")}});
+    const auto start = showing(items({ "a", "b" }), 1, { { EditableField::icon, QStringLiteral("x") } });
     ItemsMoved moved;
     moved.items[item("b")] = item("renamed-b");
     moved.items[item("not-held")] = item("other");
-    const auto s = fold(start, {global(moved)});
-    EXPECT_EQ(displayedNames(*s), (std::vector<QString>{"a", "renamed-b"}));
+    const auto s = fold(start, { global(moved) });
+    EXPECT_EQ(displayedNames(*s), (std::vector<QString> { "a", "renamed-b" }));
     EXPECT_EQ(s->displayed, 1);
     EXPECT_TRUE(s->hasChanges());
 }
@@ -322,32 +329,33 @@ TEST_F(InfoWindowStateTest, MovedItemsAreReplacedWhereverTheyAre)
 
 TEST_F(InfoWindowStateTest, AnApplyWithoutRenameEmptiesTheEditsAndKeepsThePaths)
 {
-    const auto start = showing(items({"a", "b"}), 0, {{EditableField::icon, QStringLiteral("x")}});
-    const auto s = fold(start, {own(ChangesApplied{item("a"), nullptr})});
-    EXPECT_EQ(displayedNames(*s), (std::vector<QString>{"a", "b"}));
+    const auto start = showing(items({ "a", "b" }), 0, { { EditableField::icon, QStringLiteral("x") } });
+    const auto s = fold(start, { own(ChangesApplied { item("a"), nullptr }) });
+    EXPECT_EQ(displayedNames(*s), (std::vector<QString> { "a", "b" }));
     EXPECT_FALSE(s->hasChanges());
 }
 
 TEST_F(InfoWindowStateTest, ARenameReplacesTheAppliedItemEvenWhenAnotherIsShownNow)
 {
     // Applied on "a", then "b" was chosen and edited before the result arrived.
-    const auto start = showing(items({"a", "b"}), 1, {{EditableField::icon, QStringLiteral("x")}});
-    const auto s = fold(start, {own(ChangesApplied{item("a"), item("a2")})});
-    EXPECT_EQ(displayedNames(*s), (std::vector<QString>{"a2", "b"}));
+    const auto start = showing(items({ "a", "b" }), 1, { { EditableField::icon, QStringLiteral("x") } });
+    const auto s = fold(start, { own(ChangesApplied { item("a"), item("a2") }) });
+    EXPECT_EQ(displayedNames(*s), (std::vector<QString> { "a2", "b" }));
     EXPECT_EQ(s->displayed, 1);
     EXPECT_TRUE(s->hasChanges()) << "the edits of the item shown now are not the ones applied";
 
-    const auto shown = fold(showing(items({"a", "b"}), 1, {{EditableField::icon, QStringLiteral("x")}}),
-                            {own(ChangesApplied{item("b"), item("b2")})});
-    EXPECT_EQ(displayedNames(*shown), (std::vector<QString>{"a", "b2"}));
+    const auto shown = fold(showing(items({ "a", "b" }), 1, { { EditableField::icon, QStringLiteral("x") } }),
+        { own(ChangesApplied { item("b"), item("b2") }) });
+    EXPECT_EQ(displayedNames(*shown), (std::vector<QString> { "a", "b2" }));
     EXPECT_FALSE(shown->hasChanges());
 }
 
 TEST_F(InfoWindowStateTest, AFailedApplyIsLoggedAndKeepsTheEdits)
 {
     LogCapture log;
-    const auto start = showing(items({"a"}), 0, {{EditableField::icon, QStringLiteral("x")}});
-    const auto s = fold(start, {own(ChangesFailed{item("a"), std::make_error_code(std::errc::io_error), "disk gone"})});
+    const auto start = showing(items({ "a" }), 0, { { EditableField::icon, QStringLiteral("x") } });
+    const auto s
+        = fold(start, { own(ChangesFailed { item("a"), std::make_error_code(std::errc::io_error), "disk gone" }) });
     EXPECT_TRUE(s->hasChanges());
     EXPECT_TRUE(log.contains("[error] failed to apply changes. patah=" + at("a").toStdString() + " err=disk gone"));
 }
@@ -356,10 +364,10 @@ TEST_F(InfoWindowStateTest, AFailedApplyIsLoggedAndKeepsTheEdits)
 
 TEST_F(InfoWindowStateTest, RevertEmptiesTheEditsAndInvalidationOnlyRestampsTheState)
 {
-    const auto start = showing(items({"a"}), 0, {{EditableField::icon, QStringLiteral("x")}});
-    EXPECT_FALSE(fold(start, {own(StateReset{})})->hasChanges());
+    const auto start = showing(items({ "a" }), 0, { { EditableField::icon, QStringLiteral("x") } });
+    EXPECT_FALSE(fold(start, { own(StateReset {}) })->hasChanges());
 
-    const auto invalidated = fold(start, {own(InterfaceInvalidated{})});
+    const auto invalidated = fold(start, { own(InterfaceInvalidated {}) });
     EXPECT_NE(invalidated, start);
     EXPECT_TRUE(invalidated->hasChanges());
     EXPECT_GE(invalidated->lastUpdate, start->lastUpdate);
@@ -368,12 +376,12 @@ TEST_F(InfoWindowStateTest, RevertEmptiesTheEditsAndInvalidationOnlyRestampsTheS
 TEST_F(InfoWindowStateTest, WindowLoadedGivesTheWindow)
 {
     QWidget window;
-    const auto s = fold(showing({}), {own(WindowLoaded{&window})});
+    const auto s = fold(showing({}), { own(WindowLoaded { &window }) });
     EXPECT_EQ(s->window.data(), &window);
 }
 
 TEST_F(InfoWindowStateTest, AnotherStoresEventLeavesTheSameState)
 {
-    const auto start = showing(items({"a"}), 0, {{EditableField::icon, QStringLiteral("x")}});
-    EXPECT_EQ(fold(start, {global(ListWindowSomething{3})}), start);
+    const auto start = showing(items({ "a" }), 0, { { EditableField::icon, QStringLiteral("x") } });
+    EXPECT_EQ(fold(start, { global(ListWindowSomething { 3 }) }), start);
 }

@@ -16,22 +16,20 @@ namespace quorvel::test {
 using Event = std::shared_ptr<const StoreEvent>;
 
 /// A window event, boxed as the store boxes what it fires.
-template <class E>
-Event own(E event)
+template <class E> Event own(E event)
 {
-    return std::make_shared<const BoxedEvent<InfoWindowEvent>>(InfoWindowEvent{std::move(event)});
+    return std::make_shared<const BoxedEvent<InfoWindowEvent>>(InfoWindowEvent { std::move(event) });
 }
 
 /// Any other store event (the global ones), boxed.
-template <class E>
-Event global(E event)
+template <class E> Event global(E event)
 {
     return std::make_shared<const BoxedEvent<E>>(std::move(event));
 }
 
 /// The reducer as a fold: each event applied to the state the last one gave.
-inline std::shared_ptr<const InfoWindowState> fold(std::shared_ptr<const InfoWindowState> start,
-                                                   const std::vector<Event>& events)
+inline std::shared_ptr<const InfoWindowState> fold(
+    std::shared_ptr<const InfoWindowState> start, const std::vector<Event>& events)
 {
     std::shared_ptr<const StoreState> state = std::move(start);
     for (const auto& e : events)
@@ -47,12 +45,11 @@ enum FinderFlag : std::uint16_t {
     extensionHiddenFlag = 0x0010,
 };
 
-/// 32 bytes: type and creator codes (8 characters, or none), then the flags word, big-endian.
-inline QByteArray finderInfo(const char* typeCreator, std::uint16_t flags)
+/// 32 bytes: type and creator codes (8 bytes, or empty for none), then the flags word, big-endian.
+inline QByteArray finderInfo(const QByteArray& typeCreator, std::uint16_t flags)
 {
     QByteArray bytes(32, '\0');
-    if (typeCreator)
-        bytes.replace(0, 8, typeCreator);
+    bytes.replace(0, qMin<qsizetype>(typeCreator.size(), 8), typeCreator.left(8));
     bytes[8] = char(flags >> 8);
     bytes[9] = char(flags & 0xff);
     return bytes;

@@ -107,7 +107,7 @@ private:
     {
         if (fails(operation))
             throw std::system_error(std::make_error_code(std::errc::io_error),
-                                    operation + " call " + std::to_string(m_calls[operation]) + " refused");
+                operation + " call " + std::to_string(m_calls[operation]) + " refused");
     }
 
     mutable std::map<std::string, int> m_calls;

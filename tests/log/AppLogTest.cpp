@@ -55,7 +55,7 @@ std::int64_t nanosecondsAt(Clock::time_point at)
 
 mode_t modeOf(const QByteArray& path)
 {
-    struct stat st {};
+    struct stat st { };
     EXPECT_EQ(::stat(path.constData(), &st), 0) << path.constData();
     return st.st_mode & 07777;
 }
@@ -122,16 +122,16 @@ TEST_F(AppLogTest, FoldersArePrivateToTheUser)
         mode_t umask;
     };
     const Case cases[] = {
-        {"fresh", false, 022},
-        {"alreadyThereWithWideModes", true, 022},
-        {"umaskWithoutOwnerWrite", false, 0277},
+        { "fresh", false, 022 },
+        { "alreadyThereWithWideModes", true, 022 },
+        { "umaskWithoutOwnerWrite", false, 0277 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         const QByteArray home = at(QByteArray("homes/") + c.label);
         const QByteArray logs = home + "/org.quorvel.Quorvel/logs";
         if (c.existWide) {
-            for (const char* folder : {"/full", "/error"})
+            for (const char* folder : { "/full", "/error" })
                 setMode(makeFolder(logs.mid(root().size() + 1) + folder), 0755);
             setMode(logs, 0777);
         }
@@ -139,10 +139,10 @@ TEST_F(AppLogTest, FoldersArePrivateToTheUser)
         const auto error = AppLog::enable(home.toStdString());
         ::umask(previous);
         ASSERT_FALSE(error) << error.message();
-        for (const QByteArray& folder : {logs, logs + "/full", logs + "/error"})
+        for (const QByteArray& folder : { logs, logs + "/full", logs + "/error" })
             EXPECT_EQ(modeOf(folder), 0700u) << folder.constData();
         if (!c.existWide) { // every folder made on the way is private too
-            for (const QByteArray& folder : {home, home + "/org.quorvel.Quorvel"})
+            for (const QByteArray& folder : { home, home + "/org.quorvel.Quorvel" })
                 EXPECT_EQ(modeOf(folder), 0700u) << folder.constData();
         }
         AppLog::shutdown();
@@ -158,11 +158,11 @@ TEST_F(AppLogTest, EachFileKeepsItsSeverities)
         bool inError;
     };
     const Case cases[] = {
-        {spdlog::level::trace, "verbose-text", false, false},
-        {spdlog::level::debug, "debug-text", true, false},
-        {spdlog::level::info, "info-text", true, false},
-        {spdlog::level::warn, "warning-text", true, false},
-        {spdlog::level::err, "error-text", true, true},
+        { spdlog::level::trace, "verbose-text", false, false },
+        { spdlog::level::debug, "debug-text", true, false },
+        { spdlog::level::info, "info-text", true, false },
+        { spdlog::level::warn, "warning-text", true, false },
+        { spdlog::level::err, "error-text", true, true },
     };
     enableHere();
     for (const auto& c : cases)
@@ -182,8 +182,8 @@ TEST_F(AppLogTest, EveryLineShowsItsCallSite)
     enableHere();
     const int line = logErrorFromNamedFunction();
     AppLog::shutdown();
-    const std::string expected =
-        "[error] logErrorFromNamedFunction(AppLogTest.cpp:" + std::to_string(line) + ") call-site-line";
+    const std::string expected
+        = "[error] logErrorFromNamedFunction(AppLogTest.cpp:" + std::to_string(line) + ") call-site-line";
     EXPECT_THAT(readLogs("full"), HasSubstr(expected));
     EXPECT_THAT(readLogs("error"), HasSubstr(expected));
 }
@@ -217,13 +217,13 @@ TEST_F(AppLogTest, ExpiredFilesAreRemovedAtSetUp)
         bool kept;
     };
     const Case cases[] = {
-        {"full", nullptr, 2 * 24, true},
-        {"full", nullptr, 3 * 24 + 1, false},
-        {"full", nullptr, 10 * 24, false},
-        {"error", nullptr, 13 * 24, true},
-        {"error", nullptr, 14 * 24 + 1, false},
-        {"full", "notes.txt", 30 * 24, true},
-        {"full", "quorvel-2001-01-01.log.old", 30 * 24, true},
+        { "full", nullptr, 2 * 24, true },
+        { "full", nullptr, 3 * 24 + 1, false },
+        { "full", nullptr, 10 * 24, false },
+        { "error", nullptr, 13 * 24, true },
+        { "error", nullptr, 14 * 24 + 1, false },
+        { "full", "notes.txt", 30 * 24, true },
+        { "full", "quorvel-2001-01-01.log.old", 30 * 24, true },
     };
     const auto now = Clock::now();
     std::vector<QByteArray> paths;
@@ -273,9 +273,8 @@ TEST_F(AppLogTest, UnusableFoldersLeaveTheConsoleAlone)
         const char* failingPath;
     };
     const Case cases[] = {
-        {"homeUnderAFile", "afile", "afile/sub", "afile/sub"},
-        {"errorFolderIsAFile", "data/org.quorvel.Quorvel/logs/error", "data",
-            "data/org.quorvel.Quorvel/logs/error"},
+        { "homeUnderAFile", "afile", "afile/sub", "afile/sub" },
+        { "errorFolderIsAFile", "data/org.quorvel.Quorvel/logs/error", "data", "data/org.quorvel.Quorvel/logs/error" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -312,7 +311,8 @@ TEST_F(AppLogTest, LinesFromManyThreadsAllArriveWhole)
     ::testing::internal::GetCapturedStderr();
     AppLog::shutdown();
 
-    const std::regex whole(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} \[info\] \S+\(AppLogTest\.cpp:\d+\) writer (\d+) line (\d+)$)");
+    const std::regex whole(
+        R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} \[info\] \S+\(AppLogTest\.cpp:\d+\) writer (\d+) line (\d+)$)");
     std::set<std::pair<int, int>> seen;
     std::istringstream lines(readLogs("full"));
     for (std::string line; std::getline(lines, line);) {
@@ -343,50 +343,65 @@ TEST_F(AppLogTest, ALineLongerThanTheBufferIsWrittenWholeAndInOrder)
     EXPECT_NE(after, std::string::npos);
 }
 
-// The two ends a process may meet: exit() without a shutdown, and a crash handler's flush.
-TEST(AppLogExitTest, NothingIsLostAtExit)
-{
-    // A fresh process rather than a fork of this one: a fork inherits the memory of other tests' threads
-    // but not the threads, and the leak checker of the sanitizer build reports it at exit. The new
-    // process runs this test again from the start and finds the parent's folder in the environment.
-    const auto style = GTEST_FLAG_GET(death_test_style);
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    constexpr const char* homeVariable = "QUORVEL_TEST_EXIT_LOG_HOME";
-    std::optional<QTemporaryDir> dir;
-    if (!std::getenv(homeVariable)) {
-        dir.emplace();
-        ASSERT_TRUE(dir->isValid());
-        ::setenv(homeVariable, dir->path().toLocal8Bit().constData(), 1);
+// The two ends a process may meet: exit() without a shutdown, and a crash handler's flush. Each runs
+// in a fresh process rather than a fork of this one: a fork inherits the memory of other tests' threads
+// but not the threads, which the sanitizer builds refuse or report as leaks. The fresh process runs
+// the test again from the start and finds the parent's folder in the environment.
+class AppLogEndTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_style = GTEST_FLAG_GET(death_test_style);
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        if (!std::getenv(homeVariable)) {
+            m_dir.emplace();
+            ASSERT_TRUE(m_dir->isValid());
+            ::setenv(homeVariable, m_dir->path().toLocal8Bit().constData(), 1);
+        }
+        m_home = std::getenv(homeVariable);
     }
-    const std::string home = std::getenv(homeVariable);
+    void TearDown() override
+    {
+        ::unsetenv(homeVariable);
+        GTEST_FLAG_SET(death_test_style, m_style);
+    }
+
+    const std::string& home() const { return m_home; }
+    std::string readFull() const { return readLogFiles(m_home + "/org.quorvel.Quorvel/logs/full"); }
+
+private:
+    static constexpr const char* homeVariable = "QUORVEL_TEST_LOG_HOME";
+    std::string m_style;
+    std::optional<QTemporaryDir> m_dir;
+    std::string m_home;
+};
+
+TEST_F(AppLogEndTest, NothingIsLostAtExit)
+{
     EXPECT_EXIT(
         {
-            AppLog::enable(home);
+            AppLog::enable(home());
             for (int n = 0; n < 5000; ++n)
                 APPLOG_DEBUG("exit-line {}", n);
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");
-    ::unsetenv(homeVariable);
-    GTEST_FLAG_SET(death_test_style, style);
-
-    const std::string full = readLogFiles(home + "/org.quorvel.Quorvel/logs/full");
+    const std::string full = readFull();
     EXPECT_EQ(countOf(full, "exit-line "), 5000u);
     EXPECT_THAT(full, HasSubstr("exit-line 4999\n"));
 }
 
-TEST_F(AppLogTest, ACrashHandlerCanWriteThePendingLines)
+TEST_F(AppLogEndTest, ACrashHandlerCanWriteThePendingLines)
 {
-    const std::string home = base().toStdString();
     EXPECT_EXIT(
         {
-            AppLog::enable(home);
+            AppLog::enable(home());
             APPLOG_INFO("before-the-crash");
             AppLog::flushAfterCrash();
             std::abort();
         },
         ::testing::KilledBySignal(SIGABRT), "");
-    EXPECT_EQ(countOf(readLogs("full"), "before-the-crash"), 1u);
+    EXPECT_EQ(countOf(readFull(), "before-the-crash"), 1u);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "utilities/DefaultFileSystem.h"
 #include "utilities/FileSystems.h"
+#include "utilities/HfsResourceFork.h"
 
 #include "support/TempTree.h"
 
@@ -213,4 +214,17 @@ TEST_F(AttributeViewsTest, VolumeName)
     ASSERT_TRUE(name.has_value());
     EXPECT_FALSE(name->isEmpty());
     EXPECT_FALSE(fs().volumeName(*path(at("missing"))).has_value());
+}
+
+TEST_F(AttributeViewsTest, ResourceForkReaderOfTheView)
+{
+    REQUIRE_USER_XATTRS();
+    const auto sample = test::corpusSample("samba_osx_adouble_w_xattr.rsrc");
+    if (!sample)
+        GTEST_SKIP() << "the Mac metadata samples are not beside the checkout";
+    const auto file = makeFile("forked");
+    setXattr(file, "user.com.apple.ResourceFork", *sample);
+    const auto view = fs().allAttributes(*path(file));
+    ASSERT_NE(view->resourceFork(), nullptr);
+    EXPECT_EQ(fs().finderAttributes(*path(makeFile("plain")))->resourceFork(), nullptr);
 }
