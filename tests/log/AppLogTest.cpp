@@ -149,6 +149,42 @@ TEST_F(AppLogTest, FoldersArePrivateToTheUser)
     }
 }
 
+TEST_F(AppLogTest, FoldersDefaultToTheXdgDataHome)
+{
+    struct Case {
+        const char* label;
+        const char* xdgDataHome; // nullptr: unset; relative below root() otherwise
+        const char* expected; // below root()
+    };
+    const Case cases[] = {
+        { "xdgSet", "xdg", "xdg/org.quorvel.Quorvel/logs/full" },
+        { "xdgUnset", nullptr, "home/.local/share/org.quorvel.Quorvel/logs/full" },
+        { "xdgRelativeIsIgnored", "", "home/.local/share/org.quorvel.Quorvel/logs/full" },
+    };
+    const std::string savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    const char* savedXdg = std::getenv("XDG_DATA_HOME");
+    const std::string savedXdgText = savedXdg ? savedXdg : "";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        ::setenv("HOME", at("home").constData(), 1);
+        if (!c.xdgDataHome)
+            ::unsetenv("XDG_DATA_HOME");
+        else if (*c.xdgDataHome)
+            ::setenv("XDG_DATA_HOME", at(c.xdgDataHome).constData(), 1);
+        else
+            ::setenv("XDG_DATA_HOME", "relative/data", 1);
+        const auto error = AppLog::enable();
+        EXPECT_FALSE(error) << error.message();
+        EXPECT_EQ(AppLog::fullLogFolder(), std::filesystem::path(at(c.expected).constData()));
+        AppLog::shutdown();
+    }
+    ::setenv("HOME", savedHome.c_str(), 1);
+    if (savedXdg)
+        ::setenv("XDG_DATA_HOME", savedXdgText.c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
+}
+
 TEST_F(AppLogTest, EachFileKeepsItsSeverities)
 {
     struct Case {
