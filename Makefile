@@ -32,7 +32,7 @@ test-asan: deps
 	  ctest --test-dir build-asan --output-on-failure -j $(JOBS)
 
 # The concurrent pieces again under ThreadSanitizer.
-TSAN_ENV := TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 QT_QPA_PLATFORM=offscreen TZ=UTC LC_ALL=C.UTF-8
+TSAN_ENV := TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1 QT_QPA_PLATFORM=offscreen TZ=UTC LC_ALL=C.UTF-8
 test-tsan: deps
 	cmake -S . -B build-tsan $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_SANITIZE=thread -DQUORVEL_BENCH=OFF
 	cmake --build build-tsan -j $(JOBS) --target store_tests files_tests

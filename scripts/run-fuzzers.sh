@@ -2,7 +2,7 @@
 # Runs every fuzz target in a build folder for FUZZ_SECONDS each, seeded with the Mac metadata
 # samples beside the checkout (copied, since libFuzzer writes new inputs into its corpus folder).
 set -euo pipefail
-build=${1:-build-fuzz}
+build=$(cd "${1:-build-fuzz}" && pwd)
 seconds=${FUZZ_SECONDS:-20}
 here=$(cd "$(dirname "$0")/.." && pwd)
 samples="$here/../shared/corpus/mac-metadata/samples"

@@ -41,5 +41,6 @@ int main(int argc, char** argv)
 
     const int status = QApplication::exec();
     delegate.applicationWillTerminate();
+    quorvel::AppLog::shutdown();
     return status;
 }

@@ -119,7 +119,7 @@ void AppDelegate::applicationDidFinishLaunching()
 
 void AppDelegate::applicationWillTerminate()
 {
-    APPLOG_DEBUG("applicationWillTerminate(_:)");
+    APPLOG_TRACE();
 }
 
 void AppDelegate::startUsageReporting()
@@ -137,7 +137,7 @@ void AppDelegate::startUsageReporting()
 
 void AppDelegate::startLogging()
 {
-    // Filled in when the logging set-up lands.
+    (void)AppLog::enable(); // a failure is reported to the system log and leaves the console
 }
 
 } // namespace quorvel

@@ -1,5 +1,7 @@
 #include "usage/CrashHandler.h"
 
+#include "log/AppLog.h"
+
 #include <QDateTime>
 #include <QJsonArray>
 #include <QList>
@@ -153,6 +155,7 @@ void onFatalSignal(int sig, siginfo_t* info, void*)
 {
     const int savedErrno = errno;
     writeReport(sig, info);
+    AppLog::flushAfterCrash(); // the log lines that led here, written with write(2) alone
     // Die as the process would have without us: the disposition that was there before (the
     // default, or another tool's handler), never "ignore", which would return into the fault.
     for (int i = 0; i < fatalCount; ++i) {
