@@ -10,6 +10,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include "support/WaitUntil.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -40,16 +42,7 @@ struct EmptyState final : StoreState {
     std::shared_ptr<const StoreState> reduce(const StoreEvent&) const override { return shared_from_this(); }
 };
 
-bool waitUntil(const std::function<bool()>& done)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
+using test::waitUntil;
 
 /// A private dbus-daemon for this test executable; its address becomes the session bus.
 class PrivateBus {

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QFileDialog>
 
+#include "support/WaitUntil.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -25,16 +27,7 @@ struct SelectingState final : SelectableFileState {
     std::vector<PathPtr> selectedItems() const override { return selection; }
 };
 
-bool waitUntil(const std::function<bool()>& done)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
+using test::waitUntil;
 
 QFileDialog* openPanel()
 {

@@ -5,6 +5,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include "support/WaitUntil.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -16,18 +18,7 @@ namespace quorvel {
 namespace {
 
 // Runs the event loop until `done` holds; false if it still does not after a generous deadline.
-bool waitUntil(const std::function<bool()>& done)
-{
-    QTimer tick; // wakes the blocking wait so that the condition is checked often
-    tick.start(5);
-    const QDeadlineTimer deadline(10'000);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
+using test::waitUntil;
 
 QThread* mainThread()
 {

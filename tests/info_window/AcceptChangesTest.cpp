@@ -1,3 +1,4 @@
+#include "support/WaitUntil.h"
 #include "info_window/AcceptChanges.h"
 #include "info_window/InfoWindowEvent.h"
 #include "info_window/InfoWindowState.h"
@@ -66,16 +67,7 @@ std::uint32_t groupNamed(const char* name)
     return ::getgrnam(name)->gr_gid;
 }
 
-bool waitUntil(const std::function<bool()>& done)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
+using test::waitUntil;
 
 /// While alive, this thread may not give files away, even as root (CAP_CHOWN is dropped).
 class NoChown {

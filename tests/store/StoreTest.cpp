@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include "support/WaitUntil.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -63,16 +65,7 @@ struct Recorder final : StoreSubscriber {
 
 std::shared_ptr<Store> makeStore() { return Store::create(std::make_shared<CountingState>()); }
 
-bool waitUntil(const std::function<bool()>& done)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
+using test::waitUntil;
 
 const std::vector<int>& valuesOf(const std::shared_ptr<Store>& store)
 {
