@@ -1,6 +1,9 @@
 // Quorvel's entry point: the files on the command line are the files handed to the application;
 // Qt is given no arguments, so that a file named like one of its options is still a file.
 #include "app/AppDelegate.h"
+#include "app/WindowOpeners.h"
+#include "info_window/InfoWindow.h"
+#include "info_window/InfoWindowEvent.h"
 #include "log/AppLog.h"
 #include "main_menu/MenuWindow.h"
 #include "platform/StringTables.h"
@@ -31,6 +34,12 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
 
     quorvel::AppDelegate delegate;
+    // Every request opens a new window; the global state keeps it alive until it closes.
+    quorvel::WindowOpeners::shared().info = [](const std::vector<quorvel::PathPtr>& paths) {
+        auto window = quorvel::InfoWindow::create();
+        window->store()->fire(quorvel::InfoWindowEvent{quorvel::Initialized{paths}});
+        window->showWindow();
+    };
     quorvel::MenuWindow menuWindow;
     auto keeper = std::make_shared<quorvel::MenuWindowKeeper>(&menuWindow);
     delegate.store()->subscribe(keeper);

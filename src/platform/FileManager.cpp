@@ -8,9 +8,11 @@
 //   4. remove: recursive, relative to folder fds, never following links
 //   5. copy: the guards, one copier per kind of item, metadata last, cleanup on failure
 //   6. move: rename without replacing, its fallbacks, the copy across file systems
+//   7. The item's "._name", carried along by copy, move and remove
 
 #include "platform/FileManager.h"
 
+#include "platform/AppleDoubleFile.h"
 #include "platform/Errors.h"
 
 #include <dirent.h>
@@ -536,13 +538,29 @@ Status moveWithoutNoReplace(const QByteArray& from, const QByteArray& to)
     return checkThenRename(from, to);
 }
 
+Status copyItem(const QByteArray& from, const QByteArray& to)
+{
+    if (const Status allowed = checkCopy(from, to); !allowed)
+        return allowed;
+    CopyContext ctx;
+    return copyEntry(ctx, AT_FDCWD, from.constData(), AT_FDCWD, to.constData());
+}
+
+Status removeItem(const QByteArray& path)
+{
+    struct stat st;
+    if (::lstat(path.constData(), &st) != 0)
+        return lastError();
+    return removeAt(AT_FDCWD, path.constData(), S_ISDIR(st.st_mode), /*makeWritable*/ false);
+}
+
 // Across file systems: the whole copy first, and the source goes only once the copy is complete.
 // Should the removal then fail half-way, both places hold parts and the copy is whole: nothing lost.
 Status moveAcrossFileSystems(const QByteArray& from, const QByteArray& to)
 {
-    if (const Status copied = FileManager::copy(from, to); !copied)
+    if (const Status copied = copyItem(from, to); !copied)
         return copied;
-    return FileManager::remove(from);
+    return removeItem(from);
 }
 
 int renameNoReplace(const QByteArray& from, const QByteArray& to)
@@ -550,6 +568,55 @@ int renameNoReplace(const QByteArray& from, const QByteArray& to)
     return retryingEintr([&] {
         return ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
     });
+}
+
+Status moveItem(const QByteArray& from, const QByteArray& to)
+{
+    if (renameNoReplace(from, to) == 0)
+        return {};
+    const int err = errno;
+    if (err == EXDEV)
+        return moveAcrossFileSystems(from, to);
+    // EINVAL also means "a folder into itself"; the fallback's own rename then says so again.
+    if (err == EINVAL || err == ENOSYS)
+        return moveWithoutNoReplace(from, to);
+    return lastError(err);
+}
+
+// ---- 7. The item's "._name" -------------------------------------------------------------------
+
+struct Companion {
+    QByteArray from;
+    QByteArray to;
+};
+
+// The source's "._name" and the name it takes beside the destination; none when the source has
+// none or the destination's name can have none (it begins with "._").
+std::optional<Companion> companionOf(const QByteArray& from, const QByteArray& to)
+{
+    const auto source = FileManager::appleDoublePath(from);
+    const auto target = source ? AppleDoubleFile::besidePath(to) : std::nullopt;
+    if (!target)
+        return std::nullopt;
+    return Companion{*source, *target};
+}
+
+// Checked before the item itself is touched, so that a taken name refuses the whole operation.
+Status refuseTaken(const std::optional<Companion>& companion)
+{
+    struct stat st;
+    if (!companion)
+        return {};
+    if (::lstat(companion->to.constData(), &st) == 0)
+        return errorOf(std::errc::file_exists);
+    return errno == ENOENT ? Status() : Status(lastError());
+}
+
+void removeCopy(const QByteArray& path)
+{
+    struct stat st;
+    if (::lstat(path.constData(), &st) == 0)
+        removeCreated(AT_FDCWD, path.constData(), S_ISDIR(st.st_mode));
 }
 
 } // namespace
@@ -617,10 +684,12 @@ Result<QList<QByteArray>> FileManager::list(const QByteArray& folder)
 
 Status FileManager::remove(const QByteArray& path)
 {
-    struct stat st;
-    if (::lstat(path.constData(), &st) != 0)
+    const auto companion = appleDoublePath(path);
+    if (const Status removed = removeItem(path); !removed)
+        return removed; // a part of the item is left: so is what describes it
+    if (companion && ::unlink(companion->constData()) != 0 && errno != ENOENT)
         return lastError();
-    return removeAt(AT_FDCWD, path.constData(), S_ISDIR(st.st_mode), /*makeWritable*/ false);
+    return {};
 }
 
 // ---- 5. copy ----------------------------------------------------------------------------------
@@ -629,23 +698,50 @@ Status FileManager::copy(const QByteArray& from, const QByteArray& to)
 {
     if (const Status allowed = checkCopy(from, to); !allowed)
         return allowed;
+    const auto companion = companionOf(from, to);
+    if (const Status free = refuseTaken(companion); !free)
+        return free;
     CopyContext ctx;
-    return copyEntry(ctx, AT_FDCWD, from.constData(), AT_FDCWD, to.constData());
+    if (const Status copied = copyEntry(ctx, AT_FDCWD, from.constData(), AT_FDCWD, to.constData()); !copied)
+        return copied;
+    if (!companion)
+        return {};
+    // The copy is one whole: a copy whose metadata could not come along is undone.
+    CopyContext companionCtx;
+    const Status carried =
+        copyEntry(companionCtx, AT_FDCWD, companion->from.constData(), AT_FDCWD, companion->to.constData());
+    if (!carried)
+        removeCopy(to);
+    return carried;
 }
 
 // ---- 6. move ----------------------------------------------------------------------------------
 
 Status FileManager::move(const QByteArray& from, const QByteArray& to)
 {
-    if (renameNoReplace(from, to) == 0)
+    const auto companion = companionOf(from, to);
+    if (const Status free = refuseTaken(companion); !free)
+        return free;
+    if (const Status moved = moveItem(from, to); !moved)
+        return moved;
+    if (!companion)
         return {};
-    const int err = errno;
-    if (err == EXDEV)
-        return moveAcrossFileSystems(from, to);
-    // EINVAL also means "a folder into itself"; the fallback's own rename then says so again.
-    if (err == EINVAL || err == ENOSYS)
-        return moveWithoutNoReplace(from, to);
-    return lastError(err);
+    // The item has moved. Should its "._name" still not follow (a file that took the new name
+    // since the check, a full disk on the other file system), it stays where it was, whole: the
+    // metadata is not lost, nothing is overwritten, and the error tells the caller the move is
+    // incomplete. Undoing the item's move could fail in its turn, so it is not tried.
+    return moveItem(companion->from, companion->to);
+}
+
+// ---- 7. appleDoublePath -----------------------------------------------------------------------
+
+std::optional<QByteArray> FileManager::appleDoublePath(const QByteArray& itemPath)
+{
+    const auto path = AppleDoubleFile::besidePath(itemPath);
+    struct stat st;
+    if (!path || ::lstat(path->constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return path;
 }
 
 } // namespace quorvel

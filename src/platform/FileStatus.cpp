@@ -46,7 +46,8 @@ Result<FileStatus> FileStatus::of(const QByteArray& path, Links links)
     s.accessed = dateOf(sx.stx_atime);
     s.modified = dateOf(sx.stx_mtime);
     s.changed = dateOf(sx.stx_ctime);
-    if (sx.stx_mask & STATX_BTIME)
+    // Some file systems report a zero birth time when they kept none.
+    if ((sx.stx_mask & STATX_BTIME) && (sx.stx_btime.tv_sec != 0 || sx.stx_btime.tv_nsec != 0))
         s.created = dateOf(sx.stx_btime);
     s.immutable = (sx.stx_attributes_mask & STATX_ATTR_IMMUTABLE) && (sx.stx_attributes & STATX_ATTR_IMMUTABLE);
     return s;

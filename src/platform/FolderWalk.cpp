@@ -261,11 +261,20 @@ void Walker::run(bool alone)
     }
 }
 
+// Opens a folder for listing without moving its access date where the system allows it (the
+// owner, or a process with CAP_FOWNER); elsewhere the listing moves it, as any listing does.
+int openFolderAt(int parent, const char* name)
+{
+    constexpr int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    const int fd = retryingEintr([&] { return ::openat(parent, name, flags | O_NOATIME); });
+    if (fd >= 0 || errno != EPERM)
+        return fd;
+    return retryingEintr([&] { return ::openat(parent, name, flags); });
+}
+
 FolderRef Walker::enter(const Pending& pending)
 {
-    const int fd = retryingEintr([&] {
-        return ::openat(pending.parent->fd, pending.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    });
+    const int fd = openFolderAt(pending.parent->fd, pending.name.c_str());
     if (fd < 0) {
         totals.unreadable += errno != ENOENT; // vanished meanwhile: not unreadable (EMFILE counts)
         return nullptr;
@@ -389,9 +398,7 @@ FolderTotals FolderWalk::totalSize(const QByteArray& folder, std::stop_token sto
 
 FolderTotals FolderWalk::totalSize(const QByteArray& folder, const Options& options, std::stop_token stop)
 {
-    const int fd = retryingEintr([&] {
-        return ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    });
+    const int fd = openFolderAt(AT_FDCWD, folder.constData());
     if (fd < 0)
         return {};
     Walk walk(options, stop);

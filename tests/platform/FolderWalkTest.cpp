@@ -142,5 +142,22 @@ TEST_F(FolderWalkTest, StoppedWalkEndsBetweenFolders)
     EXPECT_EQ(totals.folders, 0);
 }
 
+
+TEST_F(FolderWalkTest, WalkingKeepsTheFoldersAccessDates)
+{
+    const auto top = makeFolder("top");
+    makeFile("top/sub/a", "x");
+    const std::int64_t yearAgo = (std::int64_t(::time(nullptr)) - 365 * 86400) * 1'000'000'000LL;
+    for (const auto& folder : {top, at("top/sub")})
+        setTimes(folder, yearAgo, yearAgo);
+    (void)FolderWalk::totalSize(top);
+    for (const auto& folder : {top, at("top/sub")}) {
+        SCOPED_TRACE(folder.constData());
+        struct stat st;
+        ASSERT_EQ(::stat(folder.constData(), &st), 0);
+        EXPECT_EQ(std::int64_t(st.st_atim.tv_sec) * 1'000'000'000LL + st.st_atim.tv_nsec, yearAgo);
+    }
+}
+
 } // namespace
 } // namespace quorvel

@@ -1,0 +1,134 @@
+#include "info_window/InfoWindow.h"
+
+#include "app/AppDelegate.h"
+#include "app/ApplicationEvents.h"
+#include "controls/FormLocalization.h"
+#include "dispatch/Dispatch.h"
+#include "info_window/BasicInfoController.h"
+#include "info_window/ButtonBarController.h"
+#include "info_window/InfoWindowEvent.h"
+#include "info_window/InfoWindowState.h"
+#include "log/AppLog.h"
+#include "main_menu/MainMenu.h"
+
+#include "ui_FileInfoWindow.h"
+
+#include <QCloseEvent>
+
+#include <functional>
+
+namespace quorvel {
+
+namespace {
+
+// The Info Window's top-level widget: reports its close to the controller.
+class InfoMainWindow final : public QMainWindow {
+public:
+    explicit InfoMainWindow(std::function<void()> willClose)
+        : m_willClose(std::move(willClose))
+    {
+    }
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        event->accept();
+        if (m_willClose)
+            m_willClose();
+    }
+
+private:
+    std::function<void()> m_willClose;
+};
+
+} // namespace
+
+std::shared_ptr<InfoWindow> InfoWindow::create()
+{
+    return std::shared_ptr<InfoWindow>(new InfoWindow());
+}
+
+InfoWindow::InfoWindow()
+    : m_core(Store::create(std::make_shared<const InfoWindowState>()))
+{
+}
+
+InfoWindow::~InfoWindow()
+{
+    if (m_basic)
+        m_basic->stopSizeCalculation();
+    m_window.reset(); // the widgets go before the controllers that point into them
+}
+
+QWidget* InfoWindow::window() const
+{
+    return m_window.get();
+}
+
+Ui::FileInfoWindow& InfoWindow::ui()
+{
+    if (!m_window)
+        loadWindow();
+    return *m_ui;
+}
+
+void InfoWindow::showWindow()
+{
+    if (!m_window)
+        loadWindow();
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+}
+
+void InfoWindow::loadWindow()
+{
+    m_window = std::make_unique<InfoMainWindow>([weak = weak_from_this()] {
+        if (const auto self = std::static_pointer_cast<InfoWindow>(weak.lock()))
+            self->windowWillClose();
+    });
+    m_ui = std::make_unique<Ui::FileInfoWindow>();
+    m_ui->setupUi(m_window.get());
+    localizeLoadedForm(m_window.get());
+    MainMenu::populate(m_ui->menuBar, m_window.get());
+    m_basic = std::make_shared<BasicInfoController>(*m_ui);
+    m_buttons = std::make_shared<ButtonBarController>(*m_ui);
+    QObject::connect(m_ui->cancelButton, &QPushButton::clicked, m_window.get(), &QWidget::close);
+    trackActivation(m_window.get());
+    windowDidLoad();
+    m_window->resize(m_window->sizeHint().expandedTo(QSize(520, 0)));
+}
+
+void InfoWindow::windowDidLoad()
+{
+    APPLOG_VERBOSE("InfoWindow::windowDidLoad");
+    AppDelegate::shared()->store()->fire(ApplicationEvents::windowOpened(shared_from_this()));
+    m_core->fire(InfoWindowEvent { WindowLoaded { m_window.get() } });
+
+    m_basic->setWindow(m_window.get());
+    m_basic->setStore(m_core);
+    m_core->subscribe(m_basic);
+
+    m_buttons->setStore(m_core);
+    // The apply reads the state at once: a name still being typed is recorded first.
+    m_buttons->setCommitPendingEdits([basic = std::weak_ptr<BasicInfoController>(m_basic)] {
+        if (const auto b = basic.lock())
+            b->commitNameEdit();
+    });
+    m_core->subscribe(m_buttons);
+}
+
+void InfoWindow::windowWillClose()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    m_basic->stopSizeCalculation();
+    const auto self = shared_from_this();
+    AppDelegate::shared()->store()->fire(ApplicationEvents::windowClosed(self));
+    // The global state has let go; the last hold is released after this close event has returned,
+    // so the window is not destroyed inside its own event handler.
+    onMainThread([self] {});
+}
+
+} // namespace quorvel

@@ -1,0 +1,57 @@
+// InfoWindow: the controller of one Info Window. Owns the window's store, its form and the pane
+// controllers, wires them when the form loads, and tells the global store when the window opens and
+// closes (the global state keeps it alive in between). Main thread only; held by shared_ptr.
+#pragma once
+
+#include "app/WindowController.h"
+#include "store/Store.h"
+
+#include <QMainWindow>
+
+#include <memory>
+
+namespace Ui {
+class FileInfoWindow;
+}
+
+namespace quorvel {
+
+class BasicInfoController;
+class ButtonBarController;
+
+class InfoWindow final : public WindowController {
+public:
+    /// A controller with its store and no window yet; the form is loaded when first shown.
+    static std::shared_ptr<InfoWindow> create();
+    ~InfoWindow() override;
+
+    QString className() const override { return QStringLiteral("InfoWindow"); }
+    /// None until the form is loaded.
+    QWidget* window() const override;
+
+    const std::shared_ptr<Store>& store() const { return m_core; }
+
+    /// Loads the form on first use, then shows and raises the window.
+    void showWindow();
+    /// The loaded form; loads it when needed.
+    Ui::FileInfoWindow& ui();
+
+    const std::shared_ptr<BasicInfoController>& basic() const { return m_basic; }
+    const std::shared_ptr<ButtonBarController>& buttons() const { return m_buttons; }
+
+private:
+    InfoWindow();
+    void loadWindow();
+    void windowDidLoad();
+    void windowWillClose();
+
+    // Declared first, destroyed last: the controllers below hold pointers into the form.
+    std::unique_ptr<QMainWindow> m_window;
+    std::unique_ptr<Ui::FileInfoWindow> m_ui;
+    std::shared_ptr<Store> m_core;
+    std::shared_ptr<BasicInfoController> m_basic;
+    std::shared_ptr<ButtonBarController> m_buttons;
+    bool m_closed = false;
+};
+
+} // namespace quorvel

@@ -1,0 +1,582 @@
+// The Info Window driven as a person drives it: the real form, offscreen, on real files.
+#include "RecordingFileSystem.h"
+#include "app/AppDelegate.h"
+#include "app/ApplicationEvents.h"
+#include "formatters/FileSizeFormatter.h"
+#include "info_window/BasicInfoController.h"
+#include "info_window/ButtonBarController.h"
+#include "info_window/InfoWindow.h"
+#include "info_window/InfoWindowEvent.h"
+#include "info_window/InfoWindowState.h"
+#include "info_window/TotalSizeJobs.h"
+#include "platform/TagList.h"
+#include "support/TempTree.h"
+#include "support/WaitUntil.h"
+#include "utilities/DateExtensions.h"
+#include "utilities/FileSystem.h"
+#include "utilities/FileSystems.h"
+#include "utilities/Files.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QStandardItemModel>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace quorvel::test {
+namespace {
+
+// The global store the windows announce themselves to; one for the whole test program.
+AppDelegate& globalDelegate()
+{
+    static AppDelegate* delegate = [] {
+        AppDelegate::setUsageSink([](const QString&, const QMap<QString, QString>&) {});
+        return new AppDelegate(AppDelegate::LaunchServices::none());
+    }();
+    return *delegate;
+}
+
+const auto& activeWindows()
+{
+    return stateAs<AppDelegate::GlobalState>(*globalDelegate().store()->state()).activeWindows;
+}
+
+// The window's widgets, found by their names in the form.
+class Form {
+    QPointer<QWidget> m_window;
+
+public:
+    explicit Form(const InfoWindow& w)
+        : m_window(w.window())
+    {
+    }
+    template <class T = QWidget> T* get(const char* name) const
+    {
+        T* found = m_window ? m_window->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    QLineEdit* nameField = get<QLineEdit>("nameField");
+    QLabel* kindLabel = get<QLabel>("kindLabel");
+    QLabel* locationField = get<QLabel>("locationField");
+    QLabel* totalSizeField = get<QLabel>("totalSizeField");
+    QComboBox* createdField = get<QComboBox>("createdField");
+    QComboBox* modifiedField = get<QComboBox>("modifiedField");
+    QComboBox* accessedField = get<QComboBox>("accessedField");
+    QComboBox* filePicker = get<QComboBox>("filePicker");
+    QWidget* nameModifiedMarker = get("nameModifiedMarker");
+    QWidget* modifiedModifiedMarker = get("modifiedModifiedMarker");
+    QWidget* accessedModifiedMarker = get("accessedModifiedMarker");
+    QPushButton* applyButton = get<QPushButton>("applyButton");
+    QPushButton* revertButton = get<QPushButton>("revertButton");
+    QPushButton* cancelButton = get<QPushButton>("cancelButton");
+    QPushButton* saveAndCloseButton = get<QPushButton>("saveAndCloseButton");
+};
+
+// Keys as the keyboard sends them: the field records them as typing (isModified).
+void typeText(QLineEdit* field, const QString& text)
+{
+    field->setFocus();
+    field->selectAll();
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(field, &press);
+    }
+}
+
+void pressReturn(QLineEdit* field)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(field, &press);
+}
+
+// What a choice in a pop-up emits.
+void choose(QComboBox* popUp, int index)
+{
+    popUp->setCurrentIndex(index);
+    emit popUp->activated(index);
+}
+
+// Holds the size readers until opened, counting the walks started and the ones told to stop.
+struct SizeGate {
+    std::atomic<bool> open { false };
+    std::atomic<int> walks { 0 };
+    std::atomic<int> stopped { 0 };
+};
+
+class InfoWindowUi : public TempTree {
+protected:
+    void SetUp() override
+    {
+        TempTree::SetUp();
+        globalDelegate();
+    }
+
+    void TearDown() override
+    {
+        for (const auto& w : m_windows)
+            if (w->window() && w->window()->isVisible())
+                w->window()->close();
+        std::vector<std::weak_ptr<InfoWindow>> closed(m_windows.begin(), m_windows.end());
+        m_windows.clear();
+        // A closed window is let go on the next turn of the event loop, while the application lives.
+        EXPECT_TRUE(waitUntil(
+            [&] { return std::all_of(closed.begin(), closed.end(), [](const auto& w) { return w.expired(); }); }));
+        if (m_gate)
+            m_gate->open = true;
+        waitUntil([] { return TotalSizeJobs::shared().running() == 0; });
+        TotalSizeJobs::shared().setReader({});
+        TempTree::TearDown();
+    }
+
+    std::shared_ptr<InfoWindow> open(const std::vector<PathPtr>& paths)
+    {
+        auto window = InfoWindow::create();
+        window->store()->fire(InfoWindowEvent { Initialized { paths } });
+        window->showWindow();
+        m_windows.push_back(window);
+        EXPECT_TRUE(waitUntil([&] { return Form(*window).nameField->text() == paths.front()->displayName(); }));
+        return window;
+    }
+    std::shared_ptr<InfoWindow> open(const QByteArray& file) { return open({ Path::fromLocalPath(file) }); }
+
+    static std::shared_ptr<const InfoWindowState> state(const InfoWindow& w)
+    {
+        return std::dynamic_pointer_cast<const InfoWindowState>(w.store()->state());
+    }
+
+    // Sizes are read only once the gate opens (or the walk is told to stop).
+    std::shared_ptr<SizeGate> gateSizes()
+    {
+        m_gate = std::make_shared<SizeGate>();
+        TotalSizeJobs::shared().setReader([gate = m_gate](const PathPtr& path, std::stop_token stop) {
+            ++gate->walks;
+            while (!gate->open && !stop.stop_requested())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (stop.stop_requested())
+                ++gate->stopped;
+            return TotalSizeJobs::readTotalSize(path, stop);
+        });
+        return m_gate;
+    }
+
+    static QString sizeText(std::int64_t bytes, std::int64_t allocated)
+    {
+        return FileSizeFormatter().string(FileSize { bytes, allocated });
+    }
+
+    std::vector<std::shared_ptr<InfoWindow>> m_windows;
+    std::shared_ptr<SizeGate> m_gate;
+};
+
+TEST_F(InfoWindowUi, ShowsTheItemAndOnlyTheCloseButtonWhileClean)
+{
+    const auto file = makeFile("report.txt", "hello");
+    const auto w = open(file);
+    const Form ui(*w);
+    EXPECT_EQ(w->window()->windowTitle(), "report.txt");
+    EXPECT_FALSE(ui.kindLabel->text().isEmpty());
+    EXPECT_EQ(ui.locationField->text().right(root().size()), QString::fromUtf8(root()));
+    EXPECT_FALSE(ui.nameModifiedMarker->isVisible());
+    EXPECT_FALSE(ui.filePicker->isVisible());
+    EXPECT_TRUE(ui.cancelButton->isVisible());
+    EXPECT_EQ(ui.cancelButton->text(), "Close");
+    for (QWidget* hidden : { ui.applyButton, ui.revertButton, ui.saveAndCloseButton })
+        EXPECT_FALSE(hidden->isVisible()) << hidden->objectName().toStdString();
+    EXPECT_EQ(ui.modifiedField->currentText(), dates::string(Files::dates(*Path::fromLocalPath(file))->modified));
+}
+
+TEST_F(InfoWindowUi, TypedNameIsPendingUntilAppliedThenTheFileIsRenamed)
+{
+    const auto file = makeFile("draft.txt", "x");
+    const auto w = open(file);
+    const Form ui(*w);
+
+    typeText(ui.nameField, "final.txt");
+    EXPECT_TRUE(state(*w)->changes.empty()) << "typing alone is no edit yet";
+    pressReturn(ui.nameField);
+    ASSERT_NE(state(*w)->change(EditableField::name), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return ui.applyButton->isVisible(); }));
+    EXPECT_TRUE(ui.nameModifiedMarker->isVisible());
+    EXPECT_EQ(ui.cancelButton->text(), "Cancel");
+    EXPECT_EQ(w->window()->windowTitle(), "draft.txt") << "the title keeps the name on disk";
+
+    ui.applyButton->click();
+    ASSERT_TRUE(waitUntil([&] { return existsNoFollow(at("final.txt")) && !ui.nameModifiedMarker->isVisible(); }));
+    EXPECT_FALSE(existsNoFollow(file));
+    EXPECT_EQ(ui.nameField->text(), "final.txt");
+    EXPECT_EQ(w->window()->windowTitle(), "final.txt");
+    EXPECT_TRUE(waitUntil([&] { return !ui.applyButton->isVisible() && ui.cancelButton->text() == "Close"; }));
+}
+
+TEST_F(InfoWindowUi, ApplyCommitsANameStillBeingTyped)
+{
+    const auto file = makeFile("old.txt", "x");
+    const auto w = open(file);
+    typeText(Form(*w).nameField, "new.txt"); // no Return, no focus change
+    w->buttons()->applyChangesForCurrentPath();
+    EXPECT_TRUE(waitUntil([&] { return existsNoFollow(at("new.txt")); }));
+    EXPECT_FALSE(existsNoFollow(file));
+}
+
+TEST_F(InfoWindowUi, RevertDropsEveryEditAndRepaintsTheItem)
+{
+    const auto file = makeFile("keep.txt", "x");
+    const auto w = open(file);
+    const Form ui(*w);
+    typeText(ui.nameField, "other.txt");
+    pressReturn(ui.nameField);
+    choose(ui.modifiedField, 2);
+    ASSERT_EQ(state(*w)->changes.size(), 2u);
+    ASSERT_TRUE(waitUntil([&] { return ui.revertButton->isVisible(); }));
+
+    ui.revertButton->click();
+    EXPECT_TRUE(state(*w)->changes.empty());
+    ASSERT_TRUE(waitUntil([&] { return !ui.revertButton->isVisible(); }));
+    EXPECT_EQ(ui.nameField->text(), "keep.txt");
+    EXPECT_FALSE(ui.nameModifiedMarker->isVisible());
+    EXPECT_FALSE(ui.modifiedModifiedMarker->isVisible());
+    EXPECT_TRUE(existsNoFollow(file));
+}
+
+TEST_F(InfoWindowUi, DateChoicesRecordWhatTheItemStandsFor)
+{
+    constexpr std::int64_t atime = 1'600'000'000'123'456'789;
+    constexpr std::int64_t mtime = 1'500'000'000'987'654'321;
+    struct Case {
+        const char* label;
+        QComboBox* Form::*popUp;
+        EditableField field;
+        int item;
+        enum { nothing, aboutNow, modifiedDate, absent } expect;
+    };
+    const Case cases[] = {
+        { "current value", &Form::modifiedField, EditableField::modified, 0, Case::nothing },
+        { "now", &Form::modifiedField, EditableField::modified, 2, Case::aboutNow },
+        { "copy of the modification date", &Form::accessedField, EditableField::accessed, 3, Case::modifiedDate },
+        { "no access date", &Form::accessedField, EditableField::accessed, 7, Case::absent },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const auto file = makeFile(QByteArray(c.label).replace(' ', '-'), "x");
+        setTimes(file, atime, mtime);
+        const auto w = open(file);
+        QComboBox* popUp = Form(*w).*c.popUp;
+        const Date before = Date::now();
+        choose(popUp, c.item);
+        const FieldValue* pending = state(*w)->change(c.field);
+        EXPECT_EQ(popUp->currentIndex(), 0) << "the pop-up goes back to showing the date";
+        if (c.expect == Case::nothing) {
+            EXPECT_EQ(pending, nullptr);
+            continue;
+        }
+        ASSERT_NE(pending, nullptr);
+        const Date* date = fieldAs<Date>(*pending);
+        switch (c.expect) {
+        case Case::aboutNow:
+            ASSERT_NE(date, nullptr);
+            EXPECT_GE(*date, before);
+            EXPECT_TRUE(waitUntil([&] { return popUp->currentText() == dates::string(*date); }));
+            break;
+        case Case::modifiedDate:
+            ASSERT_NE(date, nullptr);
+            EXPECT_EQ(date->nanosecondsSinceEpoch(), mtime);
+            break;
+        case Case::absent:
+            EXPECT_FALSE(pending->has_value());
+            break;
+        case Case::nothing:
+            break;
+        }
+        QWidget* marker
+            = c.field == EditableField::modified ? Form(*w).modifiedModifiedMarker : Form(*w).accessedModifiedMarker;
+        EXPECT_TRUE(waitUntil([&] { return marker->isVisible(); }));
+    }
+}
+
+// Some file systems keep no creation date; this one hides it for the paths it is told.
+class NoBirthFileSystem final : public FileSystem {
+public:
+    class View final : public BasicAttributeView {
+    public:
+        explicit View(std::shared_ptr<const BasicAttributeView> base)
+            : m_base(std::move(base))
+        {
+        }
+        std::optional<Date> creationDate() const override { return std::nullopt; }
+        Date lastModifiedDate() const override { return m_base->lastModifiedDate(); }
+        Date lastAccessedDate() const override { return m_base->lastAccessedDate(); }
+        bool isDirectory() const override { return m_base->isDirectory(); }
+        bool isSymbolicLink() const override { return m_base->isSymbolicLink(); }
+        bool isRegularFile() const override { return m_base->isRegularFile(); }
+        bool isOther() const override { return m_base->isOther(); }
+        bool isInvisible() const override { return m_base->isInvisible(); }
+        bool isExtensionHidden() const override { return m_base->isExtensionHidden(); }
+        FileSize totalSize() const override { return m_base->totalSize(); }
+
+    private:
+        std::shared_ptr<const BasicAttributeView> m_base;
+    };
+
+    QString separator() const override { return base().separator(); }
+    PathPtr rootPath() const override { return base().rootPath(); }
+    bool exists(const Path& p) const override { return base().exists(p); }
+    void createFile(const Path& p) const override { base().createFile(p); }
+    void createDirectory(const Path& p) const override { base().createDirectory(p); }
+    bool isDirectory(const Path& p) const override { return base().isDirectory(p); }
+    std::shared_ptr<const BasicAttributeView> basicAttributes(const Path& p) const override
+    {
+        auto view = base().basicAttributes(p);
+        return view ? std::make_shared<View>(view) : nullptr;
+    }
+    std::shared_ptr<const PosixFileAttributeView> posixAttributes(const Path& p) const override
+    {
+        return base().posixAttributes(p);
+    }
+    std::shared_ptr<const AppleAttributeView> finderAttributes(const Path& p) const override
+    {
+        return base().finderAttributes(p);
+    }
+    std::shared_ptr<const FullAttributeView> allAttributes(const Path& p) const override
+    {
+        return base().allAttributes(p);
+    }
+    std::optional<QString> volumeName(const Path& p) const override { return base().volumeName(p); }
+    std::optional<std::error_code> copy(const Path& from, const Path& to) const override
+    {
+        return base().copy(from, to);
+    }
+    Status move(const Path& from, const Path& to) const override { return base().move(from, to); }
+    void updateBasicAttributes(const Path& p, const BasicAttributeView& v) const override
+    {
+        base().updateBasicAttributes(p, v);
+    }
+    void updatePosixAttributes(const Path& p, const PosixFileAttributeView& v) const override
+    {
+        base().updatePosixAttributes(p, v);
+    }
+    void updateFinderAttributes(const Path& p, const AppleAttributeView& v) const override
+    {
+        base().updateFinderAttributes(p, v);
+    }
+    std::optional<std::vector<PathPtr>> contentsOf(const Path& d) const override { return base().contentsOf(d); }
+
+private:
+    static const FileSystem& base() { return *FileSystems::default_(); }
+};
+
+bool offersItem(QComboBox* popUp, int index)
+{
+    const auto* model = qobject_cast<QStandardItemModel*>(popUp->model());
+    return model && model->item(index)->isEnabled() && popUp->itemData(index).isValid();
+}
+
+TEST_F(InfoWindowUi, WithoutACreationDateNoneIsShownOrOffered)
+{
+    const auto withBirth = Path::fromLocalPath(makeFile("born.txt", "x"));
+    if (!Files::dates(*withBirth)->created)
+        GTEST_SKIP() << "the temporary folder's file system keeps no creation dates";
+    const auto without
+        = Path::make(std::make_shared<NoBirthFileSystem>(), FileUrl::fromPath(makeFile("unborn.txt", "y")));
+    const auto w = open({ withBirth, without });
+    const Form ui(*w);
+    ASSERT_TRUE(ui.createdField->isEnabled());
+    ASSERT_TRUE(offersItem(ui.modifiedField, 3)) << "the creation date is offered while there is one";
+
+    choose(ui.filePicker, 1);
+    ASSERT_TRUE(waitUntil([&] { return ui.nameField->text() == "unborn.txt"; }));
+    EXPECT_EQ(ui.createdField->currentText(), "No Created Date");
+    EXPECT_FALSE(ui.createdField->isEnabled());
+    EXPECT_FALSE(offersItem(ui.modifiedField, 3)) << "the previous item's creation date must not be offered";
+    choose(ui.modifiedField, 3);
+    EXPECT_EQ(state(*w)->change(EditableField::modified), nullptr);
+
+    choose(ui.filePicker, 0);
+    ASSERT_TRUE(waitUntil([&] { return ui.nameField->text() == "born.txt"; }));
+    EXPECT_TRUE(ui.createdField->isEnabled());
+    EXPECT_TRUE(offersItem(ui.modifiedField, 3));
+}
+
+TEST_F(InfoWindowUi, PickerListsEveryItemAndFollowsARename)
+{
+    const auto a = Path::fromLocalPath(makeFile("a.txt", "1"));
+    const auto b = Path::fromLocalPath(makeFile("b.txt", "2"));
+    const auto w = open({ a, b });
+    const Form ui(*w);
+    ASSERT_TRUE(ui.filePicker->isVisible());
+    ASSERT_EQ(ui.filePicker->count(), 2);
+    EXPECT_EQ(ui.filePicker->itemText(0), "a.txt");
+    EXPECT_EQ(ui.filePicker->itemText(1), "b.txt");
+
+    choose(ui.filePicker, 1);
+    ASSERT_TRUE(waitUntil([&] { return ui.nameField->text() == "b.txt"; }));
+    typeText(ui.nameField, "c.txt");
+    pressReturn(ui.nameField);
+    ui.applyButton->click();
+    ASSERT_TRUE(waitUntil([&] { return ui.filePicker->itemText(1) == "c.txt"; }));
+
+    choose(ui.filePicker, 0);
+    ASSERT_TRUE(waitUntil([&] { return ui.nameField->text() == "a.txt"; }));
+    choose(ui.filePicker, 1);
+    EXPECT_TRUE(waitUntil([&] { return ui.nameField->text() == "c.txt"; })) << "the renamed item can still be chosen";
+    EXPECT_EQ(state(*w)->displayed, 1);
+}
+
+TEST_F(InfoWindowUi, FolderSizeIsCalculatedOnceAndThenKnown)
+{
+    const auto gate = gateSizes();
+    makeFile("box/one", "12345");
+    makeFile("box/deeper/two", "1234567");
+    const auto box = Path::fromLocalPath(at("box"));
+    const auto first = open({ box });
+    EXPECT_EQ(Form(*first).totalSizeField->text(), "Calculating...");
+    typeText(Form(*first).nameField, "renamed");
+    pressReturn(Form(*first).nameField); // a repaint must not restart the walk
+    ASSERT_TRUE(waitUntil([&] { return Form(*first).nameModifiedMarker->isVisible(); }));
+    EXPECT_EQ(Form(*first).totalSizeField->text(), "Calculating...");
+
+    const auto second = open({ box });
+    EXPECT_EQ(Form(*second).totalSizeField->text(), "Calculating...");
+    EXPECT_EQ(TotalSizeJobs::shared().running(), 1u) << "the second window joins the running walk";
+    gate->open = true;
+    const QString size = sizeText(12, 12);
+    EXPECT_TRUE(waitUntil([&] { return Form(*first).totalSizeField->text() == size; }));
+    EXPECT_TRUE(waitUntil([&] { return Form(*second).totalSizeField->text() == size; }));
+    EXPECT_EQ(gate->walks.load(), 1);
+
+    const auto third = open({ box });
+    EXPECT_EQ(Form(*third).totalSizeField->text(), size) << "known for a while, shown at once";
+    EXPECT_EQ(gate->walks.load(), 1);
+}
+
+TEST_F(InfoWindowUi, LateSizeOfAnItemNoLongerShownIsDropped)
+{
+    const auto gate = gateSizes();
+    makeFile("big/data", "123456789");
+    const auto big = Path::fromLocalPath(at("big"));
+    const auto small = Path::fromLocalPath(makeFile("small.txt", "ab"));
+    const auto w = open({ big, small });
+    const Form ui(*w);
+    ASSERT_EQ(ui.totalSizeField->text(), "Calculating...");
+
+    choose(ui.filePicker, 1);
+    ASSERT_TRUE(waitUntil([&] { return ui.nameField->text() == "small.txt"; }));
+    EXPECT_TRUE(waitUntil([&] { return gate->stopped.load() == 1; })) << "nobody waits for the folder any more";
+    gate->open = true;
+    const auto smallSize = TotalSizeJobs::readTotalSize(small, {});
+    EXPECT_TRUE(waitUntil([&] { return ui.totalSizeField->text() == FileSizeFormatter().string(smallSize); }));
+    EXPECT_FALSE(knownSizes().value(big).has_value()) << "a stopped walk's count is never kept";
+}
+
+TEST_F(InfoWindowUi, ClosingLetsTheGlobalStateGoAndStopsTheWalk)
+{
+    const auto gate = gateSizes();
+    makeFile("tree/leaf", "x");
+    auto w = open({ Path::fromLocalPath(at("tree")) });
+    ASSERT_EQ(activeWindows().count(w), 1u);
+    std::weak_ptr<InfoWindow> weak = w;
+
+    w->window()->close();
+    EXPECT_EQ(activeWindows().count(w), 0u);
+    EXPECT_TRUE(waitUntil([&] { return gate->stopped.load() == 1; }));
+    m_windows.clear();
+    w.reset();
+    EXPECT_TRUE(waitUntil([&] { return weak.expired(); })) << "nothing else keeps a closed window";
+}
+
+TEST_F(InfoWindowUi, TwoWindowsOnOneFileKeepTheirOwnEdits)
+{
+    const auto file = makeFile("shared.txt", "x");
+    const auto one = open(file);
+    const auto two = open(file);
+    typeText(Form(*one).nameField, "mine.txt");
+    pressReturn(Form(*one).nameField);
+    EXPECT_NE(state(*one)->change(EditableField::name), nullptr);
+    EXPECT_TRUE(state(*two)->changes.empty());
+    EXPECT_EQ(Form(*two).nameField->text(), "shared.txt");
+}
+
+TEST_F(InfoWindowUi, SaveClosesOnlyAfterTheApplySucceeded)
+{
+    struct Case {
+        const char* label;
+        bool moveFails;
+    };
+    for (const Case c : { Case { "applied", false }, Case { "failed", true } }) {
+        SCOPED_TRACE(c.label);
+        auto fileSystem = std::make_shared<RecordingFileSystem>();
+        if (c.moveFails)
+            fileSystem->failing["move"] = { 1 };
+        const QByteArray name = QByteArray(c.label) + ".txt";
+        const auto file = Path::make(fileSystem, FileUrl::fromPath(makeFile(name, "x")));
+        const auto w = open({ file });
+        const Form ui(*w);
+        typeText(ui.nameField, "saved-" + QString::fromLatin1(name));
+        pressReturn(ui.nameField);
+        ASSERT_TRUE(waitUntil([&] { return ui.saveAndCloseButton->isVisible(); }));
+
+        ui.saveAndCloseButton->click();
+        ASSERT_TRUE(waitUntil([&] { return !w->buttons()->isApplying(); }));
+        if (c.moveFails) {
+            EXPECT_TRUE(waitUntil([&] { return ui.saveAndCloseButton->isEnabled(); }));
+            EXPECT_EQ(activeWindows().count(w), 1u) << "a failed save keeps the window and its edits";
+            EXPECT_NE(state(*w)->change(EditableField::name), nullptr);
+            EXPECT_TRUE(existsNoFollow(at(name)));
+        } else {
+            EXPECT_TRUE(waitUntil([&] { return activeWindows().count(w) == 0; }));
+            EXPECT_TRUE(existsNoFollow(at("saved-" + name)));
+        }
+    }
+}
+
+TEST_F(InfoWindowUi, TrashingEveryItemClosesTheWindow)
+{
+    const auto file = Path::fromLocalPath(makeFile("gone.txt", "x"));
+    const auto w = open({ file });
+    w->store()->fire(ItemsTrashed { { file }, std::nullopt });
+    EXPECT_TRUE(waitUntil([&] { return activeWindows().count(w) == 0; }));
+    EXPECT_FALSE(w->window()->isVisible());
+}
+
+TEST_F(InfoWindowUi, SetAndAdjustOpenASheetOnTheWindow)
+{
+    const auto file = makeFile("dated.txt", "x");
+    for (const int item : { 5, 6 }) {
+        SCOPED_TRACE(item);
+        const auto w = open(file);
+        choose(Form(*w).modifiedField, item);
+        QDialog* sheet = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            sheet = w->window()->findChild<QDialog*>();
+            return sheet && sheet->isVisible();
+        }));
+        EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+        sheet->reject();
+        w->window()->close();
+    }
+}
+
+TEST_F(InfoWindowUi, TagsShowTheirColourNames)
+{
+    REQUIRE_USER_XATTRS();
+    const auto file = makeFile("tagged.txt", "x");
+    const auto tags = TagList::encodeUserTags({ { "Red", 6 }, { "Green", 2 } });
+    ASSERT_TRUE(tags);
+    setXattr(file, "user.com.apple.metadata:_kMDItemUserTags", *tags);
+    const auto w = open(file);
+    EXPECT_EQ(Form(*w).get<QLineEdit>("tagTokenField")->text(), "Green (Green), Red (Red)");
+}
+
+} // namespace
+} // namespace quorvel::test
