@@ -5,7 +5,9 @@
 #include "platform/AppleDouble.h"
 #include "platform/ShareStreams.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -15,10 +17,13 @@ namespace {
 using quorvel::AppleDouble;
 using quorvel::ShareStreams;
 
-void require(bool condition)
+// Names the broken promise before stopping, so that a crash report tells which one.
+void require(bool condition, int line = __builtin_LINE())
 {
-    if (!condition)
+    if (!condition) {
+        std::fprintf(stderr, "fuzz_apple_double.cpp:%d: promise broken\n", line);
         std::abort();
+    }
 }
 
 // Every value a container shows, by name; none when it is no sound container.
@@ -47,10 +52,11 @@ std::optional<std::map<QByteArray, QByteArray>> valuesOf(const QByteArray& conta
 // An edit that succeeds leaves a sound container in which the edited value reads as written and
 // every other value as it was.
 void checkEdit(const QByteArray& container, const std::map<QByteArray, QByteArray>& before, const QByteArray& name,
-               const std::optional<QByteArray>& value)
+    const std::optional<QByteArray>& value)
 {
     const std::string key = name.toStdString();
-    const auto edited = value ? AppleDouble::withValue(container, key, *value) : AppleDouble::withoutValue(container, key);
+    const auto edited
+        = value ? AppleDouble::withValue(container, key, *value) : AppleDouble::withoutValue(container, key);
     if (!edited)
         return;
     (void)AppleDouble::holdsNothing(*edited);
@@ -63,8 +69,8 @@ void checkEdit(const QByteArray& container, const std::map<QByteArray, QByteArra
     // macOS shows no all-zero FinderInfo, no empty fork and no placeholder fork.
     const bool isInfo = name == AppleDouble::finderInfoName.data();
     const bool isFork = name == AppleDouble::resourceForkName.data();
-    const bool hidden = value && ((isInfo && value->count('\0') == value->size()) ||
-                                  (isFork && (value->isEmpty() || value->size() == 286)));
+    const bool hidden = value
+        && ((isInfo && value->count('\0') == value->size()) || (isFork && (value->isEmpty() || value->size() == 286)));
     if (value && !hidden)
         require(after->count(name) && after->at(name) == *value);
     if (!value)
@@ -115,9 +121,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QByteArray built = AppleDouble::created(0x51);
     QByteArray info = input.left(32).leftJustified(32, '\1');
     info[8] = char(info[8] | 0x40); // never all zero, which macOS shows as none
-    for (const auto& [name, value] : {std::pair<const char*, QByteArray>{"com.apple.FinderInfo", info},
-                                     {"com.apple.ResourceFork", input},
-                                     {"com.apple.metadata:kMDItemFinderComment", input.mid(static_cast<qsizetype>(size / 3))}}) {
+    for (const auto& [name, value] :
+        { std::pair<const char*, QByteArray> { "com.apple.FinderInfo", info }, { "com.apple.ResourceFork", input },
+            { "com.apple.metadata:kMDItemFinderComment", input.mid(static_cast<qsizetype>(size / 3)) } }) {
         const auto next = AppleDouble::withValue(built, name, value);
         require(next.ok());
         built = *next;
@@ -127,7 +133,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!input.isEmpty() && input.size() != 286)
         require(values->at("com.apple.ResourceFork") == input);
     editEverything(built, input.right(40));
-    for (qsizetype keep : {built.size() - 1, built.size() / 2, qsizetype(130), qsizetype(90), qsizetype(49)})
+    for (qsizetype keep : { built.size() - 1, built.size() / 2, qsizetype(130), qsizetype(90), qsizetype(49) })
         (void)valuesOf(built.left(keep));
+
+    // That sound container with some of its header and ATTR block overwritten by the input, so
+    // that the fuzzer reaches broken tables and blocks from the raw samples.
+    if (size > 1) {
+        QByteArray mangled = built;
+        const qsizetype at = static_cast<unsigned char>(input[0]) % 200;
+        mangled.replace(at, std::min<qsizetype>(input.size() - 1, 48), input.mid(1, 48));
+        editEverything(mangled.left(mangled.size() - (input[0] & 1 ? 0 : 17)), input);
+    }
     return 0;
 }

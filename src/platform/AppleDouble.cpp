@@ -97,15 +97,15 @@ bool fitsIn32(std::int64_t v)
 QByteArray placeholderFork()
 {
     QByteArray fork(placeholderSize, '\0');
-    putBe32(fork, 0, 256);  // data offset
-    putBe32(fork, 4, 256);  // map offset
-    putBe32(fork, 12, 30);  // map length
+    putBe32(fork, 0, 256); // data offset
+    putBe32(fork, 4, 256); // map offset
+    putBe32(fork, 12, 30); // map length
     fork.replace(16, placeholderTag.size(), placeholderTag);
     putBe32(fork, 256, 256);
     putBe32(fork, 260, 256);
     putBe32(fork, 268, 30);
-    putBe16(fork, 280, 28);     // type list offset
-    putBe16(fork, 282, 30);     // name list offset
+    putBe16(fork, 280, 28); // type list offset
+    putBe16(fork, 282, 30); // name list offset
     putBe16(fork, 284, 0xFFFF); // no types
     return fork;
 }
@@ -115,20 +115,49 @@ Result<QByteArray> failure(std::errc code)
     return errorOf(code);
 }
 
+// The values lie after the entries and apart from each other, so that writing one never changes
+// another or the header.
+bool valuesLieApart(const std::vector<AppleDouble::Attribute>& attributes, std::int64_t entriesEnd)
+{
+    std::vector<AppleDouble::Span> spans;
+    for (const auto& a : attributes) {
+        if (a.length == 0)
+            continue;
+        if (a.offset < entriesEnd)
+            return false;
+        spans.push_back({ a.offset, a.length });
+    }
+    std::sort(spans.begin(), spans.end(), [](const auto& x, const auto& y) { return x.offset < y.offset; });
+    for (std::size_t i = 1; i < spans.size(); ++i) {
+        if (spans[i - 1].offset + spans[i - 1].length > spans[i].offset)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 const char* AppleDouble::describe(Problem problem)
 {
     switch (problem) {
-    case Problem::tooShort: return "shorter than its header and entry table";
-    case Problem::appleSingle: return "an AppleSingle file, not AppleDouble";
-    case Problem::littleEndian: return "written little-endian";
-    case Problem::notAppleDouble: return "no AppleDouble magic number";
-    case Problem::unsupportedVersion: return "not AppleDouble version 2";
-    case Problem::badEntryCount: return "an entry count outside 1 to 15";
-    case Problem::entryOutsideContainer: return "an entry outside the container";
-    case Problem::overlappingEntries: return "entries that overlap";
-    case Problem::badAttributeBlock: return "a broken ATTR block";
+    case Problem::tooShort:
+        return "shorter than its header and entry table";
+    case Problem::appleSingle:
+        return "an AppleSingle file, not AppleDouble";
+    case Problem::littleEndian:
+        return "written little-endian";
+    case Problem::notAppleDouble:
+        return "no AppleDouble magic number";
+    case Problem::unsupportedVersion:
+        return "not AppleDouble version 2";
+    case Problem::badEntryCount:
+        return "an entry count outside 1 to 15";
+    case Problem::entryOutsideContainer:
+        return "an entry outside the container";
+    case Problem::overlappingEntries:
+        return "entries that overlap";
+    case Problem::badAttributeBlock:
+        return "a broken ATTR block";
     }
     return "unknown problem";
 }
@@ -168,7 +197,7 @@ std::variant<AppleDouble, AppleDouble::Problem> AppleDouble::parse(const QByteAr
     AppleDouble layout;
     for (int i = 0; i < count; ++i) {
         const std::int64_t at = headerSize + i * entrySize;
-        const Entry e{be32(head, at), be32(head, at + 4), be32(head, at + 8)};
+        const Entry e { be32(head, at), be32(head, at + 4), be32(head, at + 8) };
         const std::int64_t end = e.offset + e.length; // two 32-bit values: no overflow in 64 bits
         if (e.offset < tableEnd || end > size)
             return Problem::entryOutsideContainer;
@@ -187,8 +216,8 @@ std::variant<AppleDouble, AppleDouble::Problem> AppleDouble::parse(const QByteAr
 void AppleDouble::readAttributeBlock(const QByteArray& head)
 {
     const Entry& first = m_entries.front();
-    if (first.id != finderInfoId || first.offset != macFinderInfoOffset ||
-        first.length < firstAttrEntry - macFinderInfoOffset)
+    if (first.id != finderInfoId || first.offset != macFinderInfoOffset
+        || first.length < firstAttrEntry - macFinderInfoOffset)
         return;
     if (head.size() < firstAttrEntry) {
         m_hasAttributeBlock = true; // unknown: never rewritten
@@ -206,7 +235,7 @@ void AppleDouble::readAttributeBlock(const QByteArray& head)
         m_attributeProblem = Problem::badAttributeBlock;
         return;
     }
-    const std::int64_t limit = std::min({totalSize, std::int64_t(head.size()), headerLimit});
+    const std::int64_t limit = std::min({ totalSize, std::int64_t(head.size()), headerLimit });
     std::vector<Attribute> found;
     std::int64_t at = firstAttrEntry;
     for (int i = 0; i < count; ++i) {
@@ -228,6 +257,10 @@ void AppleDouble::readAttributeBlock(const QByteArray& head)
         a.name = nul >= 0 ? stored.left(nul) : stored;
         found.push_back(std::move(a));
         at += attrEntryLength(storedLength);
+    }
+    if (!valuesLieApart(found, at)) {
+        m_attributeProblem = Problem::badAttributeBlock;
+        return;
     }
     m_attributes = std::move(found);
 }
@@ -257,7 +290,7 @@ std::optional<AppleDouble::Span> AppleDouble::find(std::string_view name, const 
         const auto bytes = read(info->offset, finderInfoSize);
         if (bytes && bytes->size() == finderInfoSize && isAllZero(*bytes))
             return std::nullopt; // macOS: an all-zero FinderInfo is no FinderInfo
-        return Span{info->offset, finderInfoSize};
+        return Span { info->offset, finderInfoSize };
     }
     if (name == resourceForkName) {
         const auto fork = entry(resourceForkId);
@@ -268,11 +301,11 @@ std::optional<AppleDouble::Span> AppleDouble::find(std::string_view name, const 
             if (tag && *tag == placeholderTag)
                 return std::nullopt; // the empty fork macOS puts into every new file
         }
-        return Span{fork->offset, fork->length};
+        return Span { fork->offset, fork->length };
     }
     for (const Attribute& a : m_attributes) {
         if (!a.name.isEmpty() && std::string_view(a.name.constData(), a.name.size()) == name)
-            return Span{a.offset, a.length};
+            return Span { a.offset, a.length };
     }
     return std::nullopt;
 }
@@ -280,7 +313,7 @@ std::optional<AppleDouble::Span> AppleDouble::find(std::string_view name, const 
 QList<QByteArray> AppleDouble::names(const Reader& read) const
 {
     QList<QByteArray> result;
-    for (std::string_view own : {finderInfoName, resourceForkName}) {
+    for (std::string_view own : { finderInfoName, resourceForkName }) {
         if (find(own, read))
             result.append(QByteArray(own.data(), static_cast<qsizetype>(own.size())));
     }
@@ -313,8 +346,8 @@ Result<QByteArray> withTable(QByteArray container, const std::vector<AppleDouble
 }
 
 // One entry's bytes replaced by bytes of another length: what lies after it moves along.
-Result<QByteArray> replaceEntry(const QByteArray& container, const AppleDouble& layout, std::size_t index,
-                                const QByteArray& bytes)
+Result<QByteArray> replaceEntry(
+    const QByteArray& container, const AppleDouble& layout, std::size_t index, const QByteArray& bytes)
 {
     std::vector<AppleDouble::Entry> entries = layout.entries();
     const AppleDouble::Entry old = entries[index];
@@ -332,8 +365,8 @@ Result<QByteArray> replaceEntry(const QByteArray& container, const AppleDouble& 
 // A new entry whose bytes go at the end. Its table slot takes the gap before the first entry when
 // there is one; otherwise every entry moves by one slot, which a file with an ATTR block (whose
 // offsets are absolute) cannot allow.
-Result<QByteArray> appendEntry(const QByteArray& container, const AppleDouble& layout, std::uint32_t id,
-                               const QByteArray& bytes)
+Result<QByteArray> appendEntry(
+    const QByteArray& container, const AppleDouble& layout, std::uint32_t id, const QByteArray& bytes)
 {
     std::vector<AppleDouble::Entry> entries = layout.entries();
     if (entries.size() >= static_cast<std::size_t>(maxEntries))
@@ -350,13 +383,13 @@ Result<QByteArray> appendEntry(const QByteArray& container, const AppleDouble& l
         for (auto& e : entries)
             e.offset += entrySize;
     }
-    entries.push_back({id, out.size(), bytes.size()});
+    entries.push_back({ id, out.size(), bytes.size() });
     out.append(bytes);
     return withTable(std::move(out), entries);
 }
 
-Result<QByteArray> setEntry(const QByteArray& container, const AppleDouble& layout, std::uint32_t id,
-                            const QByteArray& bytes)
+Result<QByteArray> setEntry(
+    const QByteArray& container, const AppleDouble& layout, std::uint32_t id, const QByteArray& bytes)
 {
     for (std::size_t i = 0; i < layout.entries().size(); ++i) {
         const auto& e = layout.entries()[i];
@@ -414,8 +447,8 @@ QByteArray storedNameAt(const QByteArray& container, const AppleDouble& layout, 
 Result<AttributeBlock> blockOf(const QByteArray& container, const AppleDouble& layout)
 {
     const auto& first = layout.entries().front();
-    if (first.id != AppleDouble::finderInfoId || first.offset != macFinderInfoOffset || layout.entries().size() > 2 ||
-        first.length < AppleDouble::finderInfoSize)
+    if (first.id != AppleDouble::finderInfoId || first.offset != macFinderInfoOffset || layout.entries().size() > 2
+        || first.length < AppleDouble::finderInfoSize)
         return errorOf(std::errc::not_supported); // no place for the block without moving entries
     AttributeBlock block;
     if (layout.hasAttributeBlock()) {
@@ -425,12 +458,14 @@ Result<AttributeBlock> blockOf(const QByteArray& container, const AppleDouble& l
         block.minimumLength = first.length;
         for (std::size_t i = 0; i < layout.attributes().size(); ++i) {
             const auto& a = layout.attributes()[i];
-            block.attributes.push_back({storedNameAt(container, layout, i), a.flags, container.mid(a.offset, a.length)});
+            block.attributes.push_back(
+                { storedNameAt(container, layout, i), a.flags, container.mid(a.offset, a.length) });
         }
         return block;
     }
     // A plain FinderInfo entry takes a new block only where nothing but zeros follows the 32 bytes.
-    if (!isAllZero(container.mid(first.offset + AppleDouble::finderInfoSize, first.length - AppleDouble::finderInfoSize)))
+    if (!isAllZero(
+            container.mid(first.offset + AppleDouble::finderInfoSize, first.length - AppleDouble::finderInfoSize)))
         return errorOf(std::errc::not_supported);
     block.head = QByteArray(firstAttrEntry - macFinderInfoOffset, '\0');
     block.head.replace(0, AppleDouble::finderInfoSize, container.mid(first.offset, AppleDouble::finderInfoSize));
@@ -487,8 +522,8 @@ Result<QByteArray> withBlock(const QByteArray& container, const AppleDouble& lay
     return replaceEntry(container, layout, 0, *entry);
 }
 
-Result<QByteArray> setAttribute(const QByteArray& container, const AppleDouble& layout, std::string_view name,
-                                const QByteArray& value)
+Result<QByteArray> setAttribute(
+    const QByteArray& container, const AppleDouble& layout, std::string_view name, const QByteArray& value)
 {
     if (name.empty() || name.find('\0') != std::string_view::npos)
         return failure(std::errc::invalid_argument);
@@ -508,7 +543,7 @@ Result<QByteArray> setAttribute(const QByteArray& container, const AppleDouble& 
     if (same != attributes.end())
         block.value().attributes[static_cast<std::size_t>(same - attributes.begin())].value = value;
     else
-        block.value().attributes.push_back({key + '\0', 0, value});
+        block.value().attributes.push_back({ key + '\0', 0, value });
     return withBlock(container, layout, *block);
 }
 
@@ -603,8 +638,8 @@ bool AppleDouble::holdsNothing(const QByteArray& container)
         if (e.id != finderInfoId) {
             if (e.length > 0)
                 return false;
-        } else if (!layout->hasAttributeBlock() && e.length > finderInfoSize &&
-                   !isAllZero(container.mid(e.offset + finderInfoSize, e.length - finderInfoSize))) {
+        } else if (!layout->hasAttributeBlock() && e.length > finderInfoSize
+            && !isAllZero(container.mid(e.offset + finderInfoSize, e.length - finderInfoSize))) {
             return false;
         }
     }

@@ -20,7 +20,10 @@ using errors::retryingEintr;
 
 class Fd {
 public:
-    explicit Fd(int fd) : m_fd(fd) {}
+    explicit Fd(int fd)
+        : m_fd(fd)
+    {
+    }
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
     ~Fd()
@@ -39,7 +42,11 @@ private:
 // A new file that goes again unless it was renamed into place.
 class TemporaryFile {
 public:
-    TemporaryFile(QByteArray path, int fd) : m_path(std::move(path)), m_fd(fd) {}
+    TemporaryFile(QByteArray path, int fd)
+        : m_path(std::move(path))
+        , m_fd(fd)
+    {
+    }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
     ~TemporaryFile()
@@ -77,7 +84,7 @@ std::optional<Split> splitItemPath(const QByteArray& itemPath)
 {
     const QByteArray trimmed = withoutTrailingSlashes(itemPath);
     const qsizetype slash = trimmed.lastIndexOf('/');
-    Split s{trimmed.left(slash + 1), trimmed.mid(slash + 1)};
+    Split s { trimmed.left(slash + 1), trimmed.mid(slash + 1) };
     if (s.name.isEmpty() || s.name == "." || s.name == "..")
         return std::nullopt;
     return s;
@@ -121,8 +128,8 @@ Result<QByteArray> readAt(int fd, std::int64_t offset, std::int64_t length)
 Status writeAll(int fd, const QByteArray& bytes)
 {
     for (qsizetype done = 0; done < bytes.size();) {
-        const ssize_t n =
-            retryingEintr([&] { return ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done)); });
+        const ssize_t n = retryingEintr(
+            [&] { return ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done)); });
         if (n < 0)
             return lastError();
         done += n;
@@ -164,7 +171,9 @@ Result<std::optional<Existing>> readWhole(const QByteArray& path)
 // Into a place where nothing is, never replacing what came there meanwhile.
 Status placeNew(const QByteArray& from, const QByteArray& to)
 {
-    if (retryingEintr([&] { return ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE); }) == 0)
+    if (retryingEintr(
+            [&] { return ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE); })
+        == 0)
         return {};
     if (errno != EINVAL && errno != ENOSYS && !errors::isUnsupported(errno))
         return lastError();
@@ -195,7 +204,7 @@ void takeOver(int fd, const std::optional<Existing>& existing, mode_t modeForNew
 }
 
 Status replaceWith(const QByteArray& filePath, const std::optional<Existing>& existing,
-                   const AppleDoubleFile::Change& change, mode_t modeForNew)
+    const AppleDoubleFile::Change& change, mode_t modeForNew)
 {
     QByteArray pattern = folderOf(filePath) + "/.quorvel-adouble-XXXXXX";
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
@@ -206,7 +215,8 @@ Status replaceWith(const QByteArray& filePath, const std::optional<Existing>& ex
     if (::fstat(fd, &made) != 0)
         return lastError();
     // macOS tags a new container's ATTR header with the container's own file id.
-    const auto next = change(existing ? existing->bytes : AppleDouble::created(static_cast<std::uint32_t>(made.st_ino)));
+    const auto next
+        = change(existing ? existing->bytes : AppleDouble::created(static_cast<std::uint32_t>(made.st_ino)));
     if (!next)
         return next.error();
     if (AppleDouble::holdsNothing(*next)) {
@@ -219,10 +229,9 @@ Status replaceWith(const QByteArray& filePath, const std::optional<Existing>& ex
     takeOver(fd, existing, modeForNew);
     if (retryingEintr([&] { return ::fsync(fd); }) != 0 || temporary.close() != 0)
         return lastError();
-    const Status placed = existing ? Status(::rename(pattern.constData(), filePath.constData()) == 0
-                                                ? Status()
-                                                : Status(lastError()))
-                                   : placeNew(pattern, filePath);
+    const Status placed = existing
+        ? Status(::rename(pattern.constData(), filePath.constData()) == 0 ? Status() : Status(lastError()))
+        : placeNew(pattern, filePath);
     if (placed)
         temporary.placed();
     return placed;
@@ -277,7 +286,8 @@ AppleDoubleFile::Reading AppleDoubleFile::read(const QByteArray& filePath, std::
     const auto& layout = std::get<AppleDouble>(parsed);
     r.problem = layout.attributeProblem();
     const int descriptor = fd.get();
-    const AppleDouble::Reader reader = [descriptor](std::int64_t offset, std::int64_t length) -> std::optional<QByteArray> {
+    const AppleDouble::Reader reader
+        = [descriptor](std::int64_t offset, std::int64_t length) -> std::optional<QByteArray> {
         auto bytes = readAt(descriptor, offset, length);
         return bytes && bytes->size() == length ? std::optional<QByteArray>(std::move(bytes).value()) : std::nullopt;
     };

@@ -28,14 +28,14 @@ public:
 
     struct Reading {
         enum class State {
-            none,   // no such file (or not a regular file), or the value is not in it
+            none, // no such file (or not a regular file), or the value is not in it
             found,
             broken, // the file is no sound container: see problem
             failed, // the file could not be read: see error
         };
         State state = State::none;
         std::int64_t length = 0; // found
-        QByteArray value;        // found, when the value was asked for
+        QByteArray value; // found, when the value was asked for
         QList<QByteArray> names; // every name macOS shows, when they were asked for
         std::optional<AppleDouble::Problem> problem;
         std::error_code error;
@@ -50,7 +50,8 @@ public:
     /// Applies the change to the file. A missing file fails with ENOENT unless `modeForNew` is
     /// given: then the change starts from the empty container macOS creates, and a new file gets
     /// that mode. When the result holds nothing the file is removed (or never made).
-    static Status edit(const QByteArray& filePath, const Change& change, std::optional<mode_t> modeForNew = std::nullopt);
+    static Status edit(
+        const QByteArray& filePath, const Change& change, std::optional<mode_t> modeForNew = std::nullopt);
 };
 
 } // namespace quorvel

@@ -28,12 +28,12 @@ using Links = ExtendedAttributes::Links;
 constexpr std::string_view userPrefix = "user.";
 constexpr std::string_view applePrefix = "com.apple.";
 
-std::atomic<ExtendedAttributes::ProblemReporter> problemReporter{nullptr};
+std::atomic<ExtendedAttributes::ProblemReporter> problemReporter { nullptr };
 
 void report(const QByteArray& container, const std::string& what)
 {
     if (const auto reporter = problemReporter.load())
-        reporter({container, what});
+        reporter({ container, what });
 }
 
 // ---- 1. Plain attributes ---------------------------------------------------------------------
@@ -55,8 +55,7 @@ ssize_t listRaw(const QByteArray& path, char* buf, size_t size, Links links)
 }
 
 // Asks for the size, then reads; when the value grew in between (ERANGE), asks again.
-template <class Read>
-Result<std::optional<QByteArray>> readSized(Read&& read)
+template <class Read> Result<std::optional<QByteArray>> readSized(Read&& read)
 {
     for (int attempt = 0; attempt < 8; ++attempt) {
         const ssize_t size = read(nullptr, 0);
@@ -78,7 +77,8 @@ Result<std::optional<QByteArray>> readSized(Read&& read)
 
 Result<std::optional<QByteArray>> getPlain(const QByteArray& path, const std::string& full, Links links)
 {
-    return readSized([&](char* buf, qsizetype size) { return getRaw(path, full, buf, static_cast<size_t>(size), links); });
+    return readSized(
+        [&](char* buf, qsizetype size) { return getRaw(path, full, buf, static_cast<size_t>(size), links); });
 }
 
 Result<std::optional<std::int64_t>> lengthPlain(const QByteArray& path, const std::string& full, Links links)
@@ -124,13 +124,29 @@ bool isUnsupported(const std::error_code& e)
 
 enum class Place { afpInfo, afpResource, netatalkMetadata, besideFile, netatalkFile };
 
-struct Item {
-    const QByteArray& path;
-    Links links;
-    bool userXattrs; // false when the plain call said the file system keeps none
+class Item {
+public:
+    Item(const QByteArray& path, Links links, bool userXattrs)
+        : path(path)
+        , links(links)
+        , userXattrs(userXattrs)
+    {
+    }
 
-    // The item whose folder holds its AppleDouble files: a followed link's target.
-    QByteArray base() const
+    const QByteArray& path;
+    const Links links;
+    const bool userXattrs; // false when the plain call said the file system keeps none
+
+    // The item whose folder holds its AppleDouble files: a followed link's target. Looked up once.
+    const QByteArray& base() const
+    {
+        if (!m_base)
+            m_base = resolved();
+        return *m_base;
+    }
+
+private:
+    QByteArray resolved() const
     {
         struct stat st;
         if (links != Links::follow || ::lstat(path.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
@@ -138,15 +154,17 @@ struct Item {
         const std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.constData(), nullptr), &std::free);
         return real ? QByteArray(real.get()) : path;
     }
+
+    mutable std::optional<QByteArray> m_base;
 };
 
 std::vector<Place> placesFor(std::string_view name, bool userXattrs)
 {
     std::vector<Place> places;
     if (userXattrs && name == AppleDouble::finderInfoName)
-        places = {Place::afpInfo, Place::netatalkMetadata};
+        places = { Place::afpInfo, Place::netatalkMetadata };
     else if (userXattrs && name == AppleDouble::resourceForkName)
-        places = {Place::afpResource};
+        places = { Place::afpResource };
     places.push_back(Place::besideFile);
     places.push_back(Place::netatalkFile);
     return places;
@@ -154,9 +172,9 @@ std::vector<Place> placesFor(std::string_view name, bool userXattrs)
 
 std::string shareName(Place place)
 {
-    const std::string_view name = place == Place::afpInfo       ? ShareStreams::afpInfoStream
-                                  : place == Place::afpResource ? ShareStreams::afpResourceStream
-                                                                : ShareStreams::netatalkMetadata;
+    const std::string_view name = place == Place::afpInfo ? ShareStreams::afpInfoStream
+        : place == Place::afpResource                     ? ShareStreams::afpResourceStream
+                                                          : ShareStreams::netatalkMetadata;
     return ExtendedAttributes::linuxName(name);
 }
 
@@ -273,7 +291,8 @@ Status editShare(Place place, const Item& item, const QByteArray* bytes)
     return next ? setPlain(item.path, full, *next, item.links) : Status(next.error());
 }
 
-Status editFile(const QByteArray& file, std::string_view name, const QByteArray* bytes, std::optional<mode_t> modeForNew)
+Status editFile(
+    const QByteArray& file, std::string_view name, const QByteArray* bytes, std::optional<mode_t> modeForNew)
 {
     const std::string key(name);
     return AppleDoubleFile::edit(
@@ -331,7 +350,7 @@ Result<std::optional<QByteArray>> ExtendedAttributes::get(const QByteArray& path
     auto plain = getPlain(path, linuxName(name), links);
     if ((plain && plain->has_value()) || !isAppleName(name) || (!plain && !isUnsupported(plain.error())))
         return plain;
-    const Item item{path, links, plain.ok()};
+    const Item item { path, links, plain.ok() };
     for (const Place place : placesFor(name, item.userXattrs)) {
         Probe p = probe(place, item, name, AppleDoubleFile::Want::value);
         if (p.found)
@@ -340,13 +359,13 @@ Result<std::optional<QByteArray>> ExtendedAttributes::get(const QByteArray& path
     return std::optional<QByteArray>();
 }
 
-Result<std::optional<std::int64_t>> ExtendedAttributes::length(const QByteArray& path, std::string_view name,
-                                                               Links links)
+Result<std::optional<std::int64_t>> ExtendedAttributes::length(
+    const QByteArray& path, std::string_view name, Links links)
 {
     auto plain = lengthPlain(path, linuxName(name), links);
     if ((plain && plain->has_value()) || !isAppleName(name) || (!plain && !isUnsupported(plain.error())))
         return plain;
-    const Item item{path, links, plain.ok()};
+    const Item item { path, links, plain.ok() };
     for (const Place place : placesFor(name, item.userXattrs)) {
         const Probe p = probe(place, item, name, AppleDoubleFile::Want::length);
         if (p.found)
@@ -365,7 +384,7 @@ Status ExtendedAttributes::set(const QByteArray& path, std::string_view name, co
         return setPlain(path, full, bytes, links);
     if (!plain && !isUnsupported(plain.error()))
         return plain.error();
-    const Item item{path, links, plain.ok()};
+    const Item item { path, links, plain.ok() };
     for (const Place place : placesFor(name, item.userXattrs)) {
         const Probe p = probe(place, item, name, AppleDoubleFile::Want::length);
         if (p.found)
@@ -385,10 +404,11 @@ Status ExtendedAttributes::remove(const QByteArray& path, std::string_view name,
 {
     const std::string full = linuxName(name);
     const Status plain = removePlain(path, full, links);
-    if (!isAppleName(name) || (!plain && !errors::isNoAttribute(plain.error().value()) && !isUnsupported(plain.error())))
+    if (!isAppleName(name)
+        || (!plain && !errors::isNoAttribute(plain.error().value()) && !isUnsupported(plain.error())))
         return plain;
     bool removed = plain.ok();
-    const Item item{path, links, !isUnsupported(plain.error())};
+    const Item item { path, links, !isUnsupported(plain.error()) };
     // Out of every place, so that no older copy shows once this one is gone.
     for (const Place place : placesFor(name, item.userXattrs)) {
         const Probe p = probe(place, item, name, AppleDoubleFile::Want::length);
@@ -403,7 +423,8 @@ Status ExtendedAttributes::remove(const QByteArray& path, std::string_view name,
 
 Result<QList<QByteArray>> ExtendedAttributes::names(const QByteArray& path, Links links)
 {
-    auto raw = readSized([&](char* buf, qsizetype size) { return listRaw(path, buf, static_cast<size_t>(size), links); });
+    auto raw
+        = readSized([&](char* buf, qsizetype size) { return listRaw(path, buf, static_cast<size_t>(size), links); });
     if (!raw && !isUnsupported(raw.error()))
         return raw.error();
     QList<QByteArray> result;
@@ -413,23 +434,23 @@ Result<QList<QByteArray>> ExtendedAttributes::names(const QByteArray& path, Link
                 result.append(entry.mid(static_cast<qsizetype>(userPrefix.size())));
         }
     }
-    const Item item{path, links, raw.ok()};
+    const Item item { path, links, raw.ok() };
     const auto listed = [&](Place place) {
         return result.contains(QByteArray::fromStdString(shareName(place)).mid(userPrefix.size()));
     };
-    for (const std::string_view own : {AppleDouble::finderInfoName, AppleDouble::resourceForkName}) {
+    for (const std::string_view own : { AppleDouble::finderInfoName, AppleDouble::resourceForkName }) {
         const QByteArray key(own.data(), static_cast<qsizetype>(own.size()));
         if (result.contains(key))
             continue;
         for (const Place place : placesFor(own, item.userXattrs)) {
-            if (place != Place::besideFile && place != Place::netatalkFile && listed(place) &&
-                probe(place, item, own, AppleDoubleFile::Want::length).found) {
+            if (place != Place::besideFile && place != Place::netatalkFile && listed(place)
+                && probe(place, item, own, AppleDoubleFile::Want::length).found) {
                 result.append(key);
                 break;
             }
         }
     }
-    for (const Place place : {Place::besideFile, Place::netatalkFile}) {
+    for (const Place place : { Place::besideFile, Place::netatalkFile }) {
         const auto file = containerFile(place, item);
         if (!file)
             continue;

@@ -35,15 +35,15 @@ public:
     static std::string linuxName(std::string_view name);
 
     /// The value's bytes; none when the item has no such attribute. A broken container holds none.
-    static Result<std::optional<QByteArray>> get(const QByteArray& path, std::string_view name,
-                                                 Links links = Links::follow);
+    static Result<std::optional<QByteArray>> get(
+        const QByteArray& path, std::string_view name, Links links = Links::follow);
     /// The value's length in bytes, agreeing with get(); none when absent.
-    static Result<std::optional<std::int64_t>> length(const QByteArray& path, std::string_view name,
-                                                      Links links = Links::follow);
+    static Result<std::optional<std::int64_t>> length(
+        const QByteArray& path, std::string_view name, Links links = Links::follow);
     /// Creates the attribute or replaces its whole value. A FinderInfo written into a container
     /// must be 32 bytes (EINVAL); a broken container is never rewritten (EBADMSG).
-    static Status set(const QByteArray& path, std::string_view name, const QByteArray& bytes,
-                      Links links = Links::follow);
+    static Status set(
+        const QByteArray& path, std::string_view name, const QByteArray& bytes, Links links = Links::follow);
     /// Removes the attribute; ENODATA when it was not there. An AppleDouble file left holding
     /// nothing is removed with it.
     static Status remove(const QByteArray& path, std::string_view name, Links links = Links::follow);

@@ -38,7 +38,8 @@ std::optional<QByteArray> ShareStreams::finderInfoOf(const QByteArray& afpInfo)
 QByteArray ShareStreams::withFinderInfo(const QByteArray& afpInfo, const QByteArray& finderInfo)
 {
     QByteArray out = afpInfo;
-    out.replace(afpFinderInfoOffset, finderInfoSize, finderInfo.left(finderInfoSize).leftJustified(finderInfoSize, '\0'));
+    out.replace(
+        afpFinderInfoOffset, finderInfoSize, finderInfo.left(finderInfoSize).leftJustified(finderInfoSize, '\0'));
     return out;
 }
 

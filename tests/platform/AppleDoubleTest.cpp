@@ -76,7 +76,7 @@ protected:
     // What the item gives for the name through every reader of this layer.
     static void expectReads(const QByteArray& item, std::string_view name, const std::optional<QByteArray>& expected)
     {
-        for (auto links : {ExtendedAttributes::Links::follow, ExtendedAttributes::Links::describe}) {
+        for (auto links : { ExtendedAttributes::Links::follow, ExtendedAttributes::Links::describe }) {
             const auto value = ExtendedAttributes::get(item, name, links);
             ASSERT_TRUE(value) << value.error().message();
             EXPECT_EQ(*value, expected);
@@ -128,8 +128,8 @@ TEST_F(AppleDoubleTest, EveryForkReadsFromEveryContainerAsFromThePlainAttribute)
                 EXPECT_GT(fork->size(), 3000) << "only forks too big for an attribute are left out";
                 continue;
             }
-            const bool hidden = form.form != Form::plainAttribute &&
-                                (fork->isEmpty() || (mac::isFileForm(form.form) && *fork == mac::placeholderFork()));
+            const bool hidden = form.form != Form::plainAttribute
+                && (fork->isEmpty() || (mac::isFileForm(form.form) && *fork == mac::placeholderFork()));
             expectReads(item, kFork, hidden ? std::nullopt : std::optional(*fork));
             bigForksInFiles += mac::isFileForm(form.form) && fork->size() > 65536;
         }
@@ -167,9 +167,9 @@ TEST_F(AppleDoubleTest, TheFileOsXWroteReadsAsOsXReadsIt)
     // The builder lays a file out as OS X did, but for the padding byte OS X left unzeroed.
     QByteArray zeroPadded = osx;
     zeroPadded[187] = '\0';
-    EXPECT_EQ(mac::macAppleDouble(*info, {{"com.apple.metadata:_kMDItemUserTags", *tags}, {"foo:bar", "baz"}}, *fork,
-                                  0x53D4580C),
-              zeroPadded);
+    EXPECT_EQ(mac::macAppleDouble(
+                  *info, { { "com.apple.metadata:_kMDItemUserTags", *tags }, { "foo:bar", "baz" } }, *fork, 0x53D4580C),
+        zeroPadded);
 
     const auto parsed = AppleDouble::parse(osx, osx.size());
     ASSERT_TRUE(std::holds_alternative<AppleDouble>(parsed));
@@ -177,7 +177,7 @@ TEST_F(AppleDoubleTest, TheFileOsXWroteReadsAsOsXReadsIt)
     ASSERT_EQ(layout.attributes().size(), 2u);
     EXPECT_EQ(layout.attributes()[1].name, "foo:bar");
     EXPECT_EQ(layout.names(AppleDouble::readerOver(osx)),
-              (QList<QByteArray>{"com.apple.FinderInfo", "com.apple.metadata:_kMDItemUserTags", "foo:bar"}));
+        (QList<QByteArray> { "com.apple.FinderInfo", "com.apple.metadata:_kMDItemUserTags", "foo:bar" }));
 
     const QByteArray item = makeFile("item");
     makeFile("._item", osx);
@@ -194,8 +194,9 @@ TEST_F(AppleDoubleTest, AttributeValuesBeyondTheFirst64KiBAreRead)
         GTEST_SKIP() << "the Mac metadata samples are not beside the checkout";
     const QByteArray comment("bplist00_\x10\x0fmore than 64 KiB");
     const QByteArray item = makeFile("item");
-    makeFile("._item", mac::macAppleDouble(QByteArray(32, '\0'), {{"com.apple.big", *big}, {"com.apple.after", comment}},
-                                           mac::placeholderFork()));
+    makeFile("._item",
+        mac::macAppleDouble(QByteArray(32, '\0'), { { "com.apple.big", *big }, { "com.apple.after", comment } },
+            mac::placeholderFork()));
     expectReads(item, "com.apple.big", *big);
     expectReads(item, "com.apple.after", comment);
     expectReads(item, kFinderInfo, std::nullopt); // all zero: none, as macOS has it
@@ -214,10 +215,10 @@ TEST_F(AppleDoubleTest, TheFirstPlaceThatHoldsTheValueAnswers)
         Form after;
     };
     const Order orders[] = {
-        {"plainBeforeAfpInfo", Form::plainAttribute, Form::afpInfo},
-        {"afpInfoBeforeNetatalk", Form::afpInfo, Form::netatalkMetadata},
-        {"netatalkMetadataBeforeAppleDouble", Form::netatalkMetadata, Form::macFile},
-        {"appleDoubleBeforeNetatalkFile", Form::macFile, Form::netatalkFile},
+        { "plainBeforeAfpInfo", Form::plainAttribute, Form::afpInfo },
+        { "afpInfoBeforeNetatalk", Form::afpInfo, Form::netatalkMetadata },
+        { "netatalkMetadataBeforeAppleDouble", Form::netatalkMetadata, Form::macFile },
+        { "appleDoubleBeforeNetatalkFile", Form::macFile, Form::netatalkFile },
     };
     for (const auto& o : orders) {
         SCOPED_TRACE(o.label);
@@ -274,33 +275,39 @@ struct BrokenCase {
 
 std::vector<BrokenCase> brokenCases(const QByteArray& info, const QByteArray& tags)
 {
-    const QByteArray good = mac::macAppleDouble(info, {{"com.apple.metadata:_kMDItemUserTags", tags}}, {});
+    const QByteArray good = mac::macAppleDouble(info, { { "com.apple.metadata:_kMDItemUserTags", tags } }, {});
     const auto patched = [&](qsizetype at, std::uint32_t v) {
         QByteArray b = good;
         mac::put32(b, at, v);
         return b;
     };
     QByteArray single = mac::header(0x00051600, 0x00020000, {}, 1) + QByteArray(12, '\0') + QByteArray(600, '\x11');
-    mac::putEntry(single, 0, {2, 38, 600});
+    mac::putEntry(single, 0, { 2, 38, 600 });
     QByteArray overlapping = good;
-    mac::putEntry(overlapping, 1, {2, 60, 10});
+    mac::putEntry(overlapping, 1, { 2, 60, 10 });
+    // A second attribute whose value starts inside the first one's.
+    QByteArray overlappingValues = mac::macAppleDouble(
+        info, { { "com.apple.metadata:_kMDItemUserTags", tags }, { "com.apple.other", "other value" } }, {});
+    mac::put32(overlappingValues, 168, mac::get32(overlappingValues, 120) + 4);
     return {
-        {"empty", QByteArray(), false},
-        {"garbage", QByteArray("This is not a resource fork, nor anything else.").repeated(10), false},
-        {"appleSingle", single, false},
-        {"littleEndian", littleEndian(good), false},
-        {"versionOne", patched(4, 0x00010000), false},
-        {"noEntries", QByteArray(good).replace(24, 2, QByteArray(2, '\0')), false},
-        {"sixteenEntries", QByteArray(good).replace(24, 2, QByteArray("\0\x10", 2)), false},
-        {"entryPastTheEnd", good.left(100), false},
-        {"offsetThatWrapsIn32Bits", patched(30, 0xFFFFFFF0), false},
-        {"lengthThatWrapsIn32Bits", patched(34, 0xFFFFFFF0), false},
-        {"entryInsideTheHeader", patched(42, 10), false},
-        {"overlappingEntries", overlapping, false},
-        {"attrTotalBeyondItsEntry", patched(92, 0x00100000), true},
-        {"attrDataBeyondItsTotal", patched(100, 0x0000FFFF), true},
-        {"attrValueBeyondItsTotal", patched(124, 0x00010000), true},
-        {"attrEntriesBeyondTheBlock", patched(116, 0x0000FFFF), true},
+        { "empty", QByteArray(), false },
+        { "garbage", QByteArray("This is not a resource fork, nor anything else.").repeated(10), false },
+        { "appleSingle", single, false },
+        { "littleEndian", littleEndian(good), false },
+        { "versionOne", patched(4, 0x00010000), false },
+        { "noEntries", QByteArray(good).replace(24, 2, QByteArray(2, '\0')), false },
+        { "sixteenEntries", QByteArray(good).replace(24, 2, QByteArray("\0\x10", 2)), false },
+        { "entryPastTheEnd", good.left(100), false },
+        { "offsetThatWrapsIn32Bits", patched(30, 0xFFFFFFF0), false },
+        { "lengthThatWrapsIn32Bits", patched(34, 0xFFFFFFF0), false },
+        { "entryInsideTheHeader", patched(42, 10), false },
+        { "overlappingEntries", overlapping, false },
+        { "attrTotalBeyondItsEntry", patched(92, 0x00100000), true },
+        { "attrDataBeyondItsTotal", patched(100, 0x0000FFFF), true },
+        { "attrValueBeyondItsTotal", patched(124, 0x00010000), true },
+        { "attrEntriesBeyondTheBlock", patched(116, 0x0000FFFF), true },
+        { "attrValueOverItsEntries", patched(120, 0x00000078), true },
+        { "attrValuesThatOverlap", overlappingValues, true },
     };
 }
 
@@ -344,10 +351,10 @@ TEST_F(AppleDoubleTest, BrokenShareFormsReadAsAbsentAndAreReported)
         QByteArray value;
     };
     const Case cases[] = {
-        {"afpInfoSignature", "user.DosStream.AFP_AfpInfo:$DATA", mac::streamValue(wrongSignature)},
-        {"afpInfoShort", "user.DosStream.AFP_AfpInfo:$DATA", mac::afpInfo(info).left(40)},
-        {"netatalkGarbage", "user.org.netatalk.Metadata", "garbage garbage garbage garbage"},
-        {"netatalkTruncated", "user.org.netatalk.Metadata", mac::netatalkMetadata(info).left(140)},
+        { "afpInfoSignature", "user.DosStream.AFP_AfpInfo:$DATA", mac::streamValue(wrongSignature) },
+        { "afpInfoShort", "user.DosStream.AFP_AfpInfo:$DATA", mac::afpInfo(info).left(40) },
+        { "netatalkGarbage", "user.org.netatalk.Metadata", "garbage garbage garbage garbage" },
+        { "netatalkTruncated", "user.org.netatalk.Metadata", mac::netatalkMetadata(info).left(140) },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);

@@ -32,7 +32,7 @@ const QByteArray kTagsName(kTags.data(), qsizetype(kTags.size()));
 
 ino_t inodeOf(const QByteArray& path)
 {
-    struct stat st {};
+    struct stat st { };
     return ::lstat(path.constData(), &st) == 0 ? st.st_ino : 0;
 }
 
@@ -105,7 +105,7 @@ TEST_F(AppleDoubleWriteTest, AValueFoundNowhereGoesToThePlainAttribute)
     const QByteArray item = makeFile("item");
     ASSERT_TRUE(ExtendedAttributes::set(item, kFinderInfo, kInfoA));
     EXPECT_EQ(xattr(item, "user.com.apple.FinderInfo"), kInfoA);
-    EXPECT_EQ(namesIn(root()), QList<QByteArray>{"item"});
+    EXPECT_EQ(namesIn(root()), QList<QByteArray> { "item" });
 }
 
 TEST_F(AppleDoubleWriteTest, AValueGoesWhereItWasFoundKeepingEveryOtherByte)
@@ -119,13 +119,13 @@ TEST_F(AppleDoubleWriteTest, AValueGoesWhereItWasFoundKeepingEveryOtherByte)
     };
     const QByteArray afpInfo = mac::streamValue(mac::afpInfo(kInfoA));
     const QByteArray metadata = mac::netatalkMetadata(kInfoA);
-    const QByteArray macFile = mac::macAppleDouble(kInfoA, {{kTagsName, "bplist00tags"}}, {});
+    const QByteArray macFile = mac::macAppleDouble(kInfoA, { { kTagsName, "bplist00tags" } }, {});
     const QByteArray netatalkFile = mac::netatalkAppleDouble(kInfoA, "fork bytes");
     const Case cases[] = {
-        {"afpInfo", "user.DosStream.AFP_AfpInfo:$DATA", afpInfo, QByteArray(afpInfo).replace(16, 32, kInfoB)},
-        {"netatalkMetadata", "user.org.netatalk.Metadata", metadata, QByteArray(metadata).replace(122, 32, kInfoB)},
-        {"macFile", "._item", macFile, QByteArray(macFile).replace(50, 32, kInfoB)},
-        {"netatalkFile", ".AppleDouble/item", netatalkFile, QByteArray(netatalkFile).replace(653, 32, kInfoB)},
+        { "afpInfo", "user.DosStream.AFP_AfpInfo:$DATA", afpInfo, QByteArray(afpInfo).replace(16, 32, kInfoB) },
+        { "netatalkMetadata", "user.org.netatalk.Metadata", metadata, QByteArray(metadata).replace(122, 32, kInfoB) },
+        { "macFile", "._item", macFile, QByteArray(macFile).replace(50, 32, kInfoB) },
+        { "netatalkFile", ".AppleDouble/item", netatalkFile, QByteArray(netatalkFile).replace(653, 32, kInfoB) },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -182,7 +182,7 @@ TEST_F(AppleDoubleWriteTest, RemovingTakesTheValueOutOfEveryPlaceAndTheEmptiedFi
     REQUIRE_USER_XATTRS();
     const QByteArray item = makeFile("item");
     setXattr(item, "user.com.apple.FinderInfo", kInfoA);
-    makeFile("._item", mac::macAppleDouble(kInfoB, {{kTagsName, "bplist00tags"}}, mac::placeholderFork()));
+    makeFile("._item", mac::macAppleDouble(kInfoB, { { kTagsName, "bplist00tags" } }, mac::placeholderFork()));
 
     ASSERT_TRUE(ExtendedAttributes::remove(item, kFinderInfo));
     EXPECT_FALSE(value(item, kFinderInfo)) << "no older copy shows once the value is removed";
@@ -233,12 +233,12 @@ TEST_F(NoUserAttributes, TheNewAppleDoubleFileIsTheOneMacOsCreates)
     const QByteArray file = ram("._item");
     // macOS tags the ATTR header with the container's own file id.
     EXPECT_EQ(readAll(file), mac::macAppleDouble(kInfoA, {}, mac::placeholderFork(), std::uint32_t(inodeOf(file))));
-    struct stat st {};
+    struct stat st { };
     ASSERT_EQ(::stat(file.constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u) << "the item's read and write bits";
-    EXPECT_EQ(namesIn(m_folder), (QList<QByteArray>{"._item", "item"}));
+    EXPECT_EQ(namesIn(m_folder), (QList<QByteArray> { "._item", "item" }));
     EXPECT_EQ(value(item, kFinderInfo), kInfoA);
-    EXPECT_EQ(*ExtendedAttributes::names(item), QList<QByteArray>{"com.apple.FinderInfo"});
+    EXPECT_EQ(*ExtendedAttributes::names(item), QList<QByteArray> { "com.apple.FinderInfo" });
 }
 
 TEST_F(NoUserAttributes, EditsKeepEveryOtherByteOfTheFileOsXWrote)
@@ -282,7 +282,7 @@ TEST_F(NoUserAttributes, EditsKeepEveryOtherByteOfTheFileOsXWrote)
     ASSERT_TRUE(ExtendedAttributes::remove(item, kFinderInfo));
     EXPECT_EQ(partOf(readAll(file), "foo:bar"), QByteArray("baz"));
     EXPECT_TRUE(ExtendedAttributes::names(item)->isEmpty());
-    EXPECT_EQ(namesIn(m_folder), (QList<QByteArray>{"._item", "item"}));
+    EXPECT_EQ(namesIn(m_folder), (QList<QByteArray> { "._item", "item" }));
 }
 
 TEST_F(NoUserAttributes, AGrowingAttributeBlockPushesTheForkDownIntact)
@@ -309,11 +309,11 @@ TEST_F(NoUserAttributes, RemovingTheLastValueRemovesTheFile)
     ASSERT_TRUE(ExtendedAttributes::set(item, kFinderInfo, kInfoA));
     ASSERT_TRUE(ExtendedAttributes::set(item, kTags, "bplist00tags"));
     ASSERT_TRUE(ExtendedAttributes::set(item, kFork, "a fork"));
-    for (auto name : {kTags, kFinderInfo, kFork}) {
+    for (auto name : { kTags, kFinderInfo, kFork }) {
         EXPECT_TRUE(existsNoFollow(ram("._item")));
         ASSERT_TRUE(ExtendedAttributes::remove(item, name));
     }
-    EXPECT_EQ(namesIn(m_folder), QList<QByteArray>{"item"});
+    EXPECT_EQ(namesIn(m_folder), QList<QByteArray> { "item" });
     EXPECT_EQ(ExtendedAttributes::remove(item, kTags).error().value(), ENODATA);
 }
 
@@ -321,7 +321,7 @@ TEST_F(NoUserAttributes, AllZeroFinderInfoMakesNoFile)
 {
     const QByteArray item = makeRamFile("item");
     ASSERT_TRUE(ExtendedAttributes::set(item, kFinderInfo, kZeroInfo));
-    EXPECT_EQ(namesIn(m_folder), QList<QByteArray>{"item"});
+    EXPECT_EQ(namesIn(m_folder), QList<QByteArray> { "item" });
 }
 
 TEST_F(NoUserAttributes, ABrokenFileIsNeverRewritten)
@@ -331,7 +331,7 @@ TEST_F(NoUserAttributes, ABrokenFileIsNeverRewritten)
     const QByteArray file = makeRamFile("._item", broken);
     EXPECT_EQ(ExtendedAttributes::set(item, kFinderInfo, kInfoA).error(), std::errc::bad_message);
     EXPECT_EQ(readAll(file), broken);
-    EXPECT_EQ(namesIn(m_folder), (QList<QByteArray>{"._item", "item"}));
+    EXPECT_EQ(namesIn(m_folder), (QList<QByteArray> { "._item", "item" }));
 }
 
 TEST_F(NoUserAttributes, OtherNamesKeepThePlainAttributeAlone)
@@ -339,14 +339,14 @@ TEST_F(NoUserAttributes, OtherNamesKeepThePlainAttributeAlone)
     const QByteArray item = makeRamFile("item");
     EXPECT_TRUE(errors::isUnsupported(ExtendedAttributes::set(item, "xdg.comment", "x").error().value()));
     EXPECT_TRUE(errors::isUnsupported(ExtendedAttributes::get(item, "xdg.comment").error().value()));
-    EXPECT_EQ(namesIn(m_folder), QList<QByteArray>{"item"});
+    EXPECT_EQ(namesIn(m_folder), QList<QByteArray> { "item" });
 }
 
 TEST_F(NoUserAttributes, AnItemNamedLikeAnAppleDoubleFileCannotTakeOne)
 {
     const QByteArray item = makeRamFile("._item");
     EXPECT_TRUE(errors::isUnsupported(ExtendedAttributes::set(item, kFinderInfo, kInfoA).error().value()));
-    EXPECT_EQ(namesIn(m_folder), QList<QByteArray>{"._item"});
+    EXPECT_EQ(namesIn(m_folder), QList<QByteArray> { "._item" });
 }
 
 } // namespace

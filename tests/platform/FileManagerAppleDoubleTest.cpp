@@ -41,7 +41,7 @@ TEST_F(FileManagerAppleDoubleTest, RenameAndMoveTakeTheAppleDoubleFileAlong)
         const char* to;
         const char* appleDouble;
     };
-    const Step steps[] = {{"renamed", "._renamed"}, {"sub/moved", "sub/._moved"}, {"item", "._item"}};
+    const Step steps[] = { { "renamed", "._renamed" }, { "sub/moved", "sub/._moved" }, { "item", "._item" } };
     QByteArray from = item;
     for (const auto& s : steps) {
         SCOPED_TRACE(s.to);
@@ -110,15 +110,40 @@ TEST_F(FileManagerAppleDoubleTest, AppleDoublePathIsTheRegularFileBesideTheItem)
     EXPECT_FALSE(FileManager::appleDoublePath("/"));
 }
 
+// A ramfs keeps no user attributes: an AppleDouble file that carries some cannot go there.
+TEST_F(FileManagerAppleDoubleTest, WhereTheAppleDoubleFileCannotGoTheCopyIsUndoneAndTheMoveSaysSo)
+{
+    REQUIRE_USER_XATTRS();
+    const QByteArray item = makeDescribedFile("item");
+    setXattr(at("._item"), "user.quorvel.note", "kept");
+    const QByteArray ram = makeFolder("ram");
+    const mac::ScopedMount mount(ram, "ramfs");
+    if (!mount.mounted())
+        GTEST_SKIP() << "cannot mount a ramfs here (needs root)";
+
+    const Status copied = FileManager::copy(item, ram + "/copy");
+    EXPECT_EQ(copied.error(), std::errc::not_supported);
+    EXPECT_FALSE(existsNoFollow(ram + "/copy")) << "a copy without its metadata is no copy";
+    EXPECT_FALSE(existsNoFollow(ram + "/._copy"));
+
+    // The item goes; its AppleDouble file stays where it was, whole, and the error says so.
+    const Status moved = FileManager::move(item, ram + "/moved");
+    EXPECT_EQ(moved.error(), std::errc::not_supported);
+    EXPECT_EQ(readAll(ram + "/moved"), "contents");
+    EXPECT_FALSE(existsNoFollow(item));
+    EXPECT_EQ(readAll(at("._item")), appleDouble());
+    EXPECT_EQ(xattr(at("._item"), "user.quorvel.note"), QByteArray("kept"));
+}
+
 // /dev/shm, when it is another file system: across file systems a move copies, and the
 // AppleDouble file goes the same way.
 TEST_F(FileManagerAppleDoubleTest, AMoveAcrossFileSystemsTakesTheAppleDoubleFileAlong)
 {
     char pattern[] = "/dev/shm/quorvel-adouble-XXXXXX";
-    struct stat shm {};
-    struct stat here {};
-    if (::stat("/dev/shm", &shm) != 0 || ::stat(root().constData(), &here) != 0 || shm.st_dev == here.st_dev ||
-        !::mkdtemp(pattern))
+    struct stat shm { };
+    struct stat here { };
+    if (::stat("/dev/shm", &shm) != 0 || ::stat(root().constData(), &here) != 0 || shm.st_dev == here.st_dev
+        || !::mkdtemp(pattern))
         GTEST_SKIP() << "no second file system at /dev/shm";
     const QByteArray other = pattern;
     const QByteArray item = makeDescribedFile("item");

@@ -90,8 +90,8 @@ struct Attr {
 /// size, data start, data length, 3 reserved words, flags, count) and the attribute entries from
 /// 120 (offset, length, flags, name length with the NUL, name, padded to 4 bytes), the values after
 /// them and zeros up to 3810 (or the next 4096 step); the fork follows at the total size.
-inline QByteArray macAppleDouble(const QByteArray& finderInfo, const std::vector<Attr>& attrs, const QByteArray& fork,
-                                 std::uint32_t debugTag = 0)
+inline QByteArray macAppleDouble(
+    const QByteArray& finderInfo, const std::vector<Attr>& attrs, const QByteArray& fork, std::uint32_t debugTag = 0)
 {
     qsizetype dataStart = 120;
     qsizetype dataLength = 0;
@@ -103,8 +103,8 @@ inline QByteArray macAppleDouble(const QByteArray& finderInfo, const std::vector
     while (dataStart + dataLength > total)
         total += 4096;
     QByteArray file = header(0x00051607, 0x00020000, "Mac OS X        ", 2) + QByteArray(total - 26, '\0');
-    putEntry(file, 0, {9, 50, std::uint32_t(total - 50)});
-    putEntry(file, 1, {2, std::uint32_t(total), std::uint32_t(fork.size())});
+    putEntry(file, 0, { 9, 50, std::uint32_t(total - 50) });
+    putEntry(file, 1, { 2, std::uint32_t(total), std::uint32_t(fork.size()) });
     file.replace(50, 32, finderInfo);
     file.replace(84, 4, "ATTR");
     put32(file, 88, debugTag);
@@ -131,8 +131,8 @@ inline QByteArray macAppleDouble(const QByteArray& finderInfo, const std::vector
 inline QByteArray plainAppleDouble(const QByteArray& finderInfo, const QByteArray& fork)
 {
     QByteArray file = header(0x00051607, 0x00020000, "Netatalk        ", 2) + QByteArray(24, '\0') + finderInfo + fork;
-    putEntry(file, 0, {9, 50, 32});
-    putEntry(file, 1, {2, 82, std::uint32_t(fork.size())});
+    putEntry(file, 0, { 9, 50, 32 });
+    putEntry(file, 1, { 2, 82, std::uint32_t(fork.size()) });
     return file;
 }
 
@@ -141,9 +141,19 @@ inline QByteArray plainAppleDouble(const QByteArray& finderInfo, const QByteArra
 inline QByteArray netatalkAppleDouble(const QByteArray& finderInfo, const QByteArray& fork)
 {
     const TableEntry entries[] = {
-        {3, 182, 0},          {4, 437, 0},          {8, 637, 16},         {9, 653, 32},  {15, 685, 4},
-        {14, 689, 4},         {13, 693, 0},         {11, 705, 8},         {0x80444556, 713, 8},
-        {0x80494E4F, 721, 8}, {0x8053594E, 729, 8}, {0x8053567E, 737, 4}, {2, 741, std::uint32_t(fork.size())},
+        { 3, 182, 0 },
+        { 4, 437, 0 },
+        { 8, 637, 16 },
+        { 9, 653, 32 },
+        { 15, 685, 4 },
+        { 14, 689, 4 },
+        { 13, 693, 0 },
+        { 11, 705, 8 },
+        { 0x80444556, 713, 8 },
+        { 0x80494E4F, 721, 8 },
+        { 0x8053594E, 729, 8 },
+        { 0x8053567E, 737, 4 },
+        { 2, 741, std::uint32_t(fork.size()) },
     };
     QByteArray file = header(0x00051607, 0x00020000, {}, 13) + QByteArray(741 - 26, '\0');
     for (int i = 0; i < 13; ++i)
@@ -159,14 +169,20 @@ inline QByteArray netatalkAppleDouble(const QByteArray& finderInfo, const QByteA
 inline QByteArray netatalkMetadata(const QByteArray& finderInfo)
 {
     const TableEntry entries[] = {
-        {4, 154, 0}, {8, 354, 16}, {9, 122, 32}, {14, 370, 4}, {0x80444556, 374, 8},
-        {0x80494E4F, 382, 8}, {0x8053594E, 390, 8}, {0x8053567E, 398, 4},
+        { 4, 154, 0 },
+        { 8, 354, 16 },
+        { 9, 122, 32 },
+        { 14, 370, 4 },
+        { 0x80444556, 374, 8 },
+        { 0x80494E4F, 382, 8 },
+        { 0x8053594E, 390, 8 },
+        { 0x8053567E, 398, 4 },
     };
     QByteArray blob = header(0x00051607, 0x00020000, {}, 8) + QByteArray(402 - 26, '\0');
     for (int i = 0; i < 8; ++i)
         putEntry(blob, i, entries[i]);
     blob.replace(122, 32, finderInfo);
-    for (qsizetype at : {354, 358, 366})
+    for (qsizetype at : { 354, 358, 366 })
         put32(blob, at, 0x1B442169);
     put32(blob, 362, 0x80000000);
     put32(blob, 370, 0x000001A1);
@@ -200,31 +216,30 @@ inline QByteArray streamValue(const QByteArray& stream)
 /// before 188 is alignment padding that OS X left unzeroed.
 inline QByteArray osxHeaderBytes()
 {
-    return QByteArray::fromHex(
-        "0005160700020000"
-        "4d6163204f532058"
-        "2020202020202020"
-        "0002000000090000"
-        "003200000eb00000"
-        "000200000ee20000"
-        "011e54455354534c"
-        "4f57000800000000"
-        "0000000000000000"
-        "0000000000000000"
-        "0000000041545452"
-        "53d4580c00000ee2"
-        "000000bc0000005e"
-        "0000000000000000"
-        "0000000000000002"
-        "000000bc0000005b"
-        "000024636f6d2e61"
-        "70706c652e6d6574"
-        "61646174613a5f6b"
-        "4d444974656d5573"
-        "6572546167730000"
-        "0000011700000003"
-        "000008666f6f3a62"
-        "61720066");
+    return QByteArray::fromHex("0005160700020000"
+                               "4d6163204f532058"
+                               "2020202020202020"
+                               "0002000000090000"
+                               "003200000eb00000"
+                               "000200000ee20000"
+                               "011e54455354534c"
+                               "4f57000800000000"
+                               "0000000000000000"
+                               "0000000000000000"
+                               "0000000041545452"
+                               "53d4580c00000ee2"
+                               "000000bc0000005e"
+                               "0000000000000000"
+                               "0000000000000002"
+                               "000000bc0000005b"
+                               "000024636f6d2e61"
+                               "70706c652e6d6574"
+                               "61646174613a5f6b"
+                               "4d444974656d5573"
+                               "6572546167730000"
+                               "0000011700000003"
+                               "000008666f6f3a62"
+                               "61720066");
 }
 
 /// That whole OS X file, from its header bytes and the samples cut out of it.
@@ -236,20 +251,42 @@ inline QByteArray osxAppleDouble(const QByteArray& tags, const QByteArray& fork)
 
 /// Every FinderInfo and every resource fork of the corpus.
 inline constexpr const char* finderInfoSamples[] = {
-    "ara_Installer.finfo",     "ara_RemoteAccess.finfo",     "ara_RemoteAccessScript.finfo",
-    "ara_SerialSwitch.finfo",  "db_LArrow.finfo",            "finfo_hide_extension.finfo",
-    "finfo_yellow_label.finfo", "nsb_BobWhite.finfo",        "nsb_ClipboardMagicianDA.finfo",
-    "nsb_IconCR.finfo",        "nsb_NSBasicProject.finfo",   "samba_osx_adouble_w_xattr.finfo",
+    "ara_Installer.finfo",
+    "ara_RemoteAccess.finfo",
+    "ara_RemoteAccessScript.finfo",
+    "ara_SerialSwitch.finfo",
+    "db_LArrow.finfo",
+    "finfo_hide_extension.finfo",
+    "finfo_yellow_label.finfo",
+    "nsb_BobWhite.finfo",
+    "nsb_ClipboardMagicianDA.finfo",
+    "nsb_IconCR.finfo",
+    "nsb_NSBasicProject.finfo",
+    "samba_osx_adouble_w_xattr.finfo",
 };
 
 inline constexpr const char* forkSamples[] = {
-    "ara_AppleModem2400.rsrc",     "ara_Desktop.rsrc",           "ara_Installer.rsrc",
-    "ara_ReadMeSerialSwitch.rsrc", "ara_RemoteAccess.rsrc",      "ara_RemoteAccessScript.rsrc",
-    "ara_SerialSwitch.rsrc",       "cp2_gshk_iigs_fork.rsrc",    "db_DBP_MenuItem_proto.rsrc",
-    "db_LArrow.rsrc",              "db_README_emptyfork.rsrc",   "db_extras2GC.rsrc",
-    "nsb_BobWhite.rsrc",           "nsb_ClipboardMagicianDA.rsrc", "nsb_ClipboardMagicianShell.rsrc",
-    "nsb_IconCR.rsrc",             "nsb_Juggler.rsrc",           "nsb_MagicWand.rsrc",
-    "nsb_MonacoForNewton.rsrc",    "nsb_PMT20Stack.rsrc",        "nsb_packageTemplates.rsrc",
+    "ara_AppleModem2400.rsrc",
+    "ara_Desktop.rsrc",
+    "ara_Installer.rsrc",
+    "ara_ReadMeSerialSwitch.rsrc",
+    "ara_RemoteAccess.rsrc",
+    "ara_RemoteAccessScript.rsrc",
+    "ara_SerialSwitch.rsrc",
+    "cp2_gshk_iigs_fork.rsrc",
+    "db_DBP_MenuItem_proto.rsrc",
+    "db_LArrow.rsrc",
+    "db_README_emptyfork.rsrc",
+    "db_extras2GC.rsrc",
+    "nsb_BobWhite.rsrc",
+    "nsb_ClipboardMagicianDA.rsrc",
+    "nsb_ClipboardMagicianShell.rsrc",
+    "nsb_IconCR.rsrc",
+    "nsb_Juggler.rsrc",
+    "nsb_MagicWand.rsrc",
+    "nsb_MonacoForNewton.rsrc",
+    "nsb_PMT20Stack.rsrc",
+    "nsb_packageTemplates.rsrc",
     "samba_osx_adouble_w_xattr.rsrc",
 };
 
@@ -264,15 +301,20 @@ struct FormCase {
 };
 
 inline constexpr FormCase finderInfoForms[] = {
-    {"plainAttribute", Form::plainAttribute},  {"sambaAfpInfo", Form::afpInfo},
-    {"netatalkMetadata", Form::netatalkMetadata}, {"macAppleDouble", Form::macFile},
-    {"plainLayoutAppleDouble", Form::plainLayoutFile}, {"netatalkAppleDouble", Form::netatalkFile},
+    { "plainAttribute", Form::plainAttribute },
+    { "sambaAfpInfo", Form::afpInfo },
+    { "netatalkMetadata", Form::netatalkMetadata },
+    { "macAppleDouble", Form::macFile },
+    { "plainLayoutAppleDouble", Form::plainLayoutFile },
+    { "netatalkAppleDouble", Form::netatalkFile },
 };
 
 inline constexpr FormCase forkForms[] = {
-    {"plainAttribute", Form::plainAttribute}, {"sambaAfpResource", Form::afpResource},
-    {"macAppleDouble", Form::macFile},         {"plainLayoutAppleDouble", Form::plainLayoutFile},
-    {"netatalkAppleDouble", Form::netatalkFile},
+    { "plainAttribute", Form::plainAttribute },
+    { "sambaAfpResource", Form::afpResource },
+    { "macAppleDouble", Form::macFile },
+    { "plainLayoutAppleDouble", Form::plainLayoutFile },
+    { "netatalkAppleDouble", Form::netatalkFile },
 };
 
 inline bool isFileForm(Form form)
@@ -304,13 +346,18 @@ inline bool placeValue(const QByteArray& item, Form form, std::string_view name,
         return ::lsetxattr(item.constData(), attributeName, v.constData(), size_t(v.size()), 0) == 0;
     };
     switch (form) {
-    case Form::plainAttribute: return attribute(("user." + std::string(name)).c_str(), value);
-    case Form::afpInfo: return attribute("user.DosStream.AFP_AfpInfo:$DATA", streamValue(afpInfo(info)));
-    case Form::afpResource: return attribute("user.DosStream.AFP_Resource:$DATA", streamValue(fork));
-    case Form::netatalkMetadata: return attribute("user.org.netatalk.Metadata", netatalkMetadata(info));
+    case Form::plainAttribute:
+        return attribute(("user." + std::string(name)).c_str(), value);
+    case Form::afpInfo:
+        return attribute("user.DosStream.AFP_AfpInfo:$DATA", streamValue(afpInfo(info)));
+    case Form::afpResource:
+        return attribute("user.DosStream.AFP_Resource:$DATA", streamValue(fork));
+    case Form::netatalkMetadata:
+        return attribute("user.org.netatalk.Metadata", netatalkMetadata(info));
     case Form::macFile:
         return writeFile(folder + "._" + itemName, macAppleDouble(info, {}, isInfo ? placeholderFork() : fork));
-    case Form::plainLayoutFile: return writeFile(folder + "._" + itemName, plainAppleDouble(info, fork));
+    case Form::plainLayoutFile:
+        return writeFile(folder + "._" + itemName, plainAppleDouble(info, fork));
     case Form::netatalkFile:
         ::mkdir((folder + ".AppleDouble").constData(), 0755);
         return writeFile(folder + ".AppleDouble/" + itemName, netatalkAppleDouble(info, fork));
@@ -321,7 +368,8 @@ inline bool placeValue(const QByteArray& item, Form form, std::string_view name,
 /// A file system mounted for the test's life; mounted() is false where mounting is not permitted.
 class ScopedMount {
 public:
-    ScopedMount(const QByteArray& target, const char* type) : m_target(target)
+    ScopedMount(const QByteArray& target, const char* type)
+        : m_target(target)
     {
         m_mounted = ::mount(type, target.constData(), type, 0, nullptr) == 0;
     }

@@ -114,7 +114,8 @@ TEST_F(MacMetadataViewsTest, EveryFinderInfoReadsAlikeFromEveryContainer)
         std::string plain;
         for (const auto& form : mac::finderInfoForms) {
             SCOPED_TRACE(std::string(sample) + " in " + form.label);
-            const QByteArray item = itemWith(QByteArray(sample) + "-" + form.label, form.form, "com.apple.FinderInfo", *info);
+            const QByteArray item
+                = itemWith(QByteArray(sample) + "-" + form.label, form.form, "com.apple.FinderInfo", *info);
             ASSERT_FALSE(item.isEmpty());
             const std::string reading = finderReading(item);
             if (form.form == mac::Form::plainAttribute)
@@ -136,12 +137,13 @@ TEST_F(MacMetadataViewsTest, EveryForkReadsAlikeFromEveryContainer)
         ASSERT_TRUE(fork) << sample;
         for (const auto& form : mac::forkForms) {
             SCOPED_TRACE(std::string(sample) + " in " + form.label);
-            const QByteArray item = itemWith(QByteArray(sample) + "-" + form.label, form.form, "com.apple.ResourceFork", *fork);
+            const QByteArray item
+                = itemWith(QByteArray(sample) + "-" + form.label, form.form, "com.apple.ResourceFork", *fork);
             if (item.isEmpty())
                 continue; // too big for an attribute here: the plain reading is what the bytes give
             // As macOS, containers show no fork for an empty one or for the placeholder it writes.
-            const bool hidden = form.form != mac::Form::plainAttribute &&
-                                (fork->isEmpty() || (mac::isFileForm(form.form) && *fork == mac::placeholderFork()));
+            const bool hidden = form.form != mac::Form::plainAttribute
+                && (fork->isEmpty() || (mac::isFileForm(form.form) && *fork == mac::placeholderFork()));
             EXPECT_EQ(forkReading(item), hidden ? noFork : expectedForkReading(*fork));
         }
     }
@@ -152,7 +154,7 @@ TEST_F(MacMetadataViewsTest, TheBigForksAreReadFromAppleDoubleFiles)
     const struct {
         const char* sample;
         qsizetype size;
-    } cases[] = {{"ara_Installer.rsrc", 132324}, {"ara_RemoteAccess.rsrc", 234344}};
+    } cases[] = { { "ara_Installer.rsrc", 132324 }, { "ara_RemoteAccess.rsrc", 234344 } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sample);
         const auto fork = corpusSample(c.sample);
@@ -160,13 +162,14 @@ TEST_F(MacMetadataViewsTest, TheBigForksAreReadFromAppleDoubleFiles)
             GTEST_SKIP() << "the Mac metadata samples are not beside the checkout";
         ASSERT_EQ(fork->size(), c.size);
         const QByteArray item = makeFile(QByteArray(c.sample) + "/item", "data");
-        EXPECT_NE(::lsetxattr(item.constData(), "user.com.apple.ResourceFork", fork->constData(), size_t(fork->size()), 0), 0)
+        EXPECT_NE(
+            ::lsetxattr(item.constData(), "user.com.apple.ResourceFork", fork->constData(), size_t(fork->size()), 0), 0)
             << "no Linux attribute holds it";
         ASSERT_TRUE(mac::placeValue(item, mac::Form::macFile, "com.apple.ResourceFork", *fork));
 
         const auto apple = fs().finderAttributes(*Path::fromLocalPath(item));
         ASSERT_NE(apple, nullptr);
-        EXPECT_EQ(apple->resourceSize(), (FileSize{c.size, c.size}));
+        EXPECT_EQ(apple->resourceSize(), (FileSize { c.size, c.size }));
         ASSERT_NE(apple->resourceFork(), nullptr);
         const HfsResourceFork reference([fork] { return fork; });
         EXPECT_EQ(apple->resourceFork()->version(), reference.version());
@@ -187,10 +190,11 @@ TEST_F(MacMetadataViewsTest, TagsAndCommentsReadFromTheAttributeBlockAsFromPlain
     setXattr(plain, "user.com.apple.metadata:_kMDItemUserTags", *tags);
     setXattr(plain, "user.com.apple.metadata:kMDItemFinderComment", *comment);
     const QByteArray inFile = makeFile("file/item", "data");
-    makeFile("file/._item", mac::macAppleDouble(QByteArray(32, '\0'),
-                                                {{"com.apple.metadata:_kMDItemUserTags", *tags},
-                                                 {"com.apple.metadata:kMDItemFinderComment", *comment}},
-                                                mac::placeholderFork()));
+    makeFile("file/._item",
+        mac::macAppleDouble(QByteArray(32, '\0'),
+            { { "com.apple.metadata:_kMDItemUserTags", *tags },
+                { "com.apple.metadata:kMDItemFinderComment", *comment } },
+            mac::placeholderFork()));
     const auto expected = fs().finderAttributes(*Path::fromLocalPath(plain));
     const auto got = fs().finderAttributes(*Path::fromLocalPath(inFile));
     ASSERT_EQ(expected->tags().size(), 3u);
@@ -215,7 +219,7 @@ TEST_F(MacMetadataViewsTest, RenamingAndMovingThroughTheFileSystemKeepTheMetadat
     ASSERT_NE(finder.find("type=sfil"), std::string::npos);
 
     QByteArray from = item;
-    for (const QByteArray& to : {at("Bob White 2"), at("Sounds/Bob White")}) {
+    for (const QByteArray& to : { at("Bob White 2"), at("Sounds/Bob White") }) {
         SCOPED_TRACE(to.toStdString());
         ASSERT_TRUE(fs().move(*Path::fromLocalPath(from), *Path::fromLocalPath(to)));
         EXPECT_EQ(finderReading(to), finder);
@@ -238,7 +242,8 @@ TEST_F(MacMetadataViewsTest, BrokenContainersReadAsAbsentAndWarn)
     const test::LogCapture log;
     EXPECT_EQ(finderReading(item), finderReading(makeFile("plain", "data")));
     EXPECT_EQ(finderReading(item), finderReading(at("plain")));
-    const std::string line = "[warning] Malformed Mac metadata in " + at("._item").toStdString() + ": written little-endian";
+    const std::string line
+        = "[warning] Malformed Mac metadata in " + at("._item").toStdString() + ": written little-endian";
     const auto lines = log.lines();
     const auto mentions = [&](const std::string& l) { return l.find(line) != std::string::npos; };
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(), mentions), 1) << "once for the container and problem";
@@ -288,7 +293,7 @@ TEST_F(MacMetadataViewsTest, WritingBackGoesIntoTheAppleDoubleFileWhereNoAttribu
     const auto after = fs().finderAttributes(*Path::fromLocalPath(item));
     EXPECT_EQ(after->creatorCode(), QStringLiteral("quor"));
     EXPECT_TRUE(after->isNameLocked());
-    EXPECT_EQ(after->resourceSize(), (FileSize{fork->size(), fork->size()}));
+    EXPECT_EQ(after->resourceSize(), (FileSize { fork->size(), fork->size() }));
 }
 
 } // namespace
