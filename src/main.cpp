@@ -7,6 +7,7 @@
 #include "log/AppLog.h"
 #include "main_menu/MenuWindow.h"
 #include "platform/StringTables.h"
+#include "utilities/MacMetadataWarnings.h"
 #include "QuorvelResources.h"
 
 #include <QApplication>
@@ -29,6 +30,7 @@ int main(int argc, char** argv)
     Q_INIT_RESOURCE(quorvel);
     quorvel::initQuorvelResources();
     quorvel::installStringTablesForUserLocale();
+    quorvel::installMacMetadataWarnings();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/QuorvelIcon.svg")));
     // The menu window decides when the application ends, not the last window.
     QApplication::setQuitOnLastWindowClosed(false);

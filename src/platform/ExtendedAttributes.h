@@ -1,6 +1,8 @@
 // ExtendedAttributes: an item's extended attributes by their macOS name ("com.apple.FinderInfo"),
 // kept on Linux as the "user." attribute of that name. Stateless; any thread.
-// Absent (ENODATA) is a value, not an error; ENOTSUP and EPERM are errors.
+// Absent (ENODATA) is a value, not an error; ENOTSUP and EPERM are errors, except that a
+// "com.apple.*" name on a file system without user attributes is read from (and written to)
+// "._name" instead.
 //
 // Where a "com.apple.*" attribute is not kept as a "user." attribute, the places Linux really keeps
 // Mac metadata stand in, read in this order, the first that holds the value answering (see
