@@ -2,6 +2,7 @@
 #include "platform/AppleDoubleFile.h"
 
 #include "platform/Errors.h"
+#include "platform/UniqueFd.h"
 
 #include <fcntl.h>
 #include <stdio.h> // renameat2
@@ -18,26 +19,7 @@ namespace {
 
 using errors::retryingEintr;
 
-class Fd {
-public:
-    explicit Fd(int fd)
-        : m_fd(fd)
-    {
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    int get() const { return m_fd; }
-    bool ok() const { return m_fd >= 0; }
-    int release() { return std::exchange(m_fd, -1); }
-
-private:
-    int m_fd;
-};
+using Fd = UniqueFd;
 
 // A new file that goes again unless it was renamed into place.
 class TemporaryFile {

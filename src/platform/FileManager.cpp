@@ -14,6 +14,7 @@
 
 #include "platform/AppleDoubleFile.h"
 #include "platform/Errors.h"
+#include "platform/UniqueFd.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -38,23 +39,7 @@ using errors::retryingEintr;
 
 // ---- 1. Helpers ------------------------------------------------------------------------------
 
-class Fd {
-public:
-    explicit Fd(int fd) : m_fd(fd) {}
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    int get() const { return m_fd; }
-    bool ok() const { return m_fd >= 0; }
-    int release() { return std::exchange(m_fd, -1); }
-
-private:
-    int m_fd;
-};
+using Fd = UniqueFd;
 
 int openAt(int dir, const char* name, int flags, mode_t mode = 0)
 {
