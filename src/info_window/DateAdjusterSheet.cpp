@@ -22,14 +22,9 @@ namespace quorvel {
 
 namespace {
 
-// ICU counts whole milliseconds; round down so that the second is the one the Date is in.
 UDate toUDate(const Date& date)
 {
-    const std::int64_t ns = date.nanosecondsSinceEpoch();
-    std::int64_t ms = ns / 1'000'000;
-    if (ns % 1'000'000 < 0)
-        --ms;
-    return static_cast<UDate>(ms);
+    return static_cast<UDate>(date.flooredMilliseconds());
 }
 
 // A fresh calendar: the user's calendar and zone as they are now. Skipped wall times move on to the

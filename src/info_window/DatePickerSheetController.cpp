@@ -34,11 +34,7 @@ std::unique_ptr<icu::GregorianCalendar> gregorian()
 
 UDate toUDate(const Date& date)
 {
-    const std::int64_t ns = date.nanosecondsSinceEpoch();
-    std::int64_t ms = ns / 1'000'000;
-    if (ns % 1'000'000 < 0)
-        --ms;
-    return static_cast<UDate>(ms);
+    return static_cast<UDate>(date.flooredMilliseconds());
 }
 
 std::optional<QString> titleWord(EditableField field)

@@ -46,6 +46,13 @@ public:
         return ts;
     }
     double milliseconds() const { return static_cast<double>(nanosecondsSinceEpoch()) / 1'000'000.0; }
+    /// Whole milliseconds, rounded down, so that a date keeps its second (before 1970 too); what
+    /// ICU's calendars and formatters take.
+    constexpr std::int64_t flooredMilliseconds() const
+    {
+        const std::int64_t ns = nanosecondsSinceEpoch();
+        return ns / 1'000'000 - (ns % 1'000'000 < 0 ? 1 : 0);
+    }
     constexpr TimePoint timePoint() const { return m_t; }
 
     constexpr Date addingNanoseconds(std::int64_t ns) const { return Date(m_t + Nanos(ns)); }

@@ -10,15 +10,9 @@ namespace quorvel::dates {
 
 namespace {
 
-// ICU counts whole milliseconds. Rounding down keeps a date just before a second boundary in that
-// second, as its nanosecondOfSecond() says (this matters before 1970 too).
 UDate toUDate(const Date& date)
 {
-    const std::int64_t ns = date.nanosecondsSinceEpoch();
-    std::int64_t ms = ns / 1'000'000;
-    if (ns % 1'000'000 < 0)
-        --ms;
-    return static_cast<UDate>(ms);
+    return static_cast<UDate>(date.flooredMilliseconds());
 }
 
 // A fresh calendar each call: the user's calendar, locale and zone as they are now.
