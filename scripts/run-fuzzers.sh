@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Runs every fuzz target in a build folder for FUZZ_SECONDS each, seeded with the Mac metadata
-# samples beside the checkout (copied, since libFuzzer writes new inputs into its corpus folder).
+# samples kept with the tests (copied, since libFuzzer writes new inputs into its corpus folder).
 set -euo pipefail
 build=$(cd "${1:-build-fuzz}" && pwd)
 seconds=${FUZZ_SECONDS:-20}
 here=$(cd "$(dirname "$0")/.." && pwd)
-samples="$here/../shared/corpus/mac-metadata/samples"
+samples="$here/tests/data/mac-metadata"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -17,7 +17,7 @@ for target in "${targets[@]}"; do
   name=$(basename "$target")
   corpus="$work/$name"
   mkdir -p "$corpus"
-  [[ -d "$samples" ]] && cp "$samples"/* "$corpus"/ 2>/dev/null || true
+  cp "$samples"/*.rsrc "$samples"/*.finfo "$samples"/*.plist "$corpus"/
   [[ -d "$here/fuzz/seeds" ]] && cp "$here"/fuzz/seeds/* "$corpus"/ 2>/dev/null || true
   echo "fuzzing $name for ${seconds}s"
   (cd "$work" && "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -max_len=300000 \

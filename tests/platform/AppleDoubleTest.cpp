@@ -95,8 +95,6 @@ protected:
 TEST_F(AppleDoubleTest, EveryFinderInfoReadsFromEveryContainerAsFromThePlainAttribute)
 {
     REQUIRE_USER_XATTRS();
-    if (test::corpusDir().isEmpty())
-        GTEST_SKIP() << "the Mac metadata samples are not beside the checkout";
     for (const char* sample : mac::finderInfoSamples) {
         const auto info = corpusSample(sample);
         ASSERT_TRUE(info) << sample;
@@ -115,8 +113,6 @@ TEST_F(AppleDoubleTest, EveryFinderInfoReadsFromEveryContainerAsFromThePlainAttr
 TEST_F(AppleDoubleTest, EveryForkReadsFromEveryContainerAsFromThePlainAttribute)
 {
     REQUIRE_USER_XATTRS();
-    if (test::corpusDir().isEmpty())
-        GTEST_SKIP() << "the Mac metadata samples are not beside the checkout";
     int bigForksInFiles = 0;
     for (const char* sample : mac::forkSamples) {
         const auto fork = corpusSample(sample);
@@ -142,7 +138,7 @@ TEST_F(AppleDoubleTest, TheSambaFixtureForkIsThePlaceholderMacOsWrites)
 {
     const auto fork = corpusSample("samba_osx_adouble_w_xattr.rsrc");
     if (!fork)
-        GTEST_SKIP() << "the Mac metadata samples are not beside the checkout";
+        FAIL() << "a Mac metadata sample is missing from tests/data/mac-metadata";
     EXPECT_EQ(*fork, mac::placeholderFork());
     // A 286-byte fork with other system data is a real (empty) fork and shows.
     const auto other = corpusSample("ara_ReadMeSerialSwitch.rsrc");
@@ -160,7 +156,7 @@ TEST_F(AppleDoubleTest, TheFileOsXWroteReadsAsOsXReadsIt)
     const auto info = corpusSample("samba_osx_adouble_w_xattr.finfo");
     const auto fork = corpusSample("samba_osx_adouble_w_xattr.rsrc");
     if (!tags || !info || !fork)
-        GTEST_SKIP() << "the Mac metadata samples are not beside the checkout";
+        FAIL() << "a Mac metadata sample is missing from tests/data/mac-metadata";
     const QByteArray osx = mac::osxAppleDouble(*tags, *fork);
     ASSERT_EQ(osx.size(), 4096);
 
@@ -191,7 +187,7 @@ TEST_F(AppleDoubleTest, AttributeValuesBeyondTheFirst64KiBAreRead)
 {
     const auto big = corpusSample("nsb_packageTemplates.rsrc");
     if (!big)
-        GTEST_SKIP() << "the Mac metadata samples are not beside the checkout";
+        FAIL() << "a Mac metadata sample is missing from tests/data/mac-metadata";
     const QByteArray comment("bplist00_\x10\x0fmore than 64 KiB");
     const QByteArray item = makeFile("item");
     makeFile("._item",
@@ -372,7 +368,7 @@ TEST_F(AppleDoubleTest, EveryPrefixAndFlippedByteOfARealFileParsesCleanly)
     const auto tags = corpusSample("samba_osx_adouble_w_xattr_german.UserTags.plist");
     const auto fork = corpusSample("samba_osx_adouble_w_xattr.rsrc");
     if (!tags || !fork)
-        GTEST_SKIP() << "the Mac metadata samples are not beside the checkout";
+        FAIL() << "a Mac metadata sample is missing from tests/data/mac-metadata";
     const QByteArray osx = mac::osxAppleDouble(*tags, *fork).left(400);
     for (qsizetype size = 0; size <= osx.size(); ++size) {
         const QByteArray cut = osx.left(size);

@@ -165,7 +165,7 @@ TEST_F(AppleDoubleWriteTest, AForkTooBigForAnAttributeGoesIntoTheAppleDoubleFile
     REQUIRE_USER_XATTRS();
     const auto fork = corpusSample("ara_RemoteAccess.rsrc");
     if (!fork)
-        GTEST_SKIP() << "the Mac metadata samples are not beside the checkout";
+        FAIL() << "a Mac metadata sample is missing from tests/data/mac-metadata";
     const QByteArray item = makeFile("item");
     ASSERT_TRUE(ExtendedAttributes::set(item, kFork, *fork));
     EXPECT_FALSE(xattr(item, "user.com.apple.ResourceFork"));
@@ -247,7 +247,7 @@ TEST_F(NoUserAttributes, EditsKeepEveryOtherByteOfTheFileOsXWrote)
     const auto fork = corpusSample("samba_osx_adouble_w_xattr.rsrc");
     const auto comment = corpusSample("comment_utf16_copyright.FinderComment.plist");
     if (!tags || !fork || !comment)
-        GTEST_SKIP() << "the Mac metadata samples are not beside the checkout";
+        FAIL() << "a Mac metadata sample is missing from tests/data/mac-metadata";
     const QByteArray item = makeRamFile("item");
     const QByteArray osx = mac::osxAppleDouble(*tags, *fork);
     const QByteArray file = makeRamFile("._item", osx);
@@ -290,7 +290,7 @@ TEST_F(NoUserAttributes, AGrowingAttributeBlockPushesTheForkDownIntact)
     const auto fork = corpusSample("ara_Installer.rsrc");
     const auto big = corpusSample("nsb_Juggler.rsrc");
     if (!fork || !big)
-        GTEST_SKIP() << "the Mac metadata samples are not beside the checkout";
+        FAIL() << "a Mac metadata sample is missing from tests/data/mac-metadata";
     const QByteArray item = makeRamFile("item");
     ASSERT_TRUE(ExtendedAttributes::set(item, kFork, *fork));
     ASSERT_TRUE(ExtendedAttributes::set(item, "com.apple.big", *big));

@@ -115,7 +115,7 @@ TEST(PropertyList, DecodesTextFromEitherForm)
     EXPECT_EQ(PropertyList::decodeText(toBinary(xmlPlist("<string>Grün</string>"))), QStringLiteral("Grün"));
     const auto sample = corpusSample("comment_utf16_copyright.FinderComment.plist");
     if (!sample)
-        GTEST_SKIP() << "corpus missing";
+        FAIL() << "a Mac metadata sample is missing from tests/data/mac-metadata";
     EXPECT_EQ(PropertyList::decodeText(*sample), QStringLiteral("10-2: © delpieroo/Depositphotos"));
 }
 
@@ -211,7 +211,7 @@ TEST(PropertyList, ToleratesTheNulByteSambaStreamsAppend)
 {
     const auto sample = corpusSample("tags_blue_foo_samba_streams_nul.UserTags.plist");
     if (!sample)
-        GTEST_SKIP() << "corpus missing";
+        FAIL() << "a Mac metadata sample is missing from tests/data/mac-metadata";
     ASSERT_TRUE(sample->endsWith('\0'));
     EXPECT_EQ(PropertyList::decodeStringArray(*sample), (QStringList{QStringLiteral("Blue\n4"), QStringLiteral("foo")}));
 }

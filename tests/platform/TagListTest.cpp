@@ -29,7 +29,7 @@ TEST(TagList, ReadsEveryTagSampleAsAMacShowsIt)
         SCOPED_TRACE(c.sample);
         const auto bytes = quorvel::test::corpusSample(c.sample);
         if (!bytes)
-            GTEST_SKIP() << "corpus missing";
+            FAIL() << "a Mac metadata sample is missing from tests/data/mac-metadata";
         EXPECT_EQ(TagList::parseUserTags(*bytes), c.expected);
     }
 }

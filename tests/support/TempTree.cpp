@@ -160,20 +160,14 @@ bool TempTree::existsNoFollow(const QByteArray& path)
     return ::lstat(path.constData(), &st) == 0;
 }
 
-QByteArray corpusDir()
-{
-    const QByteArray dir = QUORVEL_CORPUS_DIR;
-    return QFileInfo(QString::fromUtf8(dir)).isDir() ? dir : QByteArray();
-}
-
 std::optional<QByteArray> corpusSample(const char* name)
 {
-    const QByteArray dir = corpusDir();
-    if (dir.isEmpty())
+    // The samples are fixtures of the repository: a missing one is a failure, never a skip.
+    QFile f(QString::fromUtf8(QByteArray(QUORVEL_CORPUS_DIR) + '/' + name));
+    if (!f.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "missing fixture " << f.fileName().toStdString();
         return std::nullopt;
-    QFile f(QString::fromUtf8(dir + '/' + name));
-    if (!f.open(QIODevice::ReadOnly))
-        return std::nullopt;
+    }
     return f.readAll();
 }
 

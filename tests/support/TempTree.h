@@ -50,9 +50,7 @@ private:
             GTEST_SKIP() << "the temporary folder's file system keeps no user extended attributes"; \
     } while (0)
 
-/// The folder of the real Mac metadata samples; empty when they are not beside the checkout.
-QByteArray corpusDir();
-/// One sample's bytes; the test is skipped when the corpus is missing.
+/// One real Mac metadata sample's bytes from tests/data/mac-metadata; a missing one fails the test.
 std::optional<QByteArray> corpusSample(const char* name);
 
 } // namespace quorvel::test

@@ -221,7 +221,7 @@ TEST_F(AttributeViewsTest, ResourceForkReaderOfTheView)
     REQUIRE_USER_XATTRS();
     const auto sample = test::corpusSample("samba_osx_adouble_w_xattr.rsrc");
     if (!sample)
-        GTEST_SKIP() << "the Mac metadata samples are not beside the checkout";
+        FAIL() << "a Mac metadata sample is missing from tests/data/mac-metadata";
     const auto file = makeFile("forked");
     setXattr(file, "user.com.apple.ResourceFork", *sample);
     const auto view = fs().allAttributes(*path(file));

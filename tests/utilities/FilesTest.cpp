@@ -91,7 +91,7 @@ TEST_F(FilesTest, CommentFromTheCorpus)
     REQUIRE_USER_XATTRS();
     const auto sample = test::corpusSample("comment_utf16_copyright.FinderComment.plist");
     if (!sample)
-        GTEST_SKIP() << "the Mac metadata samples are not beside the checkout";
+        FAIL() << "a Mac metadata sample is missing from tests/data/mac-metadata";
     const auto file = makeFile("a");
     setXattr(file, "user.com.apple.metadata:kMDItemFinderComment", *sample);
     const auto comment = Files::comment(*path(file));

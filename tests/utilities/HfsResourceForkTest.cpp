@@ -450,8 +450,6 @@ TEST(HfsResourceForkTest, RealForksLoadAndShowTheVersionAMacShows)
         { "nsb_packageTemplates.rsrc", std::nullopt, false },
         { "samba_osx_adouble_w_xattr.rsrc", std::nullopt, false },
     };
-    if (test::corpusDir().isEmpty())
-        GTEST_SKIP() << "the Mac metadata samples are not beside the checkout";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sample);
         const auto bytes = test::corpusSample(c.sample);
@@ -487,8 +485,6 @@ TEST(HfsResourceForkTest, RealForksGiveTheirResourcesByTypeAndName)
         { "db_LArrow.rsrc", "PICT", QStringLiteral("LArrowEnabled"), 1, 144, "00900000" },
         { "ara_AppleModem2400.rsrc", "vers", std::nullopt, 2, 60, "01008010" },
     };
-    if (test::corpusDir().isEmpty())
-        GTEST_SKIP() << "the Mac metadata samples are not beside the checkout";
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.sample) + " " + c.type);
         const auto bytes = test::corpusSample(c.sample);

@@ -106,8 +106,6 @@ protected:
 TEST_F(MacMetadataViewsTest, EveryFinderInfoReadsAlikeFromEveryContainer)
 {
     REQUIRE_USER_XATTRS();
-    if (test::corpusDir().isEmpty())
-        GTEST_SKIP() << "the Mac metadata samples are not beside the checkout";
     for (const char* sample : mac::finderInfoSamples) {
         const auto info = corpusSample(sample);
         ASSERT_TRUE(info) << sample;
@@ -129,8 +127,6 @@ TEST_F(MacMetadataViewsTest, EveryFinderInfoReadsAlikeFromEveryContainer)
 TEST_F(MacMetadataViewsTest, EveryForkReadsAlikeFromEveryContainer)
 {
     REQUIRE_USER_XATTRS();
-    if (test::corpusDir().isEmpty())
-        GTEST_SKIP() << "the Mac metadata samples are not beside the checkout";
     const std::string noFork = expectedForkReading(std::nullopt);
     for (const char* sample : mac::forkSamples) {
         const auto fork = corpusSample(sample);
@@ -159,7 +155,7 @@ TEST_F(MacMetadataViewsTest, TheBigForksAreReadFromAppleDoubleFiles)
         SCOPED_TRACE(c.sample);
         const auto fork = corpusSample(c.sample);
         if (!fork)
-            GTEST_SKIP() << "the Mac metadata samples are not beside the checkout";
+            FAIL() << "a Mac metadata sample is missing from tests/data/mac-metadata";
         ASSERT_EQ(fork->size(), c.size);
         const QByteArray item = makeFile(QByteArray(c.sample) + "/item", "data");
         EXPECT_NE(
@@ -185,7 +181,7 @@ TEST_F(MacMetadataViewsTest, TagsAndCommentsReadFromTheAttributeBlockAsFromPlain
     const auto tags = corpusSample("tags_red_orange_yellow.UserTags.plist");
     const auto comment = corpusSample("comment_utf16_copyright.FinderComment.plist");
     if (!tags || !comment)
-        GTEST_SKIP() << "the Mac metadata samples are not beside the checkout";
+        FAIL() << "a Mac metadata sample is missing from tests/data/mac-metadata";
     const QByteArray plain = makeFile("plain/item", "data");
     setXattr(plain, "user.com.apple.metadata:_kMDItemUserTags", *tags);
     setXattr(plain, "user.com.apple.metadata:kMDItemFinderComment", *comment);
@@ -210,7 +206,7 @@ TEST_F(MacMetadataViewsTest, RenamingAndMovingThroughTheFileSystemKeepTheMetadat
     const auto info = corpusSample("nsb_BobWhite.finfo");
     const auto fork = corpusSample("nsb_BobWhite.rsrc");
     if (!info || !fork)
-        GTEST_SKIP() << "the Mac metadata samples are not beside the checkout";
+        FAIL() << "a Mac metadata sample is missing from tests/data/mac-metadata";
     const QByteArray item = makeFile("Bob White", "data");
     makeFile("._Bob White", mac::macAppleDouble(*info, {}, *fork));
     makeFolder("Sounds");
@@ -254,7 +250,7 @@ TEST_F(MacMetadataViewsTest, ALittleEndianForkInASoundContainerIsRefusedByTheFor
 {
     const auto fork = corpusSample("cp2_gshk_iigs_fork.rsrc");
     if (!fork)
-        GTEST_SKIP() << "the Mac metadata samples are not beside the checkout";
+        FAIL() << "a Mac metadata sample is missing from tests/data/mac-metadata";
     const QByteArray item = makeFile("item", "data");
     ASSERT_TRUE(mac::placeValue(item, mac::Form::macFile, "com.apple.ResourceFork", *fork));
     const test::LogCapture log;
@@ -272,7 +268,7 @@ TEST_F(MacMetadataViewsTest, WritingBackGoesIntoTheAppleDoubleFileWhereNoAttribu
     const auto info = corpusSample("ara_Installer.finfo");
     const auto fork = corpusSample("ara_Installer.rsrc");
     if (!info || !fork)
-        GTEST_SKIP() << "the Mac metadata samples are not beside the checkout";
+        FAIL() << "a Mac metadata sample is missing from tests/data/mac-metadata";
     const QByteArray folder = makeFolder("ram");
     const mac::ScopedMount ram(folder, "ramfs");
     if (!ram.mounted())
