@@ -42,16 +42,20 @@ const QString setObject = QStringLiteral("set");
 const QString adjustObject = QStringLiteral("adjust");
 const QString noneObject = QStringLiteral("none");
 
+// Seconds and nanoseconds, so that a pop-up item stands for any instant a file can carry.
 QVariant dateObject(const Date& date)
 {
-    return QVariant::fromValue<qlonglong>(date.nanosecondsSinceEpoch());
+    return QVariantList { qlonglong(date.seconds()), qlonglong(date.nanosecondOfSecond()) };
 }
 
 std::optional<Date> objectDate(const QVariant& object)
 {
-    if (object.typeId() != QMetaType::LongLong)
+    if (object.typeId() != QMetaType::QVariantList)
         return std::nullopt;
-    return Date::fromNanoseconds(object.toLongLong());
+    const QVariantList parts = object.toList();
+    if (parts.size() != 2)
+        return std::nullopt;
+    return Date::fromTimespec(parts[0].toLongLong(), parts[1].toLongLong());
 }
 
 void setItemEnabled(QComboBox* popUp, int index, bool enabled)

@@ -121,11 +121,7 @@ std::optional<Date> dateFromFields(const CalendarFields& fields, std::int64_t be
     const UDate ms = calendar->getTime(status);
     if (U_FAILURE(status) || !std::isfinite(ms))
         return std::nullopt;
-    // A Date counts nanoseconds in 64 bits: about 292 years either side of 1970.
-    constexpr double limit = static_cast<double>(std::numeric_limits<std::int64_t>::max() / 1'000'000 - 1'000);
-    if (std::fabs(ms) > limit)
-        return std::nullopt;
-    return Date::fromNanoseconds(static_cast<std::int64_t>(ms) * 1'000'000 + belowSecond);
+    return Date::fromMilliseconds(ms).addingNanoseconds(belowSecond);
 }
 
 std::optional<Date> adjustedDate(const Date& start, const DateOffsets& offsets)

@@ -14,7 +14,8 @@ namespace quorvel {
 
 class FileAttributes {
 public:
-    /// Sets the access and modification times; a none leaves that time as it is.
+    /// Sets the access and modification times; a none leaves that time as it is. ERANGE when the
+    /// file system cannot keep a date (the kernel would quietly store its nearest limit instead).
     static Status setTimes(const QByteArray& path, std::optional<Date> accessed, std::optional<Date> modified);
     /// Sets the permission, set-ID and sticky bits (07777).
     static Status setMode(const QByteArray& path, std::uint32_t mode);

@@ -65,7 +65,7 @@ public:
             m_state->table.erase(key);
             return;
         }
-        const Date expiration = saturatingAdd(m_state->clock(), m_state->timeToLive);
+        const Date expiration = m_state->clock().addingNanoseconds(m_state->timeToLive);
         std::size_t size = 0;
         {
             std::lock_guard lock(m_state->mutex);
@@ -176,13 +176,6 @@ private:
         return static_cast<std::int64_t>(std::clamp(std::round(seconds * 1e9), -limit, limit));
     }
 
-    static Date saturatingAdd(Date date, std::int64_t ns)
-    {
-        std::int64_t sum = 0;
-        if (__builtin_add_overflow(date.nanosecondsSinceEpoch(), ns, &sum))
-            sum = ns > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
-        return Date::fromNanoseconds(sum);
-    }
 
     std::shared_ptr<State> m_state;
     double m_timeToLive;

@@ -50,7 +50,7 @@ Date utc(int y, unsigned m, unsigned d, int h, int mi, int s, std::int64_t ns = 
 {
     const auto day = sys_days { year { y } / month { m } / std::chrono::day { d } };
     const auto t = day + hours { h } + minutes { mi } + seconds { s };
-    return Date::fromNanoseconds(duration_cast<nanoseconds>(t.time_since_epoch()).count() + ns);
+    return Date::fromTimespec(duration_cast<seconds>(t.time_since_epoch()).count(), ns);
 }
 
 /// Runs the event loop until `done` holds or five seconds pass; the predicate's last answer.
@@ -126,15 +126,18 @@ TEST_F(BerlinTest, AdjustmentsFollowTheCalendarAndKeepTheNanoseconds)
         { "all six at once", utc(2021, 6, 15, 10, 0, 0), { 1, 2, -3, 4, 5, 6 }, utc(2022, 8, 12, 14, 5, 6) },
         { "before 1970, below the second kept", utc(1969, 12, 31, 22, 59, 59, 500'000'000), { 0, 0, 0, 0, 1 },
             utc(1969, 12, 31, 23, 0, 59, 500'000'000) },
-        { "past what a Date holds is no date", utc(2021, 6, 15, 10, 0, 0), { 1000 }, std::nullopt },
-        { "before what a Date holds is no date", utc(2021, 6, 15, 10, 0, 0), { -1000 }, std::nullopt },
+        { "a thousand years on is past 2262 and still a date", utc(2021, 6, 15, 10, 0, 0), { 1000 },
+            utc(3021, 6, 15, 10, 0, 0) },
+        // Julian 15 June is Gregorian 21 June then; Berlin kept its local mean time, 0:53:28.
+        { "a thousand years back, in the Julian calendar", utc(2021, 6, 15, 10, 0, 0), { -1000 },
+            utc(1021, 6, 21, 11, 6, 32) },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const auto got = adjustedDate(c.start, c.offsets);
         ASSERT_EQ(got.has_value(), c.expected.has_value());
         if (got) {
-            EXPECT_EQ(got->nanosecondsSinceEpoch(), c.expected->nanosecondsSinceEpoch())
+            EXPECT_EQ(*got, *c.expected)
                 << dates::string(*got).toStdString() << " vs " << dates::string(*c.expected).toStdString();
         }
     }
@@ -172,7 +175,7 @@ TEST_F(BerlinTest, PickedDayAndTimeFollowTheCalendar)
         const auto got = DatePickerSheetController::pickedDate(c.day, c.time, c.start);
         ASSERT_EQ(got.has_value(), c.expected.has_value());
         if (got) {
-            EXPECT_EQ(got->nanosecondsSinceEpoch(), c.expected->nanosecondsSinceEpoch())
+            EXPECT_EQ(*got, *c.expected)
                 << dates::string(*got).toStdString() << " vs " << dates::string(*c.expected).toStdString();
         }
     }
@@ -340,7 +343,7 @@ TEST_F(SheetTest, AdjusterResetShowsZerosAndTheStart)
     EXPECT_FALSE(m_reports.results[0]);
 }
 
-TEST_F(SheetTest, AdjustmentThatMakesNoDateKeepsTheSheetOpen)
+TEST_F(SheetTest, AdjustmentsReachAsFarAsTheSteppersGo)
 {
     auto sheet = std::make_shared<DateAdjusterSheet>(TimestampType::Creation, m_start, m_reports.callback());
     sheet->beginSheet(&m_parent, m_reports.end());
@@ -348,19 +351,14 @@ TEST_F(SheetTest, AdjustmentThatMakesNoDateKeepsTheSheetOpen)
     auto* years = child<QSpinBox>(dialog, "yearStepper");
     auto* apply = child<QPushButton>(dialog, "applyButton");
 
-    years->setValue(years->maximum()); // far past what a Date holds
-    EXPECT_EQ(child<QLabel>(dialog, "adjustedDate")->text(), "");
-    EXPECT_FALSE(apply->isEnabled());
-    sheet->applyAdjustment();
-    EXPECT_TRUE(m_reports.results.empty()) << "nothing is reported";
-    EXPECT_TRUE(dialog->isVisible());
-    EXPECT_EQ(m_reports.ended, 0);
-
-    years->setValue(1);
+    years->setValue(years->maximum()); // far past 2262, which a 64-bit nanosecond count cannot hold
+    EXPECT_EQ(child<QLabel>(dialog, "adjustedDate")->text(), "May 17, 3022, 9:41:12\u202FAM");
     EXPECT_TRUE(apply->isEnabled());
     apply->click();
     ASSERT_EQ(m_reports.results.size(), 1u);
-    EXPECT_EQ(m_reports.results[0], utc(2023, 5, 17, 9, 41, 12));
+    ASSERT_TRUE(m_reports.results[0]);
+    EXPECT_EQ(dates::string(*m_reports.results[0]), "May 17, 3022, 9:41:12\u202FAM");
+    EXPECT_EQ(m_reports.results[0]->nanosecondOfSecond(), m_start.nanosecondOfSecond());
 }
 
 // ---- the command on a window's store ----
@@ -485,7 +483,7 @@ TEST_F(UpdateDateTest, AdjustOnTheAccessDateShiftsItByTheSteppers)
     const auto* edit = state().change(EditableField::accessed);
     ASSERT_NE(edit, nullptr);
     ASSERT_NE(fieldAs<Date>(*edit), nullptr);
-    EXPECT_EQ(fieldAs<Date>(*edit)->nanosecondsSinceEpoch(), kAccessed - 30LL * 3600 * 1'000'000'000);
+    EXPECT_EQ(*fieldAs<Date>(*edit), Date::fromNanoseconds(kAccessed - 30LL * 3600 * 1'000'000'000));
 }
 
 TEST_F(UpdateDateTest, OffTheMainThreadTheSheetOpensOnTheMainThread)

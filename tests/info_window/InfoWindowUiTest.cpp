@@ -291,7 +291,7 @@ TEST_F(InfoWindowUi, DateChoicesRecordWhatTheItemStandsFor)
             break;
         case Case::modifiedDate:
             ASSERT_NE(date, nullptr);
-            EXPECT_EQ(date->nanosecondsSinceEpoch(), mtime);
+            EXPECT_EQ(*date, Date::fromNanoseconds(mtime));
             break;
         case Case::absent:
             EXPECT_FALSE(pending->has_value());

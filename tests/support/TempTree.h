@@ -2,6 +2,8 @@
 // times and extended attributes (creating parents as they go). Main thread of the test.
 #pragma once
 
+#include "support/DatePrinter.h"
+
 #include <QByteArray>
 #include <QTemporaryDir>
 

@@ -56,8 +56,8 @@ TEST_F(AttributeViewsTest, DatesKeepTheirNanoseconds)
     setTimes(file, 1'600'000'000'123'456'789LL, 1'500'000'000'987'654'321LL);
     const auto basic = fs().basicAttributes(*path(file));
     ASSERT_NE(basic, nullptr);
-    EXPECT_EQ(basic->lastAccessedDate().nanosecondsSinceEpoch(), 1'600'000'000'123'456'789LL);
-    EXPECT_EQ(basic->lastModifiedDate().nanosecondsSinceEpoch(), 1'500'000'000'987'654'321LL);
+    EXPECT_EQ(basic->lastAccessedDate(), Date::fromNanoseconds(1'600'000'000'123'456'789LL));
+    EXPECT_EQ(basic->lastModifiedDate(), Date::fromNanoseconds(1'500'000'000'987'654'321LL));
     EXPECT_TRUE(basic->isRegularFile());
     EXPECT_FALSE(basic->isOther());
 }

@@ -135,6 +135,15 @@ TEST_F(DateExtensionsTest, WeeksFollowTheLocalesRules)
     EXPECT_EQ(weekday(sunday), 1);   // still 1 = Sunday, whatever the first day of the week
 }
 
+TEST_F(DateExtensionsTest, InstantsPast2262AreTheirOwnYear)
+{
+    use("en_US", "UTC");
+    const Date newYear2400 = Date::fromTimespec(13'569'465'600, 123);
+    EXPECT_EQ(year(newYear2400), 2400);
+    EXPECT_EQ(nanosecond(newYear2400), 123);
+    EXPECT_EQ(string(newYear2400), QString::fromUtf8("Jan 1, 2400, 12:00:00\u202FAM"));
+}
+
 TEST_F(DateExtensionsTest, InstantsBefore1970BelongToTheEarlierSecond)
 {
     use("en_US", "UTC");

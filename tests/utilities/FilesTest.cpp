@@ -123,7 +123,7 @@ TEST_F(FilesTest, Dates)
     setTimes(file, 1'600'000'000'000'000'001LL, 1'500'000'000'000'000'002LL);
     const auto dates = Files::dates(*path(file));
     ASSERT_TRUE(dates.has_value());
-    EXPECT_EQ(dates->modified.nanosecondsSinceEpoch(), 1'500'000'000'000'000'002LL);
-    EXPECT_EQ(dates->accessed.nanosecondsSinceEpoch(), 1'600'000'000'000'000'001LL);
+    EXPECT_EQ(dates->modified, Date::fromNanoseconds(1'500'000'000'000'000'002LL));
+    EXPECT_EQ(dates->accessed, Date::fromNanoseconds(1'600'000'000'000'000'001LL));
     EXPECT_FALSE(Files::dates(*path(at("missing"))).has_value());
 }

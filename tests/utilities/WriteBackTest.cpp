@@ -1,3 +1,6 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include "platform/FileAttributes.h"
 #include "platform/FileStatus.h"
 #include "utilities/FileSystems.h"
@@ -55,8 +58,8 @@ TEST_F(WriteBackTest, DatesAreWrittenWithNanoseconds)
     model.setLastModifiedDate(Date::fromNanoseconds(kModify));
     fs().updateBasicAttributes(*path(file), model);
     const auto after = fs().basicAttributes(*path(file));
-    EXPECT_EQ(after->lastAccessedDate().nanosecondsSinceEpoch(), kAccess);
-    EXPECT_EQ(after->lastModifiedDate().nanosecondsSinceEpoch(), kModify);
+    EXPECT_EQ(after->lastAccessedDate(), Date::fromNanoseconds(kAccess));
+    EXPECT_EQ(after->lastModifiedDate(), Date::fromNanoseconds(kModify));
 }
 
 TEST_F(WriteBackTest, CreationDateCanOnlyStayAsItIs)
@@ -73,13 +76,13 @@ TEST_F(WriteBackTest, CreationDateCanOnlyStayAsItIs)
     cleared.setCreationDate(std::nullopt); // none leaves the item's creation date alone
     cleared.setLastModifiedDate(Date::fromNanoseconds(kModify + 5));
     EXPECT_NO_THROW(fs().updateBasicAttributes(*path(file), cleared));
-    EXPECT_EQ(status(file).modified.nanosecondsSinceEpoch(), kModify + 5);
+    EXPECT_EQ(status(file).modified, Date::fromNanoseconds(kModify + 5));
 
     auto changed = basicModel(file);
     changed.setCreationDate(Date::fromNanoseconds(1'000'000'000LL));
     changed.setLastModifiedDate(Date::fromNanoseconds(kModify));
     EXPECT_THROW(fs().updateBasicAttributes(*path(file), changed), std::system_error);
-    EXPECT_EQ(status(file).modified.nanosecondsSinceEpoch(), kModify + 5) << "nothing written after a refusal";
+    EXPECT_EQ(status(file).modified, Date::fromNanoseconds(kModify + 5)) << "nothing written after a refusal";
 }
 
 TEST_F(WriteBackTest, DotNamesStayHidden)
@@ -95,7 +98,7 @@ TEST_F(WriteBackTest, DotNamesStayHidden)
     } catch (const std::system_error& e) {
         EXPECT_NE(std::string(e.what()).find("names that begin with a full stop are always hidden"), std::string::npos);
     }
-    EXPECT_EQ(status(file).modified.nanosecondsSinceEpoch(), kModify);
+    EXPECT_EQ(status(file).modified, Date::fromNanoseconds(kModify));
 
     auto stillHidden = basicModel(file);
     stillHidden.setIsInvisible(true);
@@ -267,4 +270,43 @@ TEST_F(WriteBackTest, PosixWritesOnlyReadAndWriteBits)
     EXPECT_EQ(after.mode, 04551u);
     EXPECT_EQ(after.uid, before.uid);
     EXPECT_EQ(after.gid, before.gid);
+}
+
+TEST_F(WriteBackTest, DatesPastTheYear2262ReadAndWriteBackUnchanged)
+{
+    constexpr std::int64_t year2400 = 13'569'465'600;
+    const auto file = makeFile("far.txt", "x");
+    struct timespec times[2] = { { year2400, 5 }, { year2400 + 60, 7 } };
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.constData(), times, AT_SYMLINK_NOFOLLOW), 0);
+    if (status(file).modified.seconds() != year2400 + 60)
+        GTEST_SKIP() << "the temporary folder's file system keeps no dates past 2262";
+
+    const auto view = fs().basicAttributes(*path(file));
+    EXPECT_EQ(view->lastModifiedDate(), Date::fromTimespec(year2400 + 60, 7));
+    EXPECT_EQ(view->lastAccessedDate(), Date::fromTimespec(year2400, 5));
+
+    // What a failed apply does: write back a copy of what it read.
+    MutableBasicAttributes readAtTheStart(*view);
+    readAtTheStart.setLastModifiedDate(readAtTheStart.lastModifiedDate()); // marked changed, as the apply does
+    auto model = basicModel(file);
+    model.setLastModifiedDate(Date::fromTimespec(0, 0));
+    fs().updateBasicAttributes(*path(file), model);
+    fs().updateBasicAttributes(*path(file), readAtTheStart);
+    EXPECT_EQ(status(file).modified, Date::fromTimespec(year2400 + 60, 7));
+}
+
+TEST_F(WriteBackTest, ADateTheFileSystemCannotKeepIsAnErrorNotAQuietLimit)
+{
+    // ext4 keeps dates up to 2446; the kernel would store its limit and report success.
+    const auto file = makeFile("a.txt", "x");
+    setTimes(file, kAccess, kModify);
+    const Date year3000 = Date::fromTimespec(32'503'680'000, 0);
+    const auto result = FileAttributes::setTimes(file, std::nullopt, year3000);
+    if (result.ok())
+        GTEST_SKIP() << "the temporary folder's file system keeps the year 3000";
+    EXPECT_EQ(result.error(), std::errc::result_out_of_range);
+
+    auto model = basicModel(file);
+    model.setLastModifiedDate(year3000);
+    EXPECT_THROW(fs().updateBasicAttributes(*path(file), model), std::system_error);
 }
