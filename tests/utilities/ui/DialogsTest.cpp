@@ -235,12 +235,20 @@ TEST_F(DialogsTest, ANameThatIsNotUtf8IsNeverHandedBackAltered)
     ASSERT_TRUE(driver.panel());
     ASSERT_TRUE(driver.showFolder(root(), { "alpha.txt" }));
     const QString shown = QString::fromUtf8(latin1);
-    if (!driver.listedNames().contains(shown))
-        GTEST_SKIP() << "this Qt lists no names that are not UTF-8, so the panel cannot offer one";
-    ASSERT_TRUE(driver.select({ shown }));
+    if (driver.listedNames().contains(shown)) {
+        ASSERT_TRUE(driver.select({ shown }));
+        driver.clickOpen();
+        ASSERT_EQ(m_calls->calls(), 1);
+        EXPECT_EQ(m_calls->paths, std::vector<QByteArray> { at(latin1) });
+        return;
+    }
+    // Qt 6.4 does not list such names. Typing the name as it would show must not hand back a
+    // path to an item that does not exist (its UTF-8 text with U+FFFD in place of the byte).
+    driver.type(shown);
     driver.clickOpen();
-    ASSERT_EQ(m_calls->calls(), 1);
-    EXPECT_EQ(m_calls->paths, std::vector<QByteArray> { at(latin1) });
+    waitUntil([&] { return m_calls->calls() > 0 || !driver.isOpen(); }, std::chrono::milliseconds(500));
+    for (const auto& path : m_calls->paths)
+        EXPECT_EQ(path, at(latin1)) << "a chosen path is the item's own bytes or nothing";
 }
 
 } // namespace
