@@ -8,6 +8,7 @@
 #include "platform/AppleDouble.h"
 #include "platform/AppleDoubleFile.h"
 #include "platform/Errors.h"
+#include "platform/FileStatus.h"
 #include "platform/ShareStreams.h"
 
 #include <sys/stat.h>
@@ -291,6 +292,14 @@ Status editShare(Place place, const Item& item, const QByteArray* bytes)
     return next ? setPlain(item.path, full, *next, item.links) : Status(next.error());
 }
 
+// A value kept in a file beside the item is still the item's: a locked (immutable) item refuses
+// its change as the kernel refuses a change of the item's own attributes.
+Status refuseWhenLocked(const Item& item)
+{
+    const auto status = FileStatus::of(item.base(), FileStatus::Links::describe);
+    return status && status->immutable ? Status(errorOf(std::errc::operation_not_permitted)) : Status();
+}
+
 Status editFile(
     const QByteArray& file, std::string_view name, const QByteArray* bytes, std::optional<mode_t> modeForNew)
 {
@@ -306,8 +315,11 @@ Status editFile(
 // `bytes` null removes.
 Status writeAt(Place place, const Item& item, const Probe& found, std::string_view name, const QByteArray* bytes)
 {
-    if (place == Place::besideFile || place == Place::netatalkFile)
+    if (place == Place::besideFile || place == Place::netatalkFile) {
+        if (const Status locked = refuseWhenLocked(item); !locked)
+            return locked;
         return editFile(*found.file, name, bytes, std::nullopt);
+    }
     return editShare(place, item, bytes);
 }
 
@@ -319,6 +331,8 @@ Status writeBeside(const Item& item, std::string_view name, const QByteArray& by
     const auto file = AppleDoubleFile::besidePath(base);
     if (!file)
         return why;
+    if (const Status locked = refuseWhenLocked(item); !locked)
+        return locked;
     struct stat st;
     const mode_t mode = ::stat(base.constData(), &st) == 0 ? (st.st_mode & 0666) : 0644;
     return editFile(*file, name, &bytes, mode);
