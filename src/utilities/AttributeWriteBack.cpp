@@ -70,6 +70,22 @@ std::optional<std::uint32_t> codeToWrite(const std::optional<QString>& wanted, s
     return code->value;
 }
 
+// The desktop's plain copy goes where the comment went. It is only a copy: when it cannot be
+// written the comment still stands, and an older copy is taken away rather than left claiming
+// the old comment.
+void mirrorComment(const FileUrl& url, const QByteArray& text)
+{
+    const QByteArray& path = url.path();
+    const Status copied = ExtendedAttributes::setAlongside(path, AttributeNames::finderComment,
+                                                           AttributeNames::xdgComment, text);
+    if (copied)
+        return;
+    const Status removed = ExtendedAttributes::remove(path, AttributeNames::xdgComment);
+    APPLOG_WARNING("comment written without its desktop copy. path={} error={} old copy {}", url.path().toStdString(),
+                   copied.error().message(),
+                   removed || removed.error().value() == ENODATA ? "none" : "kept: " + removed.error().message());
+}
+
 } // namespace
 
 void writeBasicAttributes(const PathPtr& file, const BasicAttributeView& values)
@@ -120,7 +136,7 @@ void writeFinderComment(const FileUrl& url, const std::optional<QString>& text)
     if (!plist)
         fail(std::errc::invalid_argument, "the comment cannot be stored");
     setExtendedAttribute(url, *plist, AttributeNames::finderComment);
-    setExtendedAttribute(url, text->toUtf8(), AttributeNames::xdgComment);
+    mirrorComment(url, text->toUtf8());
 }
 
 void writeFinderAttributes(const PathPtr& file, const AppleAttributeView& values)
