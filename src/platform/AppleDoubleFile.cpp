@@ -167,11 +167,10 @@ public:
 
     State open(const QByteArray& path)
     {
-        const int flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-        m_fd.reset(retryingEintr([&] { return ::open(path.constData(), O_RDWR | flags); }));
-        bool writable = m_fd.ok();
-        if (!writable && (errno == EACCES || errno == EPERM || errno == EROFS || errno == ETXTBSY))
-            m_fd.reset(retryingEintr([&] { return ::open(path.constData(), O_RDONLY | flags); }));
+        m_fd.reset(openNoAtime(path, O_RDWR));
+        const bool writable = m_fd.ok();
+        if (!writable && (errno == EACCES || errno == EPERM || errno == EROFS))
+            m_fd.reset(openNoAtime(path, O_RDONLY));
         if (!m_fd.ok()) {
             const int err = errno;
             m_error = lastError(err == ELOOP ? EEXIST : err); // a link in its place is not a container
@@ -200,6 +199,15 @@ public:
     int fd() const { return m_fd.get(); }
 
 private:
+    static int openNoAtime(const QByteArray& path, int mode)
+    {
+        const int flags = mode | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+        const int fd = retryingEintr([&] { return ::open(path.constData(), flags | O_NOATIME); });
+        if (fd >= 0 || errno != EPERM) // O_NOATIME is for the file's owner only
+            return fd;
+        return retryingEintr([&] { return ::open(path.constData(), flags); });
+    }
+
     Fd m_fd;
     std::error_code m_error;
 };
@@ -371,8 +379,8 @@ Status AppleDoubleFile::edit(const QByteArray& filePath, const Change& change, s
         auto existing = readOpen(container.fd());
         if (!existing)
             return existing.error();
-        return replaceWith(filePath, std::optional<Existing>(std::move(existing).value()), change,
-            modeForNew.value_or(0644));
+        return replaceWith(
+            filePath, std::optional<Existing>(std::move(existing).value()), change, modeForNew.value_or(0644));
     }
     return errorOf(std::errc::resource_unavailable_try_again);
 }

@@ -435,8 +435,8 @@ Status ExtendedAttributes::set(const QByteArray& path, std::string_view name, co
     return writeBeside(item, name, bytes, why);
 }
 
-Status ExtendedAttributes::setAlongside(const QByteArray& path, std::string_view companion, std::string_view name,
-    const QByteArray& bytes, Links links)
+Status ExtendedAttributes::setAlongside(
+    const QByteArray& path, std::string_view companion, std::string_view name, const QByteArray& bytes, Links links)
 {
     const std::string full = linuxName(name);
     const auto plain = lengthPlain(path, linuxName(companion), links);

@@ -102,14 +102,14 @@ std::optional<std::uint32_t> codeToWrite(const std::optional<QString>& wanted, s
 void mirrorComment(const FileUrl& url, const QByteArray& text)
 {
     const QByteArray& path = url.path();
-    const Status copied = ExtendedAttributes::setAlongside(path, AttributeNames::finderComment,
-                                                           AttributeNames::xdgComment, text);
+    const Status copied
+        = ExtendedAttributes::setAlongside(path, AttributeNames::finderComment, AttributeNames::xdgComment, text);
     if (copied)
         return;
     const Status removed = ExtendedAttributes::remove(path, AttributeNames::xdgComment);
     APPLOG_WARNING("comment written without its desktop copy. path={} error={} old copy {}", url.path().toStdString(),
-                   copied.error().message(),
-                   removed || removed.error().value() == ENODATA ? "none" : "kept: " + removed.error().message());
+        copied.error().message(),
+        removed || removed.error().value() == ENODATA ? "none" : "kept: " + removed.error().message());
 }
 
 } // namespace

@@ -587,7 +587,8 @@ TEST_F(AcceptChangesTest, ATagEditHasNoWriteYetAndIsLoggedAsUnhandled)
 {
     const auto item = preparedFile();
     const FileFacts before = facts(at("doc.txt"));
-    const auto store = storeShowing(item, { { EditableField::tags, FinderTagSet { FinderTag { QStringLiteral("Home") } } } });
+    const auto store
+        = storeShowing(item, { { EditableField::tags, FinderTagSet { FinderTag { QStringLiteral("Home"), std::nullopt } } } });
     LogCapture log;
 
     store->perform(AcceptChanges {});

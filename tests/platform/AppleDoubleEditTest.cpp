@@ -93,7 +93,8 @@ TEST_F(AppleDoubleEditTest, ConcurrentWritersOfOneFileNeverUndoEachOther)
         ASSERT_TRUE(got);
         EXPECT_EQ(*got, valueOf(writer, kRounds - 1));
     }
-    const QStringList left = QDir(QFile::decodeName(m_folder)).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QStringList left = QDir(QFile::decodeName(m_folder))
+                                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     EXPECT_EQ(left, (QStringList { "._item", "item" })) << "no temporary file left";
 }
 

@@ -35,8 +35,10 @@ public:
     Ext4Image(const QByteArray& image, const QByteArray& target)
         : m_target(target)
     {
-        const std::string make = "mkfs.ext4 -q -F -b 4096 -O ^ea_inode '" + image.toStdString() + "' 4M >/dev/null 2>&1";
-        const std::string mount = "mount -o loop '" + image.toStdString() + "' '" + target.toStdString() + "' 2>/dev/null";
+        const std::string make
+            = "mkfs.ext4 -q -F -b 4096 -O ^ea_inode '" + image.toStdString() + "' 4M >/dev/null 2>&1";
+        const std::string mount
+            = "mount -o loop '" + image.toStdString() + "' '" + target.toStdString() + "' 2>/dev/null";
         m_mounted = std::system(make.c_str()) == 0 && std::system(mount.c_str()) == 0;
     }
     ~Ext4Image()

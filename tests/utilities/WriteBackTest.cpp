@@ -307,10 +307,10 @@ TEST_F(WriteBackTest, WritingBackTheModelReadBeforeRestoresTheExactBytes)
         std::optional<QByteArray> info;
     };
     const Case cases[] = {
-        {"sixteenBytes", QByteArray("TEXTttxt\x00\x00\x00\x00\x00\x00\x00\x07", 16)},
-        {"allZero", QByteArray(32, '\0')},
-        {"longer", QByteArray("TEXTttxt", 8).leftJustified(40, '\x01')},
-        {"none", std::nullopt},
+        { "sixteenBytes", QByteArray("TEXTttxt\x00\x00\x00\x00\x00\x00\x00\x07", 16) },
+        { "allZero", QByteArray(32, '\0') },
+        { "longer", QByteArray("TEXTttxt", 8).leftJustified(40, '\x01') },
+        { "none", std::nullopt },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -345,7 +345,7 @@ TEST_F(WriteBackTest, ALockedItemRefusesEveryEdit)
     const QByteArray info = QByteArray("TEXTttxt", 8).leftJustified(32, '\0');
     const QByteArray oldComment = *PropertyList::encodeBinaryText(QStringLiteral("old"));
     const auto beside = makeFile(
-        "._a.txt", test::mac::macAppleDouble(info, {{"com.apple.metadata:kMDItemFinderComment", oldComment}}, {}));
+        "._a.txt", test::mac::macAppleDouble(info, { { "com.apple.metadata:kMDItemFinderComment", oldComment } }, {}));
     setTimes(file, kAccess, kModify);
     if (!lock(file))
         GTEST_SKIP() << "this system does not let the test set the immutable flag (needs root and ext4)";
@@ -359,18 +359,14 @@ TEST_F(WriteBackTest, ALockedItemRefusesEveryEdit)
     hidden.setIsInvisible(true);
     auto dates = basicModel(file);
     dates.setLastModifiedDate(Date::fromNanoseconds(kModify + 1));
-    const bool refused[] = {
-        [&] { try { fs().updateFinderAttributes(*path(file), comment); } catch (const std::system_error&) { return true; } return false; }(),
-        [&] { try { fs().updateFinderAttributes(*path(file), flags); } catch (const std::system_error&) { return true; } return false; }(),
-        [&] { try { fs().updateBasicAttributes(*path(file), hidden); } catch (const std::system_error&) { return true; } return false; }(),
-        [&] { try { fs().updateBasicAttributes(*path(file), dates); } catch (const std::system_error&) { return true; } return false; }(),
-    };
+    EXPECT_THROW(fs().updateFinderAttributes(*path(file), comment), std::system_error);
+    EXPECT_THROW(fs().updateFinderAttributes(*path(file), flags), std::system_error);
+    EXPECT_THROW(fs().updateBasicAttributes(*path(file), hidden), std::system_error);
+    EXPECT_THROW(fs().updateBasicAttributes(*path(file), dates), std::system_error);
     const QByteArray after = readAll(beside);
     const auto modified = status(file).modified.nanosecondsSinceEpoch();
     ASSERT_TRUE(FileAttributes::setImmutable(file, false));
 
-    for (const bool r : refused)
-        EXPECT_TRUE(r);
     EXPECT_EQ(after, container);
     EXPECT_EQ(modified, kModify);
     EXPECT_EQ(Files::comment(*path(file)), QStringLiteral("old"));
