@@ -192,7 +192,8 @@ void writeFinderAttributes(const PathPtr& file, const AppleAttributeView& values
     const auto readBefore = values.extendedAttribute(
         QByteArray(AttributeNames::finderInfo.data(), qsizetype(AttributeNames::finderInfo.size())));
     try {
-        if (info == FinderInfo(readBefore.value_or(QByteArray())))
+        // A view's raw attributes follow a link; a link's own record is only ever edited field by field.
+        if (!now.status.isSymbolicLink() && info == FinderInfo(readBefore.value_or(QByteArray())))
             restoreFinderInfo(now, readBefore);
         else
             writeFinderInfo(now, info);

@@ -371,3 +371,16 @@ TEST_F(WriteBackTest, ALockedItemRefusesEveryEdit)
     EXPECT_EQ(modified, kModify);
     EXPECT_EQ(Files::comment(*path(file)), QStringLiteral("old"));
 }
+
+TEST_F(WriteBackTest, ALinkIsNeverGivenItsTargetsFinderInfo)
+{
+    REQUIRE_USER_XATTRS();
+    const auto target = makeFile("target");
+    setXattr(target, "user.com.apple.FinderInfo", QByteArray(32, '\0'));
+    const auto link = makeLink("link", "target");
+
+    auto model = appleModel(link);
+    model.setComments(QStringLiteral("about the link"));
+    EXPECT_NO_THROW(fs().updateFinderAttributes(*path(link), model));
+    EXPECT_EQ(xattr(target, "user.com.apple.FinderInfo"), QByteArray(32, '\0'));
+}
