@@ -80,8 +80,8 @@ bool take(EditableField field, const FieldValue& value, MutableBasicAttributes& 
         return assign<QString>(value, [&](const QString& v) { plan.newName = v.toUtf8(); });
     case F::icon:
         return assign<QString>(value, [&](const QString& v) { finder.setIcon(v); });
-    case F::tags:
-        return assign<FinderTagSet>(value, [&](const FinderTagSet& v) { finder.setTags(v); });
+    case F::tags: // no write for tags yet: logged as unhandled, never counted as applied
+        return false;
     case F::hiddenExtension:
         return assign<bool>(value, [&](bool v) { basic.setIsExtensionHidden(v); });
     case F::nameLocked:
@@ -219,25 +219,63 @@ private:
     }
 
     // The writes, in order: basic, Finder, owner and group, and the rename last, so that a failed
-    // rename leaves nothing else changed once the write-back has run.
+    // rename leaves nothing else changed once the write-back has run. A locked item refuses every
+    // other write, so an unlock comes before all of them and a lock after the rename.
     std::variant<PathPtr, Failure> write()
     {
-        try {
-            if (m_basic->hasChanges())
-                fs().updateBasicAttributes(*m_item, *m_basic);
-            if (m_finder->hasChanges())
-                fs().updateFinderAttributes(*m_item, *m_finder);
-        } catch (const std::system_error& e) {
-            return failure(e.code(), e.what());
-        } catch (const std::exception& e) {
-            return failure(std::make_error_code(std::errc::io_error), e.what());
-        }
+        const bool unlocks = m_finderBefore->isLocked() && !m_finder->isLocked();
+        const bool locks = !m_finderBefore->isLocked() && m_finder->isLocked();
+        if (auto failed = attemptWrite([&] {
+                if (unlocks)
+                    fs().updateFinderAttributes(*m_item, withLock(*m_finderBefore, false));
+                if (m_basic->hasChanges())
+                    fs().updateBasicAttributes(*m_item, *m_basic);
+                if (m_finder->hasChanges())
+                    fs().updateFinderAttributes(*m_item, locks ? withLock(*m_finder, false) : *m_finder);
+            }))
+            return *failed;
         if (m_owners.isNeeded()) {
             if (const Status set = m_setOwner(*m_item, m_owners.uid, m_owners.gid); !set)
                 return failure(set.error(), "cannot change the owner or group: " + set.error().message());
             m_ownersWritten = true;
         }
-        return m_plan.newName ? rename(*m_plan.newName) : PathPtr();
+        auto renamed = m_plan.newName ? rename(*m_plan.newName) : PathPtr();
+        if (locks && std::holds_alternative<PathPtr>(renamed))
+            return lock(std::get<PathPtr>(renamed));
+        return renamed;
+    }
+
+    static MutableAppleAttributes withLock(const MutableAppleAttributes& values, bool locked)
+    {
+        MutableAppleAttributes copy(values);
+        copy.setIsLocked(locked);
+        return copy;
+    }
+
+    template <class Write> static std::optional<Failure> attemptWrite(Write&& write)
+    {
+        try {
+            write();
+            return std::nullopt;
+        } catch (const std::system_error& e) {
+            return failure(e.code(), e.what());
+        } catch (const std::exception& e) {
+            return failure(std::make_error_code(std::errc::io_error), e.what());
+        }
+    }
+
+    // The last write. When it fails a rename is undone first, so that the write-back finds the
+    // item where it was.
+    std::variant<PathPtr, Failure> lock(const PathPtr& renamed)
+    {
+        const auto failed = attemptWrite([&] { fs().updateFinderAttributes(renamed ? *renamed : *m_item, *m_finder); });
+        if (!failed)
+            return renamed;
+        if (renamed)
+            if (const Status back = fs().move(*renamed, *m_item); !back)
+                APPLOG_ERROR("failed to rollback the rename. path={} destination={} error={}", text(*renamed),
+                    text(*m_item), back.error().message());
+        return *failed;
     }
 
     std::variant<PathPtr, Failure> rename(const QByteArray& name)

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <stdio.h> // renameat2
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -129,26 +130,87 @@ struct Existing {
     struct stat status;
 };
 
-// The whole file; none when nothing is there. Something that is no regular file is in the way.
-Result<std::optional<Existing>> readWhole(const QByteArray& path)
+Result<Existing> readOpen(int fd)
 {
-    const Fd fd(openForReading(path));
-    if (!fd.ok()) {
-        if (errno == ENOENT || errno == ENOTDIR)
-            return std::optional<Existing>();
-        return lastError(errno == ELOOP ? EEXIST : errno);
-    }
     Existing existing;
-    if (::fstat(fd.get(), &existing.status) != 0)
+    if (::fstat(fd, &existing.status) != 0)
         return lastError();
     if (!S_ISREG(existing.status.st_mode))
         return errorOf(std::errc::file_exists);
-    auto bytes = readAt(fd.get(), 0, existing.status.st_size);
+    auto bytes = readAt(fd, 0, existing.status.st_size);
     if (!bytes)
         return bytes.error();
     existing.bytes = std::move(bytes).value();
-    return std::optional<Existing>(std::move(existing));
+    return existing;
 }
+
+// An OFD lock on the whole file, waited for.
+bool lockWhole(int fd, short type)
+{
+    struct flock lock { };
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    return retryingEintr([&] { return ::fcntl(fd, F_OFD_SETLKW, &lock); }) == 0;
+}
+
+// Every edit of one container runs under a lock on the file at its path, and reads the file again
+// inside the lock. An edit replaces the file by renaming a new one over it, so the locked inode
+// leaves the path: whoever waited on it finds another file there once it gets the lock, lets it go
+// and locks the new one. Edits of the same file therefore form one queue, across threads (each
+// edit opens the file itself, and OFD locks belong to the open file) and across processes.
+// Where the file cannot be opened for writing (ours to rename over, but read-only), a write lock
+// is not possible: a shared OFD lock still waits for every writer holding the write lock, and
+// flock() queues such edits among themselves.
+class LockedContainer {
+public:
+    enum class State { locked, absent, moved };
+
+    State open(const QByteArray& path)
+    {
+        m_fd.reset(openNoAtime(path, O_RDWR));
+        const bool writable = m_fd.ok();
+        if (!writable && (errno == EACCES || errno == EPERM || errno == EROFS))
+            m_fd.reset(openNoAtime(path, O_RDONLY));
+        if (!m_fd.ok()) {
+            const int err = errno;
+            m_error = lastError(err == ELOOP ? EEXIST : err); // a link in its place is not a container
+            return err == ENOENT || err == ENOTDIR ? State::absent : State::locked;
+        }
+        struct stat st;
+        if (::fstat(m_fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+            m_error = errorOf(std::errc::file_exists); // something that is no container is in the way
+            return State::locked;
+        }
+        if (!writable)
+            (void)retryingEintr([&] { return ::flock(m_fd.get(), LOCK_EX); });
+        if (!lockWhole(m_fd.get(), writable ? F_WRLCK : F_RDLCK)) {
+            m_error = lastError();
+            return State::locked;
+        }
+        struct stat now;
+        if (::fstat(m_fd.get(), &st) != 0 || ::lstat(path.constData(), &now) != 0 || now.st_dev != st.st_dev
+            || now.st_ino != st.st_ino)
+            return State::moved;
+        return State::locked;
+    }
+
+    /// Set when open() could not open or lock the file.
+    const std::error_code& error() const { return m_error; }
+    int fd() const { return m_fd.get(); }
+
+private:
+    static int openNoAtime(const QByteArray& path, int mode)
+    {
+        const int flags = mode | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+        const int fd = retryingEintr([&] { return ::open(path.constData(), flags | O_NOATIME); });
+        if (fd >= 0 || errno != EPERM) // O_NOATIME is for the file's owner only
+            return fd;
+        return retryingEintr([&] { return ::open(path.constData(), flags); });
+    }
+
+    Fd m_fd;
+    std::error_code m_error;
+};
 
 // Into a place where nothing is, never replacing what came there meanwhile.
 Status placeNew(const QByteArray& from, const QByteArray& to)
@@ -297,18 +359,30 @@ AppleDoubleFile::Reading AppleDoubleFile::read(const QByteArray& filePath, std::
 
 Status AppleDoubleFile::edit(const QByteArray& filePath, const Change& change, std::optional<mode_t> modeForNew)
 {
-    // A file made by someone else between our look and our rename is edited in its turn.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        const auto existing = readWhole(filePath);
+    // The lock is taken again when the file was replaced while we waited, or when one made by
+    // someone else appeared between our look and our placing a new one.
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        LockedContainer container;
+        const auto state = container.open(filePath);
+        if (state == LockedContainer::State::moved)
+            continue;
+        if (state == LockedContainer::State::absent) {
+            if (!modeForNew)
+                return errorOf(std::errc::no_such_file_or_directory);
+            const Status done = replaceWith(filePath, std::nullopt, change, *modeForNew);
+            if (done || done.error() != std::errc::file_exists)
+                return done;
+            continue;
+        }
+        if (container.error())
+            return container.error();
+        auto existing = readOpen(container.fd());
         if (!existing)
             return existing.error();
-        if (!*existing && !modeForNew)
-            return errorOf(std::errc::no_such_file_or_directory);
-        const Status done = replaceWith(filePath, *existing, change, modeForNew.value_or(0644));
-        if (done || *existing || done.error() != std::errc::file_exists)
-            return done;
+        return replaceWith(
+            filePath, std::optional<Existing>(std::move(existing).value()), change, modeForNew.value_or(0644));
     }
-    return errorOf(std::errc::file_exists);
+    return errorOf(std::errc::resource_unavailable_try_again);
 }
 
 } // namespace quorvel

@@ -1,7 +1,8 @@
 // AppleDoubleFile: an AppleDouble container kept as a file, macOS's "._name" beside an item or
 // netatalk's ".AppleDouble/name". Reads one value without loading the whole file; an edit writes
 // the whole new container to a new file in the same folder and renames it over the old one, so a
-// crash never leaves half a file. Stateless; any thread. Errors are values; nothing here logs.
+// crash never leaves half a file; edits of one file wait for each other, in this process and in
+// others, so none undoes another. Stateless; any thread. Errors are values; nothing here logs.
 #pragma once
 
 #include "platform/AppleDouble.h"

@@ -8,6 +8,7 @@
 #include "platform/AppleDouble.h"
 #include "platform/AppleDoubleFile.h"
 #include "platform/Errors.h"
+#include "platform/FileStatus.h"
 #include "platform/ShareStreams.h"
 
 #include <sys/stat.h>
@@ -27,6 +28,7 @@ using Links = ExtendedAttributes::Links;
 
 constexpr std::string_view userPrefix = "user.";
 constexpr std::string_view applePrefix = "com.apple.";
+constexpr std::string_view xdgPrefix = "xdg.";
 
 std::atomic<ExtendedAttributes::ProblemReporter> problemReporter { nullptr };
 
@@ -113,6 +115,18 @@ Status removePlain(const QByteArray& path, const std::string& full, Links links)
 bool isAppleName(std::string_view name)
 {
     return name.size() > applePrefix.size() && name.substr(0, applePrefix.size()) == applePrefix;
+}
+
+// The desktop's copies of the Mac comment and tags follow them into "._name" where they go there,
+// so they are looked for there as well.
+bool isDesktopCopy(std::string_view name)
+{
+    return name.size() > xdgPrefix.size() && name.substr(0, xdgPrefix.size()) == xdgPrefix;
+}
+
+bool mayLiveElsewhere(std::string_view name)
+{
+    return isAppleName(name) || isDesktopCopy(name);
 }
 
 bool isUnsupported(const std::error_code& e)
@@ -291,6 +305,14 @@ Status editShare(Place place, const Item& item, const QByteArray* bytes)
     return next ? setPlain(item.path, full, *next, item.links) : Status(next.error());
 }
 
+// A value kept in a file beside the item is still the item's: a locked (immutable) item refuses
+// its change as the kernel refuses a change of the item's own attributes.
+Status refuseWhenLocked(const Item& item)
+{
+    const auto status = FileStatus::of(item.base(), FileStatus::Links::describe);
+    return status && status->immutable ? Status(errorOf(std::errc::operation_not_permitted)) : Status();
+}
+
 Status editFile(
     const QByteArray& file, std::string_view name, const QByteArray* bytes, std::optional<mode_t> modeForNew)
 {
@@ -306,8 +328,11 @@ Status editFile(
 // `bytes` null removes.
 Status writeAt(Place place, const Item& item, const Probe& found, std::string_view name, const QByteArray* bytes)
 {
-    if (place == Place::besideFile || place == Place::netatalkFile)
+    if (place == Place::besideFile || place == Place::netatalkFile) {
+        if (const Status locked = refuseWhenLocked(item); !locked)
+            return locked;
         return editFile(*found.file, name, bytes, std::nullopt);
+    }
     return editShare(place, item, bytes);
 }
 
@@ -319,6 +344,8 @@ Status writeBeside(const Item& item, std::string_view name, const QByteArray& by
     const auto file = AppleDoubleFile::besidePath(base);
     if (!file)
         return why;
+    if (const Status locked = refuseWhenLocked(item); !locked)
+        return locked;
     struct stat st;
     const mode_t mode = ::stat(base.constData(), &st) == 0 ? (st.st_mode & 0666) : 0644;
     return editFile(*file, name, &bytes, mode);
@@ -348,7 +375,7 @@ void ExtendedAttributes::setProblemReporter(ProblemReporter reporter)
 Result<std::optional<QByteArray>> ExtendedAttributes::get(const QByteArray& path, std::string_view name, Links links)
 {
     auto plain = getPlain(path, linuxName(name), links);
-    if ((plain && plain->has_value()) || !isAppleName(name) || (!plain && !isUnsupported(plain.error())))
+    if ((plain && plain->has_value()) || !mayLiveElsewhere(name) || (!plain && !isUnsupported(plain.error())))
         return plain;
     const Item item { path, links, plain.ok() };
     for (const Place place : placesFor(name, item.userXattrs)) {
@@ -363,7 +390,7 @@ Result<std::optional<std::int64_t>> ExtendedAttributes::length(
     const QByteArray& path, std::string_view name, Links links)
 {
     auto plain = lengthPlain(path, linuxName(name), links);
-    if ((plain && plain->has_value()) || !isAppleName(name) || (!plain && !isUnsupported(plain.error())))
+    if ((plain && plain->has_value()) || !mayLiveElsewhere(name) || (!plain && !isUnsupported(plain.error())))
         return plain;
     const Item item { path, links, plain.ok() };
     for (const Place place : placesFor(name, item.userXattrs)) {
@@ -377,11 +404,19 @@ Result<std::optional<std::int64_t>> ExtendedAttributes::length(
 Status ExtendedAttributes::set(const QByteArray& path, std::string_view name, const QByteArray& bytes, Links links)
 {
     const std::string full = linuxName(name);
-    if (!isAppleName(name))
+    if (!isAppleName(name)) // a desktop copy goes beside the item only with its original: setAlongside
         return setPlain(path, full, bytes, links);
     const auto plain = lengthPlain(path, full, links);
-    if (plain && plain->has_value())
-        return setPlain(path, full, bytes, links);
+    if (plain && plain->has_value()) {
+        const Status done = setPlain(path, full, bytes, links);
+        if (done || !cannotHoldAsAttribute(done.error()))
+            return done;
+        // Grown too big for an attribute: it moves into "._name", and the old value goes.
+        const Item item { path, links, true };
+        if (const Status moved = writeBeside(item, name, bytes, done.error()); !moved)
+            return moved;
+        return removePlain(path, full, links);
+    }
     if (!plain && !isUnsupported(plain.error()))
         return plain.error();
     const Item item { path, links, plain.ok() };
@@ -400,11 +435,37 @@ Status ExtendedAttributes::set(const QByteArray& path, std::string_view name, co
     return writeBeside(item, name, bytes, why);
 }
 
+Status ExtendedAttributes::setAlongside(
+    const QByteArray& path, std::string_view companion, std::string_view name, const QByteArray& bytes, Links links)
+{
+    const std::string full = linuxName(name);
+    const auto plain = lengthPlain(path, linuxName(companion), links);
+    if (plain && plain->has_value())
+        return setPlain(path, full, bytes, links);
+    if (!plain && !isUnsupported(plain.error()))
+        return plain.error();
+    const Item item { path, links, plain.ok() };
+    for (const Place place : { Place::besideFile, Place::netatalkFile }) {
+        const Probe p = probe(place, item, companion, AppleDoubleFile::Want::length);
+        if (!p.found)
+            continue;
+        if (const Status done = writeAt(place, item, p, name, &bytes); !done)
+            return done;
+        if (item.userXattrs) { // an older copy of its own would show instead
+            const Status removed = removePlain(path, full, links);
+            if (!removed && !errors::isNoAttribute(removed.error().value()))
+                return removed.error();
+        }
+        return {};
+    }
+    return lastError(ENODATA);
+}
+
 Status ExtendedAttributes::remove(const QByteArray& path, std::string_view name, Links links)
 {
     const std::string full = linuxName(name);
     const Status plain = removePlain(path, full, links);
-    if (!isAppleName(name)
+    if (!mayLiveElsewhere(name)
         || (!plain && !errors::isNoAttribute(plain.error().value()) && !isUnsupported(plain.error())))
         return plain;
     bool removed = plain.ok();
@@ -460,7 +521,7 @@ Result<QList<QByteArray>> ExtendedAttributes::names(const QByteArray& path, Link
         if (r.state == AppleDoubleFile::Reading::State::failed)
             report(*file, "cannot be read: " + r.error.message());
         for (const QByteArray& name : r.names) {
-            if (isAppleName(std::string_view(name.constData(), name.size())) && !result.contains(name))
+            if (mayLiveElsewhere(std::string_view(name.constData(), name.size())) && !result.contains(name))
                 result.append(name);
         }
     }

@@ -1,8 +1,8 @@
 // ExtendedAttributes: an item's extended attributes by their macOS name ("com.apple.FinderInfo"),
 // kept on Linux as the "user." attribute of that name. Stateless; any thread.
 // Absent (ENODATA) is a value, not an error; ENOTSUP and EPERM are errors, except that a
-// "com.apple.*" name on a file system without user attributes is read from (and written to)
-// "._name" instead.
+// "com.apple.*" name (or the desktop's "xdg.*" copy of one) on a file system without user
+// attributes is read from (and written to) "._name" instead.
 //
 // Where a "com.apple.*" attribute is not kept as a "user." attribute, the places Linux really keeps
 // Mac metadata stand in, read in this order, the first that holds the value answering (see
@@ -15,7 +15,9 @@
 // These fallbacks run only when the plain attribute is absent. Writing and removing go where the
 // value was found (removing takes it out of every place that holds it); a value found nowhere goes
 // to the "user." attribute, or, where the file system keeps no user attributes (or none that big),
-// into "._name" as macOS writes it. Other names keep the plain attribute alone.
+// into "._name" as macOS writes it; so does a value grown too big for its attribute. A locked
+// (immutable) item refuses changes to the values kept beside it. Other names keep the plain
+// attribute alone.
 #pragma once
 
 #include "platform/Result.h"
@@ -46,6 +48,11 @@ public:
     /// must be 32 bytes (EINVAL); a broken container is never rewritten (EBADMSG).
     static Status set(
         const QByteArray& path, std::string_view name, const QByteArray& bytes, Links links = Links::follow);
+    /// Writes `name` into the place that holds `companion`: the item's own attributes, or the
+    /// AppleDouble file it lives in (then any own attribute `name` goes). ENODATA when `companion`
+    /// is nowhere.
+    static Status setAlongside(const QByteArray& path, std::string_view companion, std::string_view name,
+        const QByteArray& bytes, Links links = Links::follow);
     /// Removes the attribute; ENODATA when it was not there. An AppleDouble file left holding
     /// nothing is removed with it.
     static Status remove(const QByteArray& path, std::string_view name, Links links = Links::follow);

@@ -52,15 +52,41 @@ void writeFinderInfo(const ItemSnapshot& now, const FinderInfo& wanted)
         .throwIfFailed("cannot save the Finder flags");
 }
 
+// Gives the item back exactly the record read before (none removes it), whatever its length.
+void restoreFinderInfo(const ItemSnapshot& now, const std::optional<QByteArray>& bytes)
+{
+    const QByteArray& path = now.file->url().path();
+    const auto current = ExtendedAttributes::get(path, AttributeNames::finderInfo, Links::describe);
+    if (current && *current == bytes)
+        return;
+    if (!bytes) {
+        const Status removed = ExtendedAttributes::remove(path, AttributeNames::finderInfo, Links::describe);
+        if (!removed && removed.error().value() != ENODATA)
+            removed.throwIfFailed("cannot save the Finder flags");
+        return;
+    }
+    ExtendedAttributes::set(path, AttributeNames::finderInfo, *bytes, Links::describe)
+        .throwIfFailed("cannot save the Finder flags");
+}
+
+// A folder's bytes 0-7 are its window's place, not codes: they are kept, and a code is refused.
+void refuseFolderCode(const std::optional<QString>& wanted, const char* what)
+{
+    if (wanted)
+        fail(std::errc::is_a_directory, std::string("folders have no ") + what);
+}
+
 // The code to store for an edited code text: none when it is unchanged.
 std::optional<std::uint32_t> codeToWrite(const std::optional<QString>& wanted, std::uint32_t current,
                                          bool isFolder, const char* what)
 {
+    if (isFolder) {
+        refuseFolderCode(wanted, what);
+        return std::nullopt;
+    }
     const std::optional<QString> currentText = FourCharCode{current}.string();
     if (wanted == currentText)
         return std::nullopt;
-    if (isFolder)
-        fail(std::errc::is_a_directory, std::string("folders have no ") + what);
     if (!wanted)
         return 0u;
     const auto code = FourCharCode::fromText(*wanted);
@@ -68,6 +94,22 @@ std::optional<std::uint32_t> codeToWrite(const std::optional<QString>& wanted, s
         fail(std::errc::invalid_argument,
              std::string("the ") + what + " \"" + wanted->toStdString() + "\" cannot be stored as four characters");
     return code->value;
+}
+
+// The desktop's plain copy goes where the comment went. It is only a copy: when it cannot be
+// written the comment still stands, and an older copy is taken away rather than left claiming
+// the old comment.
+void mirrorComment(const FileUrl& url, const QByteArray& text)
+{
+    const QByteArray& path = url.path();
+    const Status copied
+        = ExtendedAttributes::setAlongside(path, AttributeNames::finderComment, AttributeNames::xdgComment, text);
+    if (copied)
+        return;
+    const Status removed = ExtendedAttributes::remove(path, AttributeNames::xdgComment);
+    APPLOG_WARNING("comment written without its desktop copy. path={} error={} old copy {}", url.path().toStdString(),
+        copied.error().message(),
+        removed || removed.error().value() == ENODATA ? "none" : "kept: " + removed.error().message());
 }
 
 } // namespace
@@ -120,7 +162,7 @@ void writeFinderComment(const FileUrl& url, const std::optional<QString>& text)
     if (!plist)
         fail(std::errc::invalid_argument, "the comment cannot be stored");
     setExtendedAttribute(url, *plist, AttributeNames::finderComment);
-    setExtendedAttribute(url, text->toUtf8(), AttributeNames::xdgComment);
+    mirrorComment(url, text->toUtf8());
 }
 
 void writeFinderAttributes(const PathPtr& file, const AppleAttributeView& values)
@@ -145,8 +187,16 @@ void writeFinderAttributes(const PathPtr& file, const AppleAttributeView& values
         info.setCreatorCode(*creator);
     info.setFlag(FinderInfo::stationery, values.isStationary());
     info.setFlag(FinderInfo::nameLocked, values.isNameLocked());
+    // A model whose Finder fields are those of the record it was read from gives back that record
+    // byte for byte: writing back after a failed apply restores a short or all-zero record as it was.
+    const auto readBefore = values.extendedAttribute(
+        QByteArray(AttributeNames::finderInfo.data(), qsizetype(AttributeNames::finderInfo.size())));
     try {
-        writeFinderInfo(now, info);
+        // A view's raw attributes follow a link; a link's own record is only ever edited field by field.
+        if (!now.status.isSymbolicLink() && info == FinderInfo(readBefore.value_or(QByteArray())))
+            restoreFinderInfo(now, readBefore);
+        else
+            writeFinderInfo(now, info);
     } catch (const std::system_error& e) {
         APPLOG_ERROR("failed to save attributes. path={} error={}", file->description().toStdString(), e.what());
         throw;

@@ -1,5 +1,7 @@
 #include "utilities/MutableAttributes.h"
 
+#include "utilities/UrlExtendedAttributes.h"
+
 namespace quorvel {
 
 MutableBasicAttributes::MutableBasicAttributes(const BasicAttributeView& from)
@@ -30,8 +32,19 @@ MutableAppleAttributes::MutableAppleAttributes(const AppleAttributeView& from)
       m_isPackage(from.isPackage()),
       m_lastBackupDate(from.lastBackupDate()),
       m_dataSize(from.dataSize()),
-      m_resourceSize(from.resourceSize())
+      m_resourceSize(from.resourceSize()),
+      m_finderInfo(from.extendedAttribute(finderInfoKey()))
 {
+}
+
+QByteArray MutableAppleAttributes::finderInfoKey()
+{
+    return QByteArray(AttributeNames::finderInfo.data(), qsizetype(AttributeNames::finderInfo.size()));
+}
+
+std::optional<QByteArray> MutableAppleAttributes::extendedAttribute(const QByteArray& named) const
+{
+    return named == finderInfoKey() ? m_finderInfo : std::nullopt;
 }
 
 } // namespace quorvel

@@ -66,9 +66,10 @@ public:
     std::optional<Date> lastBackupDate() const override { return m_lastBackupDate; }
     FileSize dataSize() const override { return m_dataSize; }
     std::optional<FileSize> resourceSize() const override { return m_resourceSize; }
-    /// The model keeps no extended attributes.
-    bool hasExtendedAttribute(const QByteArray&) const override { return false; }
-    std::optional<QByteArray> extendedAttribute(const QByteArray&) const override { return std::nullopt; }
+    /// Of the extended attributes the model keeps only the FinderInfo bytes it was copied from, as
+    /// they were (any length, or none), so that writing the unedited model back restores them.
+    bool hasExtendedAttribute(const QByteArray& named) const override { return extendedAttribute(named).has_value(); }
+    std::optional<QByteArray> extendedAttribute(const QByteArray& named) const override;
     std::shared_ptr<HfsResourceFork> resourceFork() const override { return nullptr; }
 
     void setComments(std::optional<QString> v) { m_comments = std::move(v); m_hasChanges = true; }
@@ -97,7 +98,10 @@ private:
     std::optional<Date> m_lastBackupDate;
     FileSize m_dataSize;
     std::optional<FileSize> m_resourceSize;
+    std::optional<QByteArray> m_finderInfo;
     bool m_hasChanges = false;
+
+    static QByteArray finderInfoKey();
 };
 
 /// The POSIX model: all settable, no change mark, no copy from a view.

@@ -2,6 +2,8 @@
 #include "info_window/AcceptChanges.h"
 #include "info_window/InfoWindowEvent.h"
 #include "info_window/InfoWindowState.h"
+#include "platform/FileAttributes.h"
+#include "platform/FileStatus.h"
 #include "platform/Ownership.h"
 #include "store/Store.h"
 
@@ -505,4 +507,115 @@ TEST_F(AcceptChangesTest, SaveAndCloseClosesOnTheMainThread)
 
     EXPECT_TRUE(waitUntil([&] { return closedOnMain != 0; }));
     EXPECT_EQ(closedOnMain, 1);
+}
+
+namespace {
+
+bool isLocked(const QByteArray& path)
+{
+    const auto status = FileStatus::of(path);
+    return status && status->immutable;
+}
+
+/// Unlocks what the test locked, so that the temporary folder can go.
+struct Unlocker {
+    std::vector<QByteArray> paths;
+    ~Unlocker()
+    {
+        for (const auto& p : paths)
+            (void)FileAttributes::setImmutable(p, false);
+    }
+};
+
+} // namespace
+
+// Locked, the item refuses every other write: an apply that unlocks it unlocks first, one that
+// locks it locks last (after the rename), and one that leaves it locked changes nothing.
+TEST_F(AcceptChangesTest, LockingAndUnlockingFrameTheOtherWrites)
+{
+    const auto item = preparedFile();
+    Unlocker unlock { { at("doc.txt"), at("renamed.txt") } };
+    if (!FileAttributes::setImmutable(at("doc.txt"), true))
+        GTEST_SKIP() << "this system does not let the test set the immutable flag (needs root and ext4)";
+
+    const auto stays = storeShowing(item, { { EditableField::modified, Date::fromNanoseconds(kModified + 1) } });
+    stays->perform(AcceptChanges {});
+    EXPECT_TRUE(stateOf(stays).hasChanges()) << "a locked item refuses the date";
+    EXPECT_EQ(facts(at("doc.txt")).modified, kModified);
+    EXPECT_TRUE(isLocked(at("doc.txt")));
+
+    const auto unlocking = storeShowing(item,
+        { { EditableField::fileLocked, false }, { EditableField::modified, Date::fromNanoseconds(kModified + 2) } });
+    unlocking->perform(AcceptChanges {});
+    EXPECT_FALSE(stateOf(unlocking).hasChanges());
+    EXPECT_FALSE(isLocked(at("doc.txt")));
+    EXPECT_EQ(facts(at("doc.txt")).modified, kModified + 2);
+
+    const auto locking = storeShowing(item,
+        { { EditableField::fileLocked, true }, { EditableField::modified, Date::fromNanoseconds(kModified + 3) },
+            { EditableField::name, QStringLiteral("renamed.txt") } });
+    locking->perform(AcceptChanges {});
+    EXPECT_FALSE(stateOf(locking).hasChanges());
+    EXPECT_FALSE(existsNoFollow(at("doc.txt")));
+    EXPECT_TRUE(isLocked(at("renamed.txt")));
+    EXPECT_EQ(facts(at("renamed.txt")).modified, kModified + 3);
+}
+
+TEST_F(AcceptChangesTest, AFailedApplyGivesBackTheFinderInfoBytesAsTheyWere)
+{
+    REQUIRE_USER_XATTRS();
+    const QByteArray kinds[] = { QByteArray("TEXTttxt\0\0\0\0\0\0\0\x05", 16), QByteArray(32, '\0') };
+    for (const auto& info : kinds) {
+        SCOPED_TRACE(info.toHex().toStdString());
+        const auto item = preparedFile();
+        setXattr(at("doc.txt"), finderInfoName, info);
+        makeFile("taken.txt");
+        const auto store = storeShowing(item,
+            { { EditableField::stationary, true }, { EditableField::invisible, true },
+                { EditableField::name, QStringLiteral("taken.txt") } });
+
+        store->perform(AcceptChanges {});
+
+        EXPECT_TRUE(stateOf(store).hasChanges()) << "the rename fails";
+        EXPECT_EQ(xattr(at("doc.txt"), finderInfoName), info);
+        ASSERT_EQ(::unlink(at("doc.txt").constData()), 0);
+        ASSERT_EQ(::unlink(at("taken.txt").constData()), 0);
+    }
+}
+
+TEST_F(AcceptChangesTest, ATagEditHasNoWriteYetAndIsLoggedAsUnhandled)
+{
+    const auto item = preparedFile();
+    const FileFacts before = facts(at("doc.txt"));
+    const auto store
+        = storeShowing(item, { { EditableField::tags, FinderTagSet { FinderTag { QStringLiteral("Home"), std::nullopt } } } });
+    LogCapture log;
+
+    store->perform(AcceptChanges {});
+
+    EXPECT_TRUE(m_fs->writes.empty());
+    EXPECT_EQ(facts(at("doc.txt")), before);
+    EXPECT_TRUE(log.contains("[warning] unhandled update. item=" + at("doc.txt").toStdString() + " field=tags value="));
+}
+
+TEST_F(AcceptChangesTest, ALockThatFailsAfterTheRenameUndoesTheRenameAndWritesBack)
+{
+    const auto item = preparedFile();
+    const FileFacts before = facts(at("doc.txt"));
+    m_fs->failing = { { "updateFinderAttributes", { 2 } } };
+    const auto store = storeShowing(item,
+        { { EditableField::fileLocked, true }, { EditableField::modified, Date::fromNanoseconds(kModified + 1) },
+            { EditableField::name, QStringLiteral("renamed.txt") } });
+    LogCapture log;
+
+    store->perform(AcceptChanges {});
+
+    EXPECT_EQ(m_fs->writes,
+        (Writes { "updateBasicAttributes", "updateFinderAttributes", "move", "updateFinderAttributes", "move",
+            "updateBasicAttributes", "updateFinderAttributes" }));
+    EXPECT_TRUE(stateOf(store).hasChanges());
+    EXPECT_FALSE(existsNoFollow(at("renamed.txt")));
+    EXPECT_EQ(facts(at("doc.txt")), before);
+    EXPECT_FALSE(isLocked(at("doc.txt")));
+    EXPECT_TRUE(log.contains("err=updateFinderAttributes call 2 refused"));
 }

@@ -337,8 +337,10 @@ TEST_F(NoUserAttributes, ABrokenFileIsNeverRewritten)
 TEST_F(NoUserAttributes, OtherNamesKeepThePlainAttributeAlone)
 {
     const QByteArray item = makeRamFile("item");
+    EXPECT_TRUE(errors::isUnsupported(ExtendedAttributes::set(item, "org.example.note", "x").error().value()));
+    EXPECT_TRUE(errors::isUnsupported(ExtendedAttributes::get(item, "org.example.note").error().value()));
+    // The desktop's copy of the comment goes beside the item only with the comment itself.
     EXPECT_TRUE(errors::isUnsupported(ExtendedAttributes::set(item, "xdg.comment", "x").error().value()));
-    EXPECT_TRUE(errors::isUnsupported(ExtendedAttributes::get(item, "xdg.comment").error().value()));
     EXPECT_EQ(namesIn(m_folder), QList<QByteArray> { "item" });
 }
 

@@ -3,12 +3,14 @@
 
 #include "platform/FileAttributes.h"
 #include "platform/FileStatus.h"
+#include "platform/PropertyList.h"
 #include "utilities/FileSystems.h"
 #include "utilities/FileSystem.h"
 #include "utilities/Files.h"
 #include "utilities/MutableAttributes.h"
 
 #include "support/LogCapture.h"
+#include "support/MacContainers.h"
 #include "support/TempTree.h"
 
 using namespace quorvel;
@@ -309,4 +311,118 @@ TEST_F(WriteBackTest, ADateTheFileSystemCannotKeepIsAnErrorNotAQuietLimit)
     auto model = basicModel(file);
     model.setLastModifiedDate(year3000);
     EXPECT_THROW(fs().updateBasicAttributes(*path(file), model), std::system_error);
+}
+
+TEST_F(WriteBackTest, AFoldersWindowRectangleIsKeptAndNeverReadAsCodes)
+{
+    REQUIRE_USER_XATTRS();
+    const auto folder = makeFolder("Folder");
+    QByteArray info(32, '\0');
+    info.replace(0, 8, QByteArray("\x00\x28\x00\x30\x01\x90\x02\x58", 8)); // top, left, bottom, right
+    setXattr(folder, "user.com.apple.FinderInfo", info);
+
+    auto model = appleModel(folder);
+    EXPECT_FALSE(model.typeCode().has_value());
+    EXPECT_FALSE(model.creatorCode().has_value());
+    model.setComments(QStringLiteral("projects"));
+    model.setIsNameLocked(true);
+    EXPECT_NO_THROW(fs().updateFinderAttributes(*path(folder), model));
+
+    EXPECT_EQ(Files::comment(*path(folder)), QStringLiteral("projects"));
+    QByteArray expected = info;
+    expected[8] = char(0x10); // name locked
+    EXPECT_EQ(xattr(folder, "user.com.apple.FinderInfo"), expected);
+
+    auto coded = appleModel(folder);
+    coded.setTypeCode(QStringLiteral("TEXT"));
+    EXPECT_THROW(fs().updateFinderAttributes(*path(folder), coded), std::system_error) << "folders have no codes";
+    EXPECT_EQ(xattr(folder, "user.com.apple.FinderInfo"), expected);
+}
+
+// What was read before an edit is what a write-back restores, byte for byte: a short record, an
+// all-zero one, or none.
+TEST_F(WriteBackTest, WritingBackTheModelReadBeforeRestoresTheExactBytes)
+{
+    REQUIRE_USER_XATTRS();
+    struct Case {
+        const char* label;
+        std::optional<QByteArray> info;
+    };
+    const Case cases[] = {
+        { "sixteenBytes", QByteArray("TEXTttxt\x00\x00\x00\x00\x00\x00\x00\x07", 16) },
+        { "allZero", QByteArray(32, '\0') },
+        { "longer", QByteArray("TEXTttxt", 8).leftJustified(40, '\x01') },
+        { "none", std::nullopt },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const auto file = makeFile(c.label);
+        if (c.info)
+            setXattr(file, "user.com.apple.FinderInfo", *c.info);
+        const auto before = appleModel(file);
+        const auto basicBefore = basicModel(file);
+
+        auto changed = appleModel(file);
+        changed.setIsStationary(true);
+        changed.setTypeCode(QStringLiteral("APPL"));
+        fs().updateFinderAttributes(*path(file), changed);
+        auto hidden = basicModel(file);
+        hidden.setIsInvisible(true);
+        fs().updateBasicAttributes(*path(file), hidden);
+        ASSERT_NE(xattr(file, "user.com.apple.FinderInfo"), c.info);
+
+        MutableBasicAttributes restoring(basicBefore);
+        restoring.setLastModifiedDate(restoring.lastModifiedDate());
+        fs().updateBasicAttributes(*path(file), restoring);
+        fs().updateFinderAttributes(*path(file), before);
+        EXPECT_EQ(xattr(file, "user.com.apple.FinderInfo"), c.info);
+    }
+}
+
+// A locked item refuses every edit, wherever the value lives: its own attributes, its dates, and
+// the values kept in its "._name".
+TEST_F(WriteBackTest, ALockedItemRefusesEveryEdit)
+{
+    const auto file = makeFile("a.txt", "x");
+    const QByteArray info = QByteArray("TEXTttxt", 8).leftJustified(32, '\0');
+    const QByteArray oldComment = *PropertyList::encodeBinaryText(QStringLiteral("old"));
+    const auto beside = makeFile(
+        "._a.txt", test::mac::macAppleDouble(info, { { "com.apple.metadata:kMDItemFinderComment", oldComment } }, {}));
+    setTimes(file, kAccess, kModify);
+    if (!lock(file))
+        GTEST_SKIP() << "this system does not let the test set the immutable flag (needs root and ext4)";
+    const QByteArray container = readAll(beside);
+
+    auto comment = appleModel(file);
+    comment.setComments(QStringLiteral("x"));
+    auto flags = appleModel(file);
+    flags.setIsStationary(true);
+    auto hidden = basicModel(file);
+    hidden.setIsInvisible(true);
+    auto dates = basicModel(file);
+    dates.setLastModifiedDate(Date::fromNanoseconds(kModify + 1));
+    EXPECT_THROW(fs().updateFinderAttributes(*path(file), comment), std::system_error);
+    EXPECT_THROW(fs().updateFinderAttributes(*path(file), flags), std::system_error);
+    EXPECT_THROW(fs().updateBasicAttributes(*path(file), hidden), std::system_error);
+    EXPECT_THROW(fs().updateBasicAttributes(*path(file), dates), std::system_error);
+    const QByteArray after = readAll(beside);
+    const Date modified = status(file).modified;
+    ASSERT_TRUE(FileAttributes::setImmutable(file, false));
+
+    EXPECT_EQ(after, container);
+    EXPECT_EQ(modified, Date::fromNanoseconds(kModify));
+    EXPECT_EQ(Files::comment(*path(file)), QStringLiteral("old"));
+}
+
+TEST_F(WriteBackTest, ALinkIsNeverGivenItsTargetsFinderInfo)
+{
+    REQUIRE_USER_XATTRS();
+    const auto target = makeFile("target");
+    setXattr(target, "user.com.apple.FinderInfo", QByteArray(32, '\0'));
+    const auto link = makeLink("link", "target");
+
+    auto model = appleModel(link);
+    model.setComments(QStringLiteral("about the link"));
+    EXPECT_NO_THROW(fs().updateFinderAttributes(*path(link), model));
+    EXPECT_EQ(xattr(target, "user.com.apple.FinderInfo"), QByteArray(32, '\0'));
 }

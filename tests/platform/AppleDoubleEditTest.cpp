@@ -1,0 +1,130 @@
+// Edits of one "._name" by several writers at once, and edits refused because the item is locked.
+#include "platform/AppleDoubleFile.h"
+#include "platform/ExtendedAttributes.h"
+#include "platform/FileAttributes.h"
+
+#include "support/MacContainers.h"
+#include "support/TempTree.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace quorvel {
+namespace {
+
+namespace mac = test::mac;
+
+constexpr int kRounds = 150;
+
+std::string attributeName(const std::string& writer)
+{
+    return "com.apple.quorvel.test." + writer;
+}
+
+QByteArray valueOf(const std::string& writer, int round)
+{
+    return QByteArray::fromStdString(writer + " round " + std::to_string(round));
+}
+
+// Writes its own attribute kRounds times; the number of writes that failed.
+int writeRounds(const QByteArray& item, const std::string& writer)
+{
+    int failed = 0;
+    for (int round = 0; round < kRounds; ++round)
+        if (!ExtendedAttributes::set(item, attributeName(writer), valueOf(writer, round)))
+            ++failed;
+    return failed;
+}
+
+class AppleDoubleEditTest : public test::TempTree {
+protected:
+    void SetUp() override
+    {
+        TempTree::SetUp();
+        m_folder = makeFolder("ram");
+        m_mount = std::make_unique<mac::ScopedMount>(m_folder, "ramfs");
+        if (!m_mount->mounted())
+            GTEST_SKIP() << "cannot mount a ramfs here (needs root)";
+    }
+    void TearDown() override
+    {
+        m_mount.reset();
+        TempTree::TearDown();
+    }
+
+    QByteArray m_folder;
+    std::unique_ptr<mac::ScopedMount> m_mount;
+};
+
+// On a ramfs every value lives in "._item": each writer's last value must survive the others.
+TEST_F(AppleDoubleEditTest, ConcurrentWritersOfOneFileNeverUndoEachOther)
+{
+    const QByteArray item = makeFile("ram/item");
+    const std::vector<std::string> threads { "first", "second", "third" };
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        ::_exit(writeRounds(item, "child") == 0 ? 0 : 1);
+
+    std::atomic<int> failed { 0 };
+    std::vector<std::thread> running;
+    for (const auto& writer : threads)
+        running.emplace_back([&, writer] { failed += writeRounds(item, writer); });
+    for (auto& t : running)
+        t.join();
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+
+    EXPECT_EQ(failed, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child process's writes failed";
+    for (const char* writer : { "first", "second", "third", "child" }) {
+        SCOPED_TRACE(writer);
+        const auto got = ExtendedAttributes::get(item, attributeName(writer));
+        ASSERT_TRUE(got);
+        EXPECT_EQ(*got, valueOf(writer, kRounds - 1));
+    }
+    const QStringList left = QDir(QFile::decodeName(m_folder))
+                                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    EXPECT_EQ(left, (QStringList { "._item", "item" })) << "no temporary file left";
+}
+
+// A value kept in "._item" is the item's own: an immutable item refuses to change it, as the
+// kernel refuses the item's own attributes.
+class AppleDoubleLockedItem : public test::TempTree { };
+
+TEST_F(AppleDoubleLockedItem, RefusesEditsOfValuesKeptBesideIt)
+{
+    const QByteArray item = makeFile("item", "contents");
+    const QByteArray beside = at("._item");
+    const QByteArray info = QByteArray("TEXTttxt", 8).leftJustified(32, '\0');
+    const QByteArray container = mac::macAppleDouble(info, { { "com.apple.quorvel.test.note", "kept" } }, {});
+    ASSERT_TRUE(mac::writeFile(beside, container));
+    if (!FileAttributes::setImmutable(item, true))
+        GTEST_SKIP() << "this system does not let the test set the immutable flag (needs root and ext4)";
+
+    const auto set = ExtendedAttributes::set(item, "com.apple.quorvel.test.note", "changed");
+    const auto setInfo = ExtendedAttributes::set(item, "com.apple.FinderInfo", QByteArray(32, 'x'));
+    const auto removed = ExtendedAttributes::remove(item, "com.apple.FinderInfo");
+    const auto added = ExtendedAttributes::set(item, "com.apple.quorvel.test.other", "new");
+    const QByteArray after = readAll(beside);
+    ASSERT_TRUE(FileAttributes::setImmutable(item, false));
+
+    for (const auto* status : { &set, &setInfo, &removed, &added }) {
+        ASSERT_FALSE(*status);
+        EXPECT_EQ(status->error(), std::errc::operation_not_permitted);
+    }
+    EXPECT_EQ(after, container);
+}
+
+} // namespace
+} // namespace quorvel
