@@ -739,7 +739,10 @@ Result<bool> holdsMountPoint(const QByteArray& canonicalFolder)
     const QByteArray below = canonicalFolder == "/" ? QByteArray("/") : canonicalFolder + '/';
     for (const QByteArray& line : mounts.readAll().split('\n')) {
         const QList<QByteArray> fields = line.split(' ');
-        if (fields.size() > 4 && unescapedMountPoint(fields[4]).startsWith(below))
+        if (fields.size() <= 4)
+            continue;
+        const QByteArray point = unescapedMountPoint(fields[4]);
+        if (point == canonicalFolder || point.startsWith(below))
             return true;
     }
     return false;

@@ -70,7 +70,7 @@ private:
 /// made, whose folders may already carry a read-only mode.
 Status removeTree(int dir, const QByteArray& name, bool makeWritable);
 
-/// True when a mount point lies anywhere below the folder (given as a canonical path).
+/// True when the folder (given as a canonical path) is a mount point or one lies anywhere below it.
 Result<bool> holdsMountPoint(const QByteArray& canonicalFolder);
 
 } // namespace quorvel

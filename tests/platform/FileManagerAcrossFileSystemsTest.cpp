@@ -472,10 +472,14 @@ TEST_F(AcrossFileSystems, AFolderHoldingAnotherVolumeIsNotMovedAcross)
     ASSERT_TRUE(FileManager::createFile(inner + "/precious"));
 
     const Status moved = FileManager::move(source + "/folder", at("moved"));
+    const Status movedVolume = FileManager::move(inner, at("volume"));
+    const bool precious = existsNoFollow(inner + "/precious");
     ::umount2(inner.constData(), 0);
 
     ASSERT_FALSE(moved);
     EXPECT_EQ(moved.error(), std::errc::device_or_resource_busy);
+    EXPECT_EQ(movedVolume.error(), std::errc::device_or_resource_busy) << "the mount point itself";
+    EXPECT_TRUE(precious);
     EXPECT_FALSE(existsNoFollow(at("moved")));
     EXPECT_EQ(sorted(FileManager::list(root()).value()), QList<QByteArray>({"source"}));
     EXPECT_TRUE(existsNoFollow(source + "/folder/a"));
