@@ -154,6 +154,7 @@ class FolderStack {
 public:
     bool empty() const { return m_frames.empty(); }
     Frame& top() { return m_frames.back(); }
+    Frame& at(std::size_t index) { return m_frames[index]; }
     std::size_t size() const { return m_frames.size(); }
     const std::vector<Frame>& frames() const { return m_frames; }
 
@@ -626,11 +627,26 @@ private:
         return {};
     }
 
-    // After the contents, which move the times. The parent is always among the open frames.
+    // The folder that holds the innermost one in the copy, where its "._name" goes; opened again
+    // when the walk went deep enough to close it.
+    Result<int> destinationParent()
+    {
+        if (m_stack.size() < 2)
+            return m_dstDir;
+        Frame& parent = m_stack.at(m_stack.size() - 2);
+        if (const Status open = reopenThroughParent(parent.dst, m_stack.top().dst, parent.dstId); !open)
+            return open.error();
+        return parent.dst.get();
+    }
+
+    // After the contents, which move the times.
     Status leave()
     {
+        const auto parent = destinationParent();
+        if (!parent)
+            return parent.error();
         Frame& frame = m_stack.top();
-        const Side side {m_stack.size() > 1 ? m_stack.frames()[m_stack.size() - 2].dst.get() : m_dstDir, frame.side};
+        const Side side {*parent, frame.side};
         if (const Status done = finishFromSource(frame.src.get(), frame.dst.get(), frame.srcStat, side); !done)
             return done;
         if (const Status done = made(frame.dst.get(), frame.src.get()); !done)

@@ -526,5 +526,27 @@ TEST_F(AcrossFileSystems, DeepTreesAreMovedAcrossWithoutRecursion)
     EXPECT_TRUE(removed) << removed.error().message();
 }
 
+// Deeper than the folders the walk keeps open: each folder's "._name" still finds its parent.
+TEST_F(AcrossFileSystems, EveryFolderOfADeepTreeKeepsItsMetadataOnAVolumeWithoutAttributes)
+{
+    REQUIRE_USER_XATTRS();
+    MOUNT_OR_SKIP(ram, mountAt("ram", "ramfs"));
+    QByteArray path = at("deep");
+    for (int level = 0; level < 40; ++level) {
+        ASSERT_EQ(::mkdir(path.constData(), 0755), 0);
+        setXattr(path, "user.com.apple.FinderInfo", level % 2 ? kInfo : kOtherInfo);
+        path += '/' + QByteArray(kLevel);
+    }
+    ASSERT_TRUE(FileManager::copy(at("deep"), ram + "/deep"));
+    QByteArray copy = ram + "/deep";
+    for (int level = 0; level < 40; ++level) {
+        SCOPED_TRACE(level);
+        const auto info = ExtendedAttributes::get(copy, "com.apple.FinderInfo");
+        ASSERT_TRUE(info && *info);
+        EXPECT_EQ(**info, level % 2 ? kInfo : kOtherInfo);
+        copy += '/' + QByteArray(kLevel);
+    }
+}
+
 } // namespace
 } // namespace quorvel
