@@ -16,6 +16,7 @@
 #include "platform/AppleDoubleFile.h"
 #include "platform/Errors.h"
 #include "platform/TreeCopy.h"
+#include "platform/TreeWalk.h"
 #include "platform/UniqueFd.h"
 
 #include <dirent.h>
