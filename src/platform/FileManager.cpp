@@ -1,35 +1,36 @@
 // FileManager over POSIX calls on raw-byte paths. Nothing is ever replaced or merged into, and a
-// failed copy leaves nothing of itself behind (DESIGN.md, "Moving, copying, renaming").
+// failed copy leaves nothing of itself behind (DESIGN.md, "Moving, copying, renaming"). The walks
+// over whole trees live in TreeCopy.
 //
 // Parts of this file:
-//   1. Helpers: an owned fd, a folder reader, sized reads, path text
-//   2. exists, isFolder, createFile, createFolders
-//   3. list
-//   4. remove: recursive, relative to folder fds, never following links
-//   5. copy: the guards, one copier per kind of item, metadata last, cleanup on failure
-//   6. move: rename without replacing, its fallbacks, the copy across file systems
-//   7. The item's "._name", carried along by copy, move and remove
+//   1. Helpers: opening, a folder reader, path text
+//   2. exists, isFolder, createFile, createFolders, list
+//   3. The calls' shared guards: NUL bytes, taken names, a copy into itself
+//   4. Renaming without replacing, and its fallbacks
+//   5. Copying into place: temporary names, then renames that replace nothing
+//   6. Moving across file systems; the item's "._name"
+//   7. remove, copy, move, appleDoublePath
 
 #include "platform/FileManager.h"
 
 #include "platform/AppleDoubleFile.h"
 #include "platform/Errors.h"
+#include "platform/TreeCopy.h"
+#include "platform/TreeWalk.h"
 #include "platform/UniqueFd.h"
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h> // renameat2
+#include <sys/random.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
-#include <algorithm>
+#include <atomic>
 #include <cstdlib>
-#include <cstring>
+#include <ctime>
 #include <memory>
-#include <set>
 #include <utility>
-#include <vector>
 
 namespace quorvel {
 
@@ -102,26 +103,6 @@ private:
     DIR* m_dir;
 };
 
-// Calls read(buffer, size) with the size it first reports, and again when the value grew (ERANGE).
-template <class Read>
-Result<QByteArray> readSized(Read&& read)
-{
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        const ssize_t size = retryingEintr([&] { return read(nullptr, 0); });
-        if (size <= 0)
-            return size == 0 ? Result<QByteArray>(QByteArray()) : Result<QByteArray>(lastError());
-        QByteArray buf(static_cast<qsizetype>(size), '\0');
-        const ssize_t got = retryingEintr([&] { return read(buf.data(), static_cast<size_t>(size)); });
-        if (got >= 0) {
-            buf.resize(static_cast<qsizetype>(got));
-            return buf;
-        }
-        if (errno != ERANGE)
-            return lastError();
-    }
-    return lastError(ERANGE);
-}
-
 QByteArray withoutTrailingSlashes(const QByteArray& path)
 {
     qsizetype end = path.size();
@@ -149,312 +130,18 @@ Result<QByteArray> canonical(const QByteArray& path)
     return QByteArray(real.get());
 }
 
-struct FileId {
-    dev_t device;
-    ino_t inode;
-    auto operator<=>(const FileId&) const = default;
-};
+// ---- 3. Guards ---------------------------------------------------------------------------------
 
-FileId idOf(const struct stat& st)
+// No system call takes a path with a NUL byte whole: it would act on the part before it.
+bool holdsNul(const QByteArray& path)
 {
-    return {st.st_dev, st.st_ino};
+    return path.contains('\0');
 }
 
-// ---- 4. remove (before copy, which cleans up with it) -----------------------------------------
-
-Status removeAt(int dir, const char* name, bool isFolder, bool makeWritable);
-
-bool entryIsFolder(int dir, const dirent& entry, bool& known)
+QByteArray nameOf(const QByteArray& path)
 {
-    known = true;
-    if (entry.d_type != DT_UNKNOWN)
-        return entry.d_type == DT_DIR;
-    struct stat st;
-    known = retryingEintr([&] { return ::fstatat(dir, entry.d_name, &st, AT_SYMLINK_NOFOLLOW); }) == 0;
-    return known && S_ISDIR(st.st_mode);
-}
-
-// Removes every entry, going on past failures so that as much as possible is gone; the first
-// error is the answer.
-Status emptyFolder(FolderReader& folder, bool makeWritable)
-{
-    Status first;
-    while (const dirent* entry = folder.next()) {
-        bool known = false;
-        const bool isFolder = entryIsFolder(folder.fd(), *entry, known);
-        const Status done = known ? removeAt(folder.fd(), entry->d_name, isFolder, makeWritable)
-                                  : Status(lastError());
-        if (!done && first && !errors::isNotFound(done.error()))
-            first = done;
-    }
-    if (errno != 0 && first)
-        first = lastError();
-    return first;
-}
-
-// makeWritable is for removing what a failed copy made: its folders may already carry a
-// read-only mode copied from the source, and they are ours to change.
-Status removeFolderAt(int dir, const char* name, bool makeWritable)
-{
-    Status first;
-    {
-        FolderReader folder(openAt(dir, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW));
-        if (!folder.ok())
-            return lastError();
-        if (makeWritable)
-            ::fchmod(folder.fd(), 0700);
-        first = emptyFolder(folder, makeWritable);
-    }
-    const Status removed = statusOf(::unlinkat(dir, name, AT_REMOVEDIR));
-    return first ? removed : first;
-}
-
-Status removeAt(int dir, const char* name, bool isFolder, bool makeWritable)
-{
-    if (isFolder)
-        return removeFolderAt(dir, name, makeWritable);
-    return statusOf(::unlinkat(dir, name, 0));
-}
-
-// Removes an item this copy created: only ever called on a name the copy made itself.
-void removeCreated(int dir, const char* name, bool isFolder)
-{
-    (void)removeAt(dir, name, isFolder, /*makeWritable*/ true);
-}
-
-// ---- 5. copy ----------------------------------------------------------------------------------
-
-struct CopyContext {
-    std::vector<FileId> sourceFolders; // the source folders being copied, outermost first
-    std::set<FileId> madeFolders;      // every folder this copy created
-};
-
-Status copyEntry(CopyContext& ctx, int srcDir, const char* srcName, int dstDir, const char* dstName);
-
-// A folder we made turning up as a source means the copy is going into itself (a path the name
-// check could not see, such as a bind mount); a source folder inside itself is a mount loop.
-Status enterSourceFolder(CopyContext& ctx, const struct stat& st)
-{
-    const FileId id = idOf(st);
-    if (ctx.madeFolders.count(id))
-        return errorOf(std::errc::invalid_argument);
-    if (std::find(ctx.sourceFolders.begin(), ctx.sourceFolders.end(), id) != ctx.sourceFolders.end())
-        return errorOf(std::errc::too_many_symbolic_link_levels);
-    ctx.sourceFolders.push_back(id);
-    return {};
-}
-
-Status copyByReading(int from, int to)
-{
-    constexpr size_t chunk = 256 * 1024;
-    const std::unique_ptr<char[]> buffer(new char[chunk]);
-    for (;;) {
-        const ssize_t got = retryingEintr([&] { return ::read(from, buffer.get(), chunk); });
-        if (got <= 0)
-            return got == 0 ? Status() : Status(lastError());
-        for (ssize_t written = 0; written < got;) {
-            const ssize_t n = retryingEintr([&] { return ::write(to, buffer.get() + written, got - written); });
-            if (n < 0)
-                return lastError();
-            written += n;
-        }
-    }
-}
-
-bool isCopyRangeUnsupported(int err)
-{
-    return err == EXDEV || err == ENOSYS || err == EINVAL || errors::isUnsupported(err) || err == EBADF;
-}
-
-// In-kernel copy where the file systems offer it; reading and writing where they do not. A copy
-// range that stops short of the size it was told (some file systems answer 0) is finished by
-// reading, which ends at the real end of the file.
-Status copyData(int from, int to, off_t size)
-{
-    off_t copied = 0;
-    for (;;) {
-        const ssize_t n = retryingEintr([&] { return ::copy_file_range(from, nullptr, to, nullptr, 1 << 30, 0); });
-        if (n > 0) {
-            copied += n;
-            continue;
-        }
-        if (n == 0 && copied >= size)
-            return {};
-        if (n == 0 || isCopyRangeUnsupported(errno))
-            return copyByReading(from, to);
-        return lastError();
-    }
-}
-
-Result<QByteArray> userXattrNames(int fd)
-{
-    auto raw = readSized([&](char* buf, size_t size) { return ::flistxattr(fd, buf, size); });
-    if (!raw && errors::isUnsupported(raw.error().value()))
-        return QByteArray(); // a source without attributes has none to lose
-    return raw;
-}
-
-// The "user." attributes, one by one. A destination that cannot keep them fails the copy
-// (ENOTSUP): metadata must not be dropped without a word.
-Status copyUserXattrs(int from, int to)
-{
-    const auto names = userXattrNames(from);
-    if (!names)
-        return names.error();
-    for (const QByteArray& name : names->split('\0')) {
-        if (!name.startsWith("user."))
-            continue;
-        const auto value = readSized([&](char* buf, size_t size) { return ::fgetxattr(from, name.constData(), buf, size); });
-        if (!value && value.error().value() == ENODATA)
-            continue; // removed while we copied
-        if (!value)
-            return value.error();
-        const int set = retryingEintr([&] {
-            return ::fsetxattr(to, name.constData(), value->constData(), static_cast<size_t>(value->size()), 0);
-        });
-        if (set != 0)
-            return lastError(errors::isUnsupported(errno) ? ENOTSUP : errno);
-    }
-    return {};
-}
-
-// Attributes, then mode, then times: a read-only mode would refuse the attributes, and every
-// earlier change moves the modification time.
-Status finishFromSource(int from, int to, const struct stat& st)
-{
-    if (const Status xattrs = copyUserXattrs(from, to); !xattrs)
-        return xattrs;
-    if (retryingEintr([&] { return ::fchmod(to, st.st_mode & 07777); }) != 0)
-        return lastError();
-    const struct timespec times[2] = {st.st_atim, st.st_mtim};
-    return statusOf(::futimens(to, times));
-}
-
-Status fillFile(int from, const struct stat& st, int dstDir, const char* dstName)
-{
-    Fd to(openAt(dstDir, dstName, O_WRONLY | O_CREAT | O_EXCL, 0600));
-    if (!to.ok())
-        return lastError();
-    Status done = copyData(from, to.get(), st.st_size);
-    if (done)
-        done = finishFromSource(from, to.get(), st);
-    if (::close(to.release()) != 0 && done && errno != EINTR)
-        done = lastError(); // a late write error, on network file systems
-    if (!done)
-        removeCreated(dstDir, dstName, false);
-    return done;
-}
-
-Status copyFile(int srcDir, const char* srcName, int dstDir, const char* dstName)
-{
-    // O_NOFOLLOW: a link swapped in since we looked is never followed; O_NONBLOCK: nor is a
-    // swapped-in FIFO waited on.
-    const Fd from(openSourceAt(srcDir, srcName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK));
-    if (!from.ok())
-        return lastError();
-    struct stat st;
-    if (::fstat(from.get(), &st) != 0)
-        return lastError();
-    if (!S_ISREG(st.st_mode))
-        return errorOf(std::errc::resource_unavailable_try_again); // changed under us
-    return fillFile(from.get(), st, dstDir, dstName);
-}
-
-Status fillFolder(CopyContext& ctx, FolderReader& from, const struct stat& st, int dstDir, const char* dstName)
-{
-    const Fd to(openAt(dstDir, dstName, O_RDONLY | O_DIRECTORY | O_NOFOLLOW));
-    if (!to.ok())
-        return lastError();
-    struct stat made;
-    if (::fstat(to.get(), &made) != 0)
-        return lastError();
-    ctx.madeFolders.insert(idOf(made));
-    while (const dirent* entry = from.next()) {
-        if (const Status child = copyEntry(ctx, from.fd(), entry->d_name, to.get(), entry->d_name); !child)
-            return child;
-    }
-    if (errno != 0)
-        return lastError();
-    return finishFromSource(from.fd(), to.get(), st); // after the children, which move the times
-}
-
-Status copyFolder(CopyContext& ctx, int srcDir, const char* srcName, int dstDir, const char* dstName)
-{
-    FolderReader from(openSourceAt(srcDir, srcName, O_RDONLY | O_DIRECTORY | O_NOFOLLOW));
-    if (!from.ok())
-        return lastError(); // an unreadable folder fails the copy: never a silent partial copy
-    struct stat st;
-    if (::fstat(from.fd(), &st) != 0)
-        return lastError();
-    if (const Status entered = enterSourceFolder(ctx, st); !entered)
-        return entered;
-    Status done = statusOf(retryingEintr([&] { return ::mkdirat(dstDir, dstName, 0700); }));
-    if (done) {
-        done = fillFolder(ctx, from, st, dstDir, dstName);
-        if (!done)
-            removeCreated(dstDir, dstName, true);
-    }
-    ctx.sourceFolders.pop_back();
-    return done;
-}
-
-Result<QByteArray> readLinkAt(int dir, const char* name, off_t sizeHint)
-{
-    for (size_t size = std::max<size_t>(static_cast<size_t>(sizeHint) + 1, 256); size <= (1u << 20); size *= 2) {
-        QByteArray target(static_cast<qsizetype>(size), '\0');
-        const ssize_t n = ::readlinkat(dir, name, target.data(), size);
-        if (n < 0)
-            return lastError();
-        if (static_cast<size_t>(n) < size) {
-            target.resize(static_cast<qsizetype>(n));
-            return target;
-        }
-    }
-    return lastError(ENAMETOOLONG);
-}
-
-// A new link with the same target text; the link is never followed. Linux keeps no user
-// attributes on links, so there are none to copy.
-Status copyLink(int srcDir, const char* srcName, const struct stat& st, int dstDir, const char* dstName)
-{
-    const auto target = readLinkAt(srcDir, srcName, st.st_size);
-    if (!target)
-        return target.error();
-    if (::symlinkat(target->constData(), dstDir, dstName) != 0)
-        return lastError();
-    const struct timespec times[2] = {st.st_atim, st.st_mtim};
-    const Status done = statusOf(::utimensat(dstDir, dstName, times, AT_SYMLINK_NOFOLLOW));
-    if (!done)
-        removeCreated(dstDir, dstName, false);
-    return done;
-}
-
-// A FIFO is never opened (that would wait for a writer): it is made anew, by name.
-Status copyFifo(const struct stat& st, int dstDir, const char* dstName)
-{
-    if (::mkfifoat(dstDir, dstName, 0600) != 0)
-        return lastError();
-    const struct timespec times[2] = {st.st_atim, st.st_mtim};
-    Status done = statusOf(::fchmodat(dstDir, dstName, st.st_mode & 07777, 0));
-    if (done)
-        done = statusOf(::utimensat(dstDir, dstName, times, AT_SYMLINK_NOFOLLOW));
-    if (!done)
-        removeCreated(dstDir, dstName, false);
-    return done;
-}
-
-Status copyEntry(CopyContext& ctx, int srcDir, const char* srcName, int dstDir, const char* dstName)
-{
-    struct stat st;
-    if (retryingEintr([&] { return ::fstatat(srcDir, srcName, &st, AT_SYMLINK_NOFOLLOW); }) != 0)
-        return lastError();
-    switch (st.st_mode & S_IFMT) {
-    case S_IFREG: return copyFile(srcDir, srcName, dstDir, dstName);
-    case S_IFDIR: return copyFolder(ctx, srcDir, srcName, dstDir, dstName);
-    case S_IFLNK: return copyLink(srcDir, srcName, st, dstDir, dstName);
-    case S_IFIFO: return copyFifo(st, dstDir, dstName);
-    default: return errorOf(std::errc::not_supported); // devices and sockets
-    }
+    const QByteArray trimmed = withoutTrailingSlashes(path);
+    return trimmed.mid(trimmed.lastIndexOf('/') + 1);
 }
 
 // A folder may not be copied to a place inside itself (or onto itself).
@@ -470,158 +157,237 @@ Status refuseCopyIntoItself(const QByteArray& from, const QByteArray& to)
     return inside ? Status(errorOf(std::errc::invalid_argument)) : Status();
 }
 
+Status refuseTaken(const QByteArray& path)
+{
+    struct stat st;
+    if (::lstat(path.constData(), &st) == 0)
+        return errorOf(std::errc::file_exists); // never merge, never overwrite
+    return errno == ENOENT ? Status() : Status(lastError());
+}
+
 Status checkCopy(const QByteArray& from, const QByteArray& to)
 {
     struct stat source;
-    struct stat existing;
     if (::lstat(from.constData(), &source) != 0)
         return lastError();
-    if (::lstat(to.constData(), &existing) == 0)
-        return errorOf(std::errc::file_exists); // never merge, never overwrite
-    if (errno != ENOENT)
-        return lastError();
+    if (const Status free = refuseTaken(to); !free)
+        return free;
     return S_ISDIR(source.st_mode) ? refuseCopyIntoItself(from, to) : Status();
 }
 
-// ---- 6. move ----------------------------------------------------------------------------------
+// Any item under the destination's "._name" makes the destination taken, whatever it is.
+Status refuseTakenSide(const std::optional<QByteArray>& side)
+{
+    return side ? refuseTaken(*side) : Status();
+}
+
+// ---- 4. Renaming without replacing --------------------------------------------------------------
 
 bool isHardLinkUnsupported(int err)
 {
     return err == EPERM || errors::isUnsupported(err) || err == EMLINK || err == ENOSYS;
 }
 
-Status checkThenRename(const QByteArray& from, const QByteArray& to)
-{
-    struct stat st;
-    if (::lstat(to.constData(), &st) == 0)
-        return errorOf(std::errc::file_exists);
-    if (errno != ENOENT)
-        return lastError();
-    return statusOf(::rename(from.constData(), to.constData()));
-}
-
 // For a file system that cannot rename without replacing. A hard link is an atomic "create only
 // where nothing is" for anything but a folder. A folder is checked and then renamed: no atomic
 // way exists there, and the small window between the two is accepted because the check already
 // catches every destination that existed before the move began.
-Status moveWithoutNoReplace(const QByteArray& from, const QByteArray& to)
+Status renameByLinkOrCheck(int fromDir, const char* from, int toDir, const char* to)
+{
+    struct stat st;
+    if (::fstatat(fromDir, from, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return lastError();
+    if (!S_ISDIR(st.st_mode)) {
+        if (::linkat(fromDir, from, toDir, to, 0) == 0) {
+            if (::unlinkat(fromDir, from, 0) == 0)
+                return {};
+            const Status failed = lastError();
+            ::unlinkat(toDir, to, 0); // back to the one name it had
+            return failed;
+        }
+        if (!isHardLinkUnsupported(errno))
+            return lastError();
+    }
+    if (::fstatat(toDir, to, &st, AT_SYMLINK_NOFOLLOW) == 0)
+        return errorOf(std::errc::file_exists);
+    if (errno != ENOENT)
+        return lastError();
+    return statusOf(::renameat(fromDir, from, toDir, to));
+}
+
+// EXDEV when the two lie on different file systems.
+Status renameWithoutReplacing(int fromDir, const char* from, int toDir, const char* to)
+{
+    if (retryingEintr([&] { return ::renameat2(fromDir, from, toDir, to, RENAME_NOREPLACE); }) == 0)
+        return {};
+    const int err = errno;
+    // EINVAL also means "a folder into itself"; the fallback's own rename then says so again.
+    if (err == EINVAL || err == ENOSYS || errors::isUnsupported(err))
+        return renameByLinkOrCheck(fromDir, from, toDir, to);
+    return lastError(err);
+}
+
+// ---- 5. Copying into place ----------------------------------------------------------------------
+
+Result<Fd> openFolder(const QByteArray& path)
+{
+    Fd fd(openAt(AT_FDCWD, path.constData(), O_RDONLY | O_DIRECTORY));
+    if (!fd.ok())
+        return lastError();
+    return fd;
+}
+
+// A name in the destination folder that nobody else picks: the copy is made there, whole, and
+// only then renamed to the name asked for.
+QByteArray temporaryName()
+{
+    static std::atomic<unsigned> counter {0};
+    quint64 bits = 0;
+    if (::getrandom(&bits, sizeof bits, 0) != static_cast<ssize_t>(sizeof bits))
+        bits = (static_cast<quint64>(::getpid()) << 32) ^ static_cast<quint64>(::time(nullptr));
+    bits ^= counter.fetch_add(1);
+    return ".quorvel-copy-" + QByteArray::number(bits, 16);
+}
+
+struct Placement {
+    int folder;
+    QByteArray temporary; // the copy, until placed
+    QByteArray temporarySide; // its "._name", until placed
+    QByteArray name;
+    std::optional<QByteArray> side;
+};
+
+bool existsAt(int dir, const QByteArray& name)
+{
+    struct stat st;
+    return ::fstatat(dir, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// "._name" first, so that the item never stands there without it; either one taken meanwhile
+// puts back what was placed.
+Status place(const Placement& p, TreeCopy& copy, bool durable)
+{
+    const bool withSide = p.side && existsAt(p.folder, p.temporarySide);
+    if (withSide) {
+        if (const Status s = renameWithoutReplacing(p.folder, p.temporarySide, p.folder, *p.side); !s)
+            return s;
+    }
+    Status done = renameWithoutReplacing(p.folder, p.temporary, p.folder, p.name);
+    const bool placed = static_cast<bool>(done);
+    if (done)
+        done = copy.finish(); // the flags that would refuse the rename come last
+    if (done && durable)
+        done = statusOf(::fsync(p.folder));
+    if (done)
+        return done;
+    if (placed)
+        (void)renameWithoutReplacing(p.folder, p.name, p.folder, p.temporary);
+    if (withSide)
+        (void)renameWithoutReplacing(p.folder, *p.side, p.folder, p.temporarySide);
+    return done;
+}
+
+// Copies the item, and its "._name" when given, under temporary names beside `to`, then renames
+// both into place without replacing anything. On failure nothing of the copy is left.
+Status copyIntoPlace(const QByteArray& from, const QByteArray& to, const std::optional<QByteArray>& companion,
+    TreeCopy::Options options)
+{
+    const auto source = openFolder(parentOf(from));
+    if (!source)
+        return source.error();
+    const auto target = openFolder(parentOf(to));
+    if (!target)
+        return target.error();
+    const QByteArray temporary = temporaryName();
+    const auto side = AppleDoubleFile::besidePath(nameOf(to));
+    const Placement p {target->get(), temporary, "._" + temporary, nameOf(to), side};
+    TreeCopy copy(options);
+    Status done = companion ? copy.copy(source->get(), nameOf(*companion), p.folder, p.temporarySide, std::nullopt)
+                            : Status();
+    if (done)
+        done = copy.copy(source->get(), nameOf(from), p.folder, p.temporary,
+            side ? std::optional(p.temporarySide) : std::nullopt);
+    if (done)
+        done = place(p, copy, options.durable);
+    if (!done) {
+        (void)removeTree(p.folder, p.temporary, /*makeWritable*/ true);
+        (void)removeTree(p.folder, p.temporarySide, /*makeWritable*/ true);
+    }
+    return done;
+}
+
+// ---- 6. Moving ----------------------------------------------------------------------------------
+
+// A folder holding another volume is refused before anything is copied: the copy would take
+// that volume's files, and removing the source would then empty it.
+Status refuseMountsInside(const QByteArray& from)
 {
     struct stat st;
     if (::lstat(from.constData(), &st) != 0)
         return lastError();
-    if (S_ISDIR(st.st_mode))
-        return checkThenRename(from, to);
-    if (::linkat(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), 0) == 0) {
-        if (::unlink(from.constData()) == 0)
-            return {};
-        const Status failed = lastError();
-        ::unlink(to.constData()); // back to the one name it had
-        return failed;
-    }
-    if (!isHardLinkUnsupported(errno))
-        return lastError();
-    return checkThenRename(from, to);
+    if (!S_ISDIR(st.st_mode))
+        return {};
+    const auto real = canonical(from);
+    if (!real)
+        return real.error();
+    const auto holds = holdsMountPoint(*real);
+    if (!holds)
+        return holds.error();
+    return *holds ? Status(errorOf(std::errc::device_or_resource_busy)) : Status();
 }
 
-Status copyItem(const QByteArray& from, const QByteArray& to)
+// The whole copy is durable and in place before the source goes. A source that cannot then be
+// removed leaves both: the error says so (fileErrors::originalKept).
+Status moveAcrossFileSystems(const QByteArray& from, const QByteArray& to, const std::optional<QByteArray>& companion)
 {
-    if (const Status allowed = checkCopy(from, to); !allowed)
+    if (const Status free = refuseTaken(to); !free)
+        return free;
+    if (const Status allowed = refuseMountsInside(from); !allowed)
         return allowed;
-    CopyContext ctx;
-    return copyEntry(ctx, AT_FDCWD, from.constData(), AT_FDCWD, to.constData());
-}
-
-Status removeItem(const QByteArray& path)
-{
-    struct stat st;
-    if (::lstat(path.constData(), &st) != 0)
-        return lastError();
-    return removeAt(AT_FDCWD, path.constData(), S_ISDIR(st.st_mode), /*makeWritable*/ false);
-}
-
-// Across file systems: the whole copy first, and the source goes only once the copy is complete.
-// Should the removal then fail half-way, both places hold parts and the copy is whole: nothing lost.
-Status moveAcrossFileSystems(const QByteArray& from, const QByteArray& to)
-{
-    if (const Status copied = copyItem(from, to); !copied)
+    const TreeCopy::Options options {.durable = true, .oneFileSystem = true};
+    if (const Status copied = copyIntoPlace(from, to, companion, options); !copied)
         return copied;
-    return removeItem(from);
+    if (const Status removed = removeTree(AT_FDCWD, from, false); !removed)
+        return fileErrors::originalKept(removed.error());
+    if (companion && ::unlink(companion->constData()) != 0 && errno != ENOENT)
+        return fileErrors::originalKept(lastError());
+    return {};
 }
 
-int renameNoReplace(const QByteArray& from, const QByteArray& to)
+// The AppleDouble magic number, which every "._name" macOS writes begins with.
+bool isAppleDoubleFile(const QByteArray& path)
 {
-    return retryingEintr([&] {
-        return ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
-    });
-}
-
-Status moveItem(const QByteArray& from, const QByteArray& to)
-{
-    if (renameNoReplace(from, to) == 0)
-        return {};
-    const int err = errno;
-    if (err == EXDEV)
-        return moveAcrossFileSystems(from, to);
-    // EINVAL also means "a folder into itself"; the fallback's own rename then says so again.
-    if (err == EINVAL || err == ENOSYS)
-        return moveWithoutNoReplace(from, to);
-    return lastError(err);
-}
-
-// ---- 7. The item's "._name" -------------------------------------------------------------------
-
-struct Companion {
-    QByteArray from;
-    QByteArray to;
-};
-
-// The source's "._name" and the name it takes beside the destination; none when the source has
-// none or the destination's name can have none (it begins with "._").
-std::optional<Companion> companionOf(const QByteArray& from, const QByteArray& to)
-{
-    const auto source = FileManager::appleDoublePath(from);
-    const auto target = source ? AppleDoubleFile::besidePath(to) : std::nullopt;
-    if (!target)
-        return std::nullopt;
-    return Companion{*source, *target};
-}
-
-// Checked before the item itself is touched, so that a taken name refuses the whole operation.
-Status refuseTaken(const std::optional<Companion>& companion)
-{
+    const int flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK;
+    const Fd fd(openSourceAt(AT_FDCWD, path.constData(), flags));
     struct stat st;
-    if (!companion)
-        return {};
-    if (::lstat(companion->to.constData(), &st) == 0)
-        return errorOf(std::errc::file_exists);
-    return errno == ENOENT ? Status() : Status(lastError());
-}
-
-void removeCopy(const QByteArray& path)
-{
-    struct stat st;
-    if (::lstat(path.constData(), &st) == 0)
-        removeCreated(AT_FDCWD, path.constData(), S_ISDIR(st.st_mode));
+    if (!fd.ok() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    unsigned char magic[4] = {};
+    return ::pread(fd.get(), magic, sizeof magic, 0) == sizeof magic && magic[0] == 0x00 && magic[1] == 0x05
+        && magic[2] == 0x16 && magic[3] == 0x07;
 }
 
 } // namespace
 
-// ---- 2. exists, isFolder, createFile, createFolders -------------------------------------------
+// ---- 2. exists, isFolder, createFile, createFolders, list -------------------------------------
 
 bool FileManager::exists(const QByteArray& path)
 {
     struct stat st;
-    return retryingEintr([&] { return ::stat(path.constData(), &st); }) == 0;
+    return !holdsNul(path) && retryingEintr([&] { return ::stat(path.constData(), &st); }) == 0;
 }
 
 bool FileManager::isFolder(const QByteArray& path)
 {
     struct stat st;
-    return retryingEintr([&] { return ::stat(path.constData(), &st); }) == 0 && S_ISDIR(st.st_mode);
+    return !holdsNul(path) && retryingEintr([&] { return ::stat(path.constData(), &st); }) == 0
+        && S_ISDIR(st.st_mode);
 }
 
 Status FileManager::createFile(const QByteArray& path)
 {
+    if (holdsNul(path))
+        return fileErrors::nulInPath();
     const int fd = openAt(AT_FDCWD, path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0666);
     if (fd < 0)
         return lastError();
@@ -631,6 +397,8 @@ Status FileManager::createFile(const QByteArray& path)
 
 Status FileManager::createFolders(const QByteArray& path)
 {
+    if (holdsNul(path))
+        return fileErrors::nulInPath();
     if (path.isEmpty())
         return errorOf(std::errc::no_such_file_or_directory);
     const QByteArray folder = withoutTrailingSlashes(path);
@@ -650,10 +418,10 @@ Status FileManager::createFolders(const QByteArray& path)
     return lastError();
 }
 
-// ---- 3. list ----------------------------------------------------------------------------------
-
 Result<QList<QByteArray>> FileManager::list(const QByteArray& folder)
 {
+    if (holdsNul(folder))
+        return fileErrors::nulInPath();
     FolderReader reader(openAt(AT_FDCWD, folder.constData(), O_RDONLY | O_DIRECTORY));
     if (!reader.ok())
         return lastError();
@@ -665,66 +433,59 @@ Result<QList<QByteArray>> FileManager::list(const QByteArray& folder)
     return names;
 }
 
-// ---- 4. remove --------------------------------------------------------------------------------
+// ---- 7. remove, copy, move, appleDoublePath -----------------------------------------------------
 
 Status FileManager::remove(const QByteArray& path)
 {
+    if (holdsNul(path))
+        return fileErrors::nulInPath();
     const auto companion = appleDoublePath(path);
-    if (const Status removed = removeItem(path); !removed)
+    if (const Status removed = removeTree(AT_FDCWD, path, /*makeWritable*/ false); !removed)
         return removed; // a part of the item is left: so is what describes it
     if (companion && ::unlink(companion->constData()) != 0 && errno != ENOENT)
         return lastError();
     return {};
 }
 
-// ---- 5. copy ----------------------------------------------------------------------------------
-
 Status FileManager::copy(const QByteArray& from, const QByteArray& to)
 {
+    if (holdsNul(from) || holdsNul(to))
+        return fileErrors::nulInPath();
     if (const Status allowed = checkCopy(from, to); !allowed)
         return allowed;
-    const auto companion = companionOf(from, to);
-    if (const Status free = refuseTaken(companion); !free)
+    const auto side = AppleDoubleFile::besidePath(to);
+    if (const Status free = refuseTakenSide(side); !free)
         return free;
-    CopyContext ctx;
-    if (const Status copied = copyEntry(ctx, AT_FDCWD, from.constData(), AT_FDCWD, to.constData()); !copied)
-        return copied;
-    if (!companion)
-        return {};
-    // The copy is one whole: a copy whose metadata could not come along is undone.
-    CopyContext companionCtx;
-    const Status carried =
-        copyEntry(companionCtx, AT_FDCWD, companion->from.constData(), AT_FDCWD, companion->to.constData());
-    if (!carried)
-        removeCopy(to);
-    return carried;
+    const auto companion = side ? appleDoublePath(from) : std::nullopt;
+    return copyIntoPlace(from, to, companion, {});
 }
-
-// ---- 6. move ----------------------------------------------------------------------------------
 
 Status FileManager::move(const QByteArray& from, const QByteArray& to)
 {
-    const auto companion = companionOf(from, to);
-    if (const Status free = refuseTaken(companion); !free)
+    if (holdsNul(from) || holdsNul(to))
+        return fileErrors::nulInPath();
+    const auto side = AppleDoubleFile::besidePath(to);
+    if (const Status free = refuseTakenSide(side); !free)
         return free;
-    if (const Status moved = moveItem(from, to); !moved)
-        return moved;
-    if (!companion)
-        return {};
-    // The item has moved. Should its "._name" still not follow (a file that took the new name
-    // since the check, a full disk on the other file system), it stays where it was, whole: the
-    // metadata is not lost, nothing is overwritten, and the error tells the caller the move is
-    // incomplete. Undoing the item's move could fail in its turn, so it is not tried.
-    return moveItem(companion->from, companion->to);
+    const auto companion = side ? appleDoublePath(from) : std::nullopt;
+    const Status renamed = renameWithoutReplacing(AT_FDCWD, from.constData(), AT_FDCWD, to.constData());
+    if (!renamed && renamed.error() == std::errc::cross_device_link)
+        return moveAcrossFileSystems(from, to, companion);
+    if (!renamed || !companion)
+        return renamed;
+    // Together or not at all: an item whose "._name" cannot follow goes back to it.
+    const Status followed = renameWithoutReplacing(AT_FDCWD, companion->constData(), AT_FDCWD, side->constData());
+    if (!followed)
+        (void)renameWithoutReplacing(AT_FDCWD, to.constData(), AT_FDCWD, from.constData());
+    return followed;
 }
-
-// ---- 7. appleDoublePath -----------------------------------------------------------------------
 
 std::optional<QByteArray> FileManager::appleDoublePath(const QByteArray& itemPath)
 {
+    if (holdsNul(itemPath))
+        return std::nullopt;
     const auto path = AppleDoubleFile::besidePath(itemPath);
-    struct stat st;
-    if (!path || ::lstat(path->constData(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (!path || !isAppleDoubleFile(*path))
         return std::nullopt;
     return path;
 }

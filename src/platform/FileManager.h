@@ -2,7 +2,11 @@
 // paths. Stateless; any thread. Errors come back as values (see Result.h); nothing here logs.
 // Nothing here ever replaces, merges into or loses an item it was not asked to act on.
 // An item's AppleDouble file ("._name", where Mac metadata lives on volumes without native
-// attributes) goes with it: moved, copied and removed along, renamed to the item's new name.
+// attributes) goes with it: moved, copied and removed along, renamed to the item's new name. Only a
+// file that begins with the AppleDouble magic number counts as one; any other item of that name is
+// left alone, but still makes a destination of that name taken.
+// Every call refuses a path that holds a NUL byte (fileErrors::nulInPath(), EINVAL): a system call
+// would act on the part before it.
 #pragma once
 
 #include "platform/Result.h"
@@ -30,27 +34,38 @@ public:
     /// "." and "..". Each name is the raw bytes of one entry.
     static Result<QList<QByteArray>> list(const QByteArray& folder);
 
-    /// Copies the item (a file, a link as a link, a folder with everything below it) to `to`, which
-    /// names the new item. Fails with EEXIST when anything exists at `to`, and with EINVAL when `to`
-    /// lies inside a folder being copied. Keeps permission bits, access and modification times with
-    /// nanoseconds, and "user." extended attributes. On failure, whatever this call created is
-    /// removed again and the source is untouched. The item's "._name" is copied beside the copy
-    /// under the new name; EEXIST, before anything is made, when that name is taken.
+    /// Copies the item (a file, a link as a link, a FIFO made anew, a folder with everything below
+    /// it) to `to`, which names the new item. Fails with EEXIST when anything exists at `to` or at
+    /// its "._name", and with EINVAL when `to` lies inside a folder being copied. Keeps what
+    /// `cp -a` keeps: owner and group where the process may set them, mode, nanosecond times,
+    /// every extended attribute it may read and write (user, POSIX ACLs, security and trusted
+    /// where permitted), and the immutable and append-only flags, set last. "user." attributes the
+    /// destination cannot hold (it keeps none, or none that big) go into the copy's "._name" as
+    /// macOS writes them. The copy is made under a temporary name in the destination folder and
+    /// renamed into place without replacing; the item's own "._name" is copied beside it under the
+    /// new name. Fails when the data, or an attribute with nowhere to go, cannot be written; then
+    /// nothing of the copy is left and the source is untouched. Trees of any depth, no recursion.
     static Status copy(const QByteArray& from, const QByteArray& to);
 
-    /// Moves or renames the item. Never replaces an existing item (EEXIST). Across file systems it
-    /// copies, and removes the source only after the whole copy succeeded. The item's "._name"
-    /// follows under the new name; EEXIST, before anything moves, when that name is taken. Should
-    /// it still fail to follow once the item has moved, it stays where it was and its error is
-    /// returned.
+    /// Moves or renames the item and its "._name", together or not at all. Never replaces an
+    /// existing item: EEXIST when anything is at `to` or at its "._name". Should the "._name" not
+    /// follow once the item has been renamed, the item is renamed back and the error returned.
+    /// Across file systems it copies as copy() does into a temporary name, syncs, renames it into
+    /// place without replacing, and only then removes the source; a folder that is or holds a
+    /// mount point is refused first (EBUSY). On failure nothing is left under the new name and the
+    /// source is whole. A source that cannot be removed once the copy is in place gives an error
+    /// for which fileErrors::isOriginalKept() holds ("copied, the original could not be removed:
+    /// <reason>"); it compares equal to the reason's errno.
     static Status move(const QByteArray& from, const QByteArray& to);
 
-    /// Removes the item; a folder with everything below it. Links are removed, never followed.
+    /// Removes the item; a folder with everything below it, without recursion. Links are removed,
+    /// never followed; a volume mounted inside a folder is not entered (EBUSY), and the rest goes.
     /// Once the item is gone, its "._name" goes too.
     static Status remove(const QByteArray& path);
 
-    /// The item's AppleDouble file "._name" in its folder, when one is there (a regular file), so
-    /// that code moving the item by other means (the Trash) can carry it along.
+    /// The item's AppleDouble file "._name" in its folder, when one is there (a regular file that
+    /// begins with the AppleDouble magic number), so that code moving the item by other means (the
+    /// Trash) can carry it along.
     static std::optional<QByteArray> appleDoublePath(const QByteArray& itemPath);
 };
 

@@ -61,7 +61,10 @@ std::optional<FileUrl> FileUrl::fromUrlText(const QString& text)
         end = query;
     if (fragment >= 0 && fragment < end)
         end = fragment;
-    return FileUrl(withoutTrailingSlash(QByteArray::fromPercentEncoding(rest.left(end))));
+    const QByteArray path = QByteArray::fromPercentEncoding(rest.left(end));
+    if (path.contains('\0'))
+        return std::nullopt; // "%00": no file has such a path, and a system call would cut it short
+    return FileUrl(withoutTrailingSlash(path));
 }
 
 QString FileUrl::toString() const

@@ -21,7 +21,8 @@ public:
     static FileUrl fromPath(const QByteArray& path);
     /// A URL for a path typed or shown as text (encoded as UTF-8).
     static FileUrl fromLocalFile(const QString& path) { return fromPath(path.toUtf8()); }
-    /// Parses "file:///a%20b" (host empty or "localhost"); none for any other scheme or form.
+    /// Parses "file:///a%20b" (host empty or "localhost"); none for any other scheme or form, and
+    /// none when the decoded path holds a NUL byte ("%00").
     static std::optional<FileUrl> fromUrlText(const QString& text);
 
     /// The path as raw bytes, ready for a system call.

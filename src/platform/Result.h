@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cerrno>
+#include <string>
 #include <system_error>
 #include <utility>
 #include <variant>
@@ -19,6 +20,62 @@ inline std::error_code errorOf(std::errc e)
 {
     return std::make_error_code(e);
 }
+
+// Errors the file operations add to the system's. Each says more than its errno would, and still
+// compares equal to the errno condition it stands for (code == std::errc::permission_denied).
+namespace fileErrors {
+
+enum class Kind : int { originalKept = 1, nulInPath = 2 };
+
+class Category final : public std::error_category {
+public:
+    const char* name() const noexcept override { return "quorvel.files"; }
+    std::string message(int value) const override
+    {
+        const std::string reason = std::generic_category().message(value & 0xffff);
+        if (value >> 16 == static_cast<int>(Kind::originalKept))
+            return "copied, the original could not be removed: " + reason;
+        return "the path holds a NUL byte";
+    }
+    std::error_condition default_error_condition(int value) const noexcept override
+    {
+        return std::error_condition(value & 0xffff, std::generic_category());
+    }
+};
+
+inline const Category& category()
+{
+    static const Category instance;
+    return instance;
+}
+
+/// A move across file systems whose copy is whole and in place, but whose source could not be
+/// removed afterwards (`reason`, an errno code): both places now hold the item.
+inline std::error_code originalKept(std::error_code reason)
+{
+    return std::error_code((static_cast<int>(Kind::originalKept) << 16) | (reason.value() & 0xffff), category());
+}
+
+inline bool isOriginalKept(const std::error_code& e)
+{
+    return e.category() == category() && e.value() >> 16 == static_cast<int>(Kind::originalKept);
+}
+
+/// A path that holds a NUL byte, which no system call can take whole (EINVAL).
+inline std::error_code nulInPath()
+{
+    return std::error_code((static_cast<int>(Kind::nulInPath) << 16) | EINVAL, category());
+}
+
+/// The errno code behind one of these errors; any other code as it is.
+inline std::error_code reasonOf(const std::error_code& e)
+{
+    if (e.category() != category())
+        return e;
+    return std::error_code(e.value() & 0xffff, std::generic_category());
+}
+
+} // namespace fileErrors
 
 template <class T>
 class [[nodiscard]] Result {

@@ -6,7 +6,10 @@
 #include "support/MacContainers.h"
 #include "support/TempTree.h"
 
+#include <sys/mount.h>
 #include <sys/stat.h>
+
+#include <functional>
 
 namespace quorvel {
 namespace {
@@ -110,8 +113,9 @@ TEST_F(FileManagerAppleDoubleTest, AppleDoublePathIsTheRegularFileBesideTheItem)
     EXPECT_FALSE(FileManager::appleDoublePath("/"));
 }
 
-// A ramfs keeps no user attributes: an AppleDouble file that carries some cannot go there.
-TEST_F(FileManagerAppleDoubleTest, WhereTheAppleDoubleFileCannotGoTheCopyIsUndoneAndTheMoveSaysSo)
+// A ramfs keeps no user attributes: an AppleDouble file that carries some cannot go there, and
+// so neither can its item.
+TEST_F(FileManagerAppleDoubleTest, WhereTheAppleDoubleFileCannotGoNeitherCopyNorMoveHappens)
 {
     REQUIRE_USER_XATTRS();
     const QByteArray item = makeDescribedFile("item");
@@ -123,16 +127,81 @@ TEST_F(FileManagerAppleDoubleTest, WhereTheAppleDoubleFileCannotGoTheCopyIsUndon
 
     const Status copied = FileManager::copy(item, ram + "/copy");
     EXPECT_EQ(copied.error(), std::errc::not_supported);
-    EXPECT_FALSE(existsNoFollow(ram + "/copy")) << "a copy without its metadata is no copy";
-    EXPECT_FALSE(existsNoFollow(ram + "/._copy"));
-
-    // The item goes; its AppleDouble file stays where it was, whole, and the error says so.
     const Status moved = FileManager::move(item, ram + "/moved");
     EXPECT_EQ(moved.error(), std::errc::not_supported);
-    EXPECT_EQ(readAll(ram + "/moved"), "contents");
-    EXPECT_FALSE(existsNoFollow(item));
+
+    EXPECT_EQ(FileManager::list(ram).value(), QList<QByteArray>()) << "a copy without its metadata is no copy";
+    EXPECT_EQ(readAll(item), "contents");
     EXPECT_EQ(readAll(at("._item")), appleDouble());
     EXPECT_EQ(xattr(at("._item"), "user.quorvel.note"), QByteArray("kept"));
+}
+
+// A "._name" that cannot follow (here a mount point, which no rename takes) brings the item back:
+// the caller's path still names it, and its metadata is still beside it.
+TEST_F(FileManagerAppleDoubleTest, AnItemWhoseAppleDoubleFileCannotFollowGoesBack)
+{
+    const QByteArray item = makeDescribedFile("item");
+    makeFolder("sub");
+    if (::mount(at("._item").constData(), at("._item").constData(), nullptr, MS_BIND, nullptr) != 0)
+        GTEST_SKIP() << "cannot bind-mount a file here (needs root)";
+    const Status moved = FileManager::move(item, at("sub/moved"));
+    const bool movedBack = existsNoFollow(item) && !existsNoFollow(at("sub/moved"));
+    ::umount2(at("._item").constData(), MNT_DETACH);
+
+    ASSERT_FALSE(moved);
+    EXPECT_EQ(moved.error(), std::errc::device_or_resource_busy);
+    EXPECT_TRUE(movedBack);
+    EXPECT_EQ(readAll(item), "contents");
+    EXPECT_EQ(finderInfo(item), kInfo);
+    EXPECT_FALSE(existsNoFollow(at("sub/._moved")));
+}
+
+// A file that merely has the name is someone's own file: it stays where it is, whatever happens
+// to the item it seems to belong to.
+TEST_F(FileManagerAppleDoubleTest, OnlyAnAppleDoubleFileIsTakenForTheItemsOwn)
+{
+    const QByteArray note = makeFile("._y", "my note, not metadata");
+    makeFile("._short", QByteArray("\x00\x05", 2));
+    const QByteArray item = makeFile("y", "contents");
+    EXPECT_FALSE(FileManager::appleDoublePath(item));
+    EXPECT_FALSE(FileManager::appleDoublePath(makeFile("short")));
+
+    ASSERT_TRUE(FileManager::copy(item, at("copy")));
+    EXPECT_FALSE(existsNoFollow(at("._copy")));
+    ASSERT_TRUE(FileManager::remove(item));
+    EXPECT_EQ(readAll(note), "my note, not metadata");
+    const QByteArray other = makeFile("._z", "another note");
+    ASSERT_TRUE(FileManager::move(makeFile("z"), at("moved")));
+    EXPECT_FALSE(existsNoFollow(at("._moved")));
+    EXPECT_EQ(readAll(other), "another note");
+}
+
+// Whatever sits under the destination's "._name", a stranger's metadata or a person's own
+// file, the destination is taken: the item would otherwise adopt it.
+TEST_F(FileManagerAppleDoubleTest, AnythingUnderTheDestinationsAppleDoubleNameMakesItTaken)
+{
+    const QByteArray item = makeFile("item", "plain, without metadata");
+    struct Case {
+        const char* what;
+        std::function<void(const QByteArray&)> make;
+    };
+    const Case cases[] = {
+        {"an AppleDouble file", [&](const QByteArray& p) { makeFile(p, appleDouble()); }},
+        {"a note", [&](const QByteArray& p) { makeFile(p, "note"); }},
+        {"a folder", [&](const QByteArray& p) { makeFolder(p); }},
+        {"a dangling link", [&](const QByteArray& p) { makeLink(p, "nowhere"); }},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray name = "taken" + QByteArray::number(++n);
+        c.make("._" + name);
+        EXPECT_EQ(FileManager::move(item, at(name)).error(), std::errc::file_exists);
+        EXPECT_EQ(FileManager::copy(item, at(name)).error(), std::errc::file_exists);
+        EXPECT_FALSE(existsNoFollow(at(name)));
+    }
+    EXPECT_EQ(readAll(item), "plain, without metadata");
+    EXPECT_EQ(readAll(at("._taken2")), "note");
 }
 
 // /dev/shm, when it is another file system: across file systems a move copies, and the

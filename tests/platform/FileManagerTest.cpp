@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -647,28 +648,91 @@ TEST_F(FileManagerTest, CopyWithAnUnreadableSubFolderFailsAndLeavesNoPartialCopy
     EXPECT_FALSE(existsNoFollow(at("copy")));
 }
 
-// ramfs keeps no user attributes at all: a copy there would lose them.
-TEST_F(FileManagerTest, CopyToAFileSystemWithoutAttributesFailsRatherThanDropThem)
+// A POSIX ACL granting user 1234 read access: the header, then owner, named user, group, mask
+// and others.
+QByteArray accessAcl()
 {
-    REQUIRE_USER_XATTRS();
+    QByteArray acl;
+    const auto put = [&](std::uint16_t tag, std::uint16_t perm, std::uint32_t id) {
+        acl.append(reinterpret_cast<const char*>(&tag), 2).append(reinterpret_cast<const char*>(&perm), 2);
+        acl.append(reinterpret_cast<const char*>(&id), 4);
+    };
+    const std::uint32_t version = 2;
+    acl.append(reinterpret_cast<const char*>(&version), 4);
+    put(0x01, 6, ~0u);
+    put(0x02, 4, 1234);
+    put(0x04, 4, ~0u);
+    put(0x10, 4, ~0u);
+    put(0x20, 0, ~0u);
+    return acl;
+}
+
+// ramfs keeps no extended attributes at all. Mac metadata then goes into "._name" (see
+// FileManagerAcrossFileSystemsTest); what that file cannot hold fails the copy, and leaves nothing.
+TEST_F(FileManagerTest, AnAttributeWithNowhereToGoFailsTheCopyAndTheMove)
+{
     const QByteArray mountPoint = makeFolder("ram");
     const ScopedMount ram(mountPoint, "ramfs");
     if (!ram.mounted())
         GTEST_SKIP() << "cannot mount a ramfs here";
+    struct Case {
+        const char* name;
+        const char* attribute;
+        QByteArray value;
+        std::errc error;
+    };
+    const Case cases[] = {
+        {"short FinderInfo", "user.com.apple.FinderInfo", "ten bytes!", std::errc::invalid_argument},
+        {"ACL", "system.posix_acl_access", accessAcl(), std::errc::not_supported},
+    };
     const QByteArray plain = makeFile("plain", "no attributes");
-    const QByteArray tagged = makeFile("tagged", "with attributes");
-    setXattr(tagged, "user.com.apple.FinderInfo", QByteArray(32, '\0'));
-
     EXPECT_TRUE(FileManager::copy(plain, mountPoint + "/plain"));
-    const Status copied = FileManager::copy(tagged, mountPoint + "/tagged");
-    ASSERT_FALSE(copied);
-    EXPECT_EQ(copied.error(), std::errc::not_supported);
-    EXPECT_FALSE(existsNoFollow(mountPoint + "/tagged"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray item = makeFile(c.name, "with an attribute");
+        if (::setxattr(item.constData(), c.attribute, c.value.constData(), c.value.size(), 0) != 0) {
+            ADD_FAILURE() << "this file system takes no " << c.attribute << ": " << std::strerror(errno);
+            continue;
+        }
+        EXPECT_EQ(FileManager::copy(item, mountPoint + "/copy").error(), c.error);
+        EXPECT_EQ(FileManager::move(item, mountPoint + "/moved").error(), c.error);
+        EXPECT_EQ(readAll(item), "with an attribute");
+        EXPECT_EQ(FileManager::list(mountPoint).value(), QList<QByteArray>({"plain"}));
+    }
+}
 
-    const Status moved = FileManager::move(tagged, mountPoint + "/tagged");
-    ASSERT_FALSE(moved);
-    EXPECT_EQ(readAll(tagged), "with attributes");
-    EXPECT_FALSE(existsNoFollow(mountPoint + "/tagged"));
+// No system call takes a path with a NUL byte whole: every call refuses it rather than act on
+// the part before it.
+TEST_F(FileManagerTest, APathWithANulByteIsRefusedByEveryCall)
+{
+    const QByteArray file = makeFile("a", "kept");
+    makeFile("._a", QByteArray("\x00\x05\x16\x07\x00\x02\x00\x00", 8));
+    const QByteArray folder = makeFolder("f");
+    const QByteArray nul("\0b", 2);
+    EXPECT_FALSE(FileManager::exists(file + nul));
+    EXPECT_FALSE(FileManager::isFolder(folder + nul));
+    EXPECT_FALSE(FileManager::appleDoublePath(file + nul));
+    const std::pair<const char*, Status> calls[] = {
+        {"createFile", FileManager::createFile(folder + "/new" + nul)},
+        {"createFolders", FileManager::createFolders(folder + "/new" + nul)},
+        {"list", Status(FileManager::list(folder + nul).error())},
+        {"remove", FileManager::remove(file + nul)},
+        {"copy from", FileManager::copy(file + nul, at("copy"))},
+        {"copy to", FileManager::copy(file, at("copy") + nul)},
+        {"move from", FileManager::move(file + nul, at("moved"))},
+        {"move to", FileManager::move(file, at("moved") + nul)},
+    };
+    for (const auto& [name, status] : calls) {
+        SCOPED_TRACE(name);
+        ASSERT_FALSE(status);
+        EXPECT_EQ(status.error(), std::errc::invalid_argument);
+        EXPECT_EQ(status.error().message(), "the path holds a NUL byte");
+    }
+    EXPECT_EQ(readAll(file), "kept");
+    EXPECT_TRUE(existsNoFollow(at("._a")));
+    EXPECT_EQ(FileManager::list(folder).value(), QList<QByteArray>());
+    EXPECT_FALSE(existsNoFollow(at("copy")));
+    EXPECT_FALSE(existsNoFollow(at("moved")));
 }
 
 TEST_F(FileManagerTest, CopyOfAMissingSourceFails)

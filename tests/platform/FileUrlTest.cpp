@@ -71,6 +71,14 @@ TEST(FileUrl, ParsesOnlyFileUrls)
     EXPECT_FALSE(FileUrl::fromUrlText("/plain/path").has_value());
 }
 
+// A decoded NUL would cut the path short at the first system call: "/tmp/a%00b" is no "/tmp/a".
+TEST(FileUrl, RefusesAPathThatDecodesToANulByte)
+{
+    EXPECT_FALSE(FileUrl::fromUrlText("file:///tmp/a%00b").has_value());
+    EXPECT_FALSE(FileUrl::fromUrlText("file:///tmp/%00").has_value());
+    EXPECT_EQ(FileUrl::fromUrlText("file:///tmp/a%0100")->path(), QByteArray("/tmp/a\x01" "00"));
+}
+
 TEST(FileUrl, AppendingAndHashing)
 {
     EXPECT_EQ(FileUrl::fromPath("/").appendingComponent("etc").path(), "/etc");

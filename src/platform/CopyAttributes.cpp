@@ -1,0 +1,234 @@
+// Carrying an item's data and attributes to its copy: extended attributes one by one, sorted by
+// what may be left out, "._name" for what the destination cannot hold, then owner, mode, ACLs, times.
+#include "platform/CopyAttributes.h"
+
+#include "platform/AppleDouble.h"
+#include "platform/AppleDoubleFile.h"
+#include "platform/Errors.h"
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace quorvel::copying {
+
+namespace {
+
+using errors::retryingEintr;
+
+Status statusOf(int result)
+{
+    return result == 0 ? Status() : Status(lastError());
+}
+
+// Calls read(buffer, size) with the size it first reports, and again when the value grew (ERANGE).
+template <class Read>
+Result<QByteArray> readSized(Read&& read)
+{
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const ssize_t size = retryingEintr([&] { return read(nullptr, 0); });
+        if (size <= 0)
+            return size == 0 ? Result<QByteArray>(QByteArray()) : Result<QByteArray>(lastError());
+        QByteArray buf(static_cast<qsizetype>(size), '\0');
+        const ssize_t got = retryingEintr([&] { return read(buf.data(), static_cast<size_t>(size)); });
+        if (got >= 0) {
+            buf.resize(static_cast<qsizetype>(got));
+            return buf;
+        }
+        if (errno != ERANGE)
+            return lastError();
+    }
+    return lastError(ERANGE);
+}
+
+enum class Namespace { user, acl, permitted };
+
+Namespace namespaceOf(const QByteArray& name)
+{
+    if (name.startsWith("user."))
+        return Namespace::user;
+    if (name == "system.posix_acl_access" || name == "system.posix_acl_default")
+        return Namespace::acl;
+    return Namespace::permitted; // security., trusted., others: copied where the system lets us
+}
+
+bool isNotPermitted(int err)
+{
+    return err == EPERM || err == EACCES || errors::isUnsupported(err) || err == ENODATA;
+}
+
+// A "user." attribute the destination cannot hold as one (ExtendedAttributes decides alike).
+bool cannotHoldAsAttribute(int err)
+{
+    return errors::isUnsupported(err) || err == E2BIG || err == ENOSPC;
+}
+
+// What waits for later: ACLs after the mode (which would rewrite them), values for "._name".
+struct Carried {
+    std::vector<std::pair<QByteArray, QByteArray>> acls;
+    std::vector<std::pair<QByteArray, QByteArray>> beside; // by macOS name: "user." dropped
+};
+
+// One attribute: Ok when copied, carried or rightly left out; else the copy's failure.
+Status copyXattr(int from, int to, const QByteArray& name, Carried& later)
+{
+    const Namespace kind = namespaceOf(name);
+    const auto value = readSized([&](char* buf, size_t size) { return ::fgetxattr(from, name.constData(), buf, size); });
+    if (!value && value.error().value() == ENODATA)
+        return {}; // removed while we copied
+    if (!value)
+        return kind == Namespace::user || !isNotPermitted(value.error().value()) ? Status(value.error()) : Status();
+    if (kind == Namespace::acl) {
+        later.acls.emplace_back(name, *value);
+        return {};
+    }
+    if (::fsetxattr(to, name.constData(), value->constData(), static_cast<size_t>(value->size()), 0) == 0)
+        return {};
+    const int err = errno;
+    if (kind == Namespace::user && cannotHoldAsAttribute(err)) {
+        later.beside.emplace_back(name.mid(5), *value);
+        return {};
+    }
+    if (kind == Namespace::permitted && isNotPermitted(err))
+        return {};
+    return lastError(err);
+}
+
+Status copyXattrs(int from, int to, Carried& later)
+{
+    const auto names = readSized([&](char* buf, size_t size) { return ::flistxattr(from, buf, size); });
+    if (!names && errors::isUnsupported(names.error().value()))
+        return {}; // a source without attributes has none to lose
+    if (!names)
+        return names.error();
+    for (const QByteArray& name : names->split('\0')) {
+        if (name.isEmpty())
+            continue;
+        if (const Status copied = copyXattr(from, to, name, later); !copied)
+            return copied;
+    }
+    return {};
+}
+
+Status writeBeside(const Side& side, const Carried& later, const struct stat& st)
+{
+    if (!side.name)
+        return errorOf(std::errc::not_supported);
+    // Through the folder's fd: the copy's path may be longer than a system call takes.
+    const QByteArray path = "/proc/self/fd/" + QByteArray::number(side.folder) + '/' + *side.name;
+    const Status written = AppleDoubleFile::edit(
+        path,
+        [&](const QByteArray& container) -> Result<QByteArray> {
+            QByteArray next = container;
+            for (const auto& [name, value] : later.beside) {
+                auto with = AppleDouble::withValue(next, name.toStdString(), value);
+                if (!with)
+                    return with.error();
+                next = std::move(with).value();
+            }
+            return next;
+        },
+        st.st_mode & 0666);
+    if (written)
+        (void)::fchownat(side.folder, side.name->constData(), st.st_uid, st.st_gid, AT_SYMLINK_NOFOLLOW);
+    return written;
+}
+
+// The owner where we may give it; else the group alone where we may give that.
+void copyOwner(int to, const struct stat& st)
+{
+    if (::fchown(to, st.st_uid, st.st_gid) != 0)
+        (void)::fchown(to, static_cast<uid_t>(-1), st.st_gid);
+}
+
+Status copyByReading(int from, int to)
+{
+    constexpr size_t chunk = 256 * 1024;
+    const std::unique_ptr<char[]> buffer(new char[chunk]);
+    for (;;) {
+        const ssize_t got = retryingEintr([&] { return ::read(from, buffer.get(), chunk); });
+        if (got <= 0)
+            return got == 0 ? Status() : Status(lastError());
+        for (ssize_t written = 0; written < got;) {
+            const ssize_t n = retryingEintr([&] { return ::write(to, buffer.get() + written, got - written); });
+            if (n < 0)
+                return lastError();
+            written += n;
+        }
+    }
+}
+
+bool isCopyRangeUnsupported(int err)
+{
+    return err == EXDEV || err == ENOSYS || err == EINVAL || errors::isUnsupported(err) || err == EBADF;
+}
+
+constexpr int lastFlags = FS_IMMUTABLE_FL | FS_APPEND_FL;
+
+} // namespace
+
+// Owner first (changing it clears capabilities and set-id bits), attributes, mode, ACLs, times
+// last: every earlier change moves the modification time.
+Status finishFromSource(int from, int to, const struct stat& st, const Side& side)
+{
+    copyOwner(to, st);
+    Carried later;
+    if (const Status xattrs = copyXattrs(from, to, later); !xattrs)
+        return xattrs;
+    if (!later.beside.empty()) {
+        if (const Status beside = writeBeside(side, later, st); !beside)
+            return beside;
+    }
+    // The copy is ours, so EPERM means a file system that keeps no modes (FAT): it shows its own.
+    if (retryingEintr([&] { return ::fchmod(to, st.st_mode & 07777); }) != 0 && errno != EPERM)
+        return lastError();
+    for (const auto& [name, value] : later.acls) {
+        if (::fsetxattr(to, name.constData(), value.constData(), static_cast<size_t>(value.size()), 0) != 0)
+            return lastError();
+    }
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    return statusOf(::futimens(to, times));
+}
+
+int lastFlagsOf(int fd)
+{
+    int flags = 0;
+    return ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 ? (flags & lastFlags) : 0;
+}
+
+Status changeFlags(int fd, int set, int clear)
+{
+    int flags = 0;
+    if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0)
+        return lastError(errno == ENOTTY ? ENOTSUP : errno);
+    flags = (flags | set) & ~clear;
+    return statusOf(::ioctl(fd, FS_IOC_SETFLAGS, &flags));
+}
+
+// In-kernel copy where the file systems offer it; reading and writing where they do not. A copy
+// range that stops short of the size it was told (some file systems answer 0) is finished by
+// reading, which ends at the real end of the file.
+Status copyData(int from, int to, off_t size)
+{
+    off_t copied = 0;
+    for (;;) {
+        const ssize_t n = retryingEintr([&] { return ::copy_file_range(from, nullptr, to, nullptr, 1 << 30, 0); });
+        if (n > 0) {
+            copied += n;
+            continue;
+        }
+        if (n == 0 && copied >= size)
+            return {};
+        if (n == 0 || isCopyRangeUnsupported(errno))
+            return copyByReading(from, to);
+        return lastError();
+    }
+}
+
+} // namespace quorvel::copying

@@ -1,0 +1,284 @@
+// Copying trees without recursion: one item at a time, folders finished after their contents,
+// the attributes carried by CopyAttributes, the walk's stack from TreeWalk.
+#include "platform/TreeCopy.h"
+
+#include "platform/CopyAttributes.h"
+#include "platform/Errors.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <utility>
+
+namespace quorvel {
+
+namespace {
+
+using errors::retryingEintr;
+using namespace treewalk;
+using copying::Side;
+using Fd = UniqueFd;
+
+Result<QByteArray> readLinkAt(int dir, const char* name, off_t sizeHint)
+{
+    for (size_t size = std::max<size_t>(static_cast<size_t>(sizeHint) + 1, 256); size <= (1u << 20); size *= 2) {
+        QByteArray target(static_cast<qsizetype>(size), '\0');
+        const ssize_t n = ::readlinkat(dir, name, target.data(), size);
+        if (n < 0)
+            return lastError();
+        if (static_cast<size_t>(n) < size) {
+            target.resize(static_cast<qsizetype>(n));
+            return target;
+        }
+    }
+    return lastError(ENAMETOOLONG);
+}
+
+std::optional<QByteArray> sideNameOf(const QByteArray& name)
+{
+    return name.startsWith("._") ? std::nullopt : std::optional<QByteArray>("._" + name);
+}
+
+} // namespace
+
+class TreeCopier {
+public:
+    explicit TreeCopier(TreeCopy& owner) : m_owner(owner) {}
+
+    // Ok, or the first failure; `madeTop` tells whether the top item was made (and must go).
+    Status run(int srcDir, const QByteArray& srcName, int dstDir, const QByteArray& dstName,
+        const std::optional<QByteArray>& side)
+    {
+        m_dstDir = dstDir;
+        m_mount = mountOf(srcDir, srcName.constData());
+        if (const Status top = item(srcDir, srcName, {dstDir, side}, dstName, true); !top)
+            return top;
+        while (!m_stack.empty()) {
+            Frame& frame = m_stack.top();
+            if (frame.names.empty()) {
+                if (const Status left = leave(); !left)
+                    return left;
+                continue;
+            }
+            const QByteArray name = std::move(frame.names.back());
+            frame.names.pop_back();
+            const Side side {frame.dst.get(), sideNameOf(name)};
+            if (const Status child = item(frame.src.get(), name, side, name, false); !child)
+                return child;
+        }
+        return {};
+    }
+
+    bool madeTop = false;
+
+private:
+    Status item(int srcDir, const QByteArray& srcName, const Side& side, const QByteArray& dstName, bool top)
+    {
+        struct stat st;
+        if (retryingEintr([&] { return ::fstatat(srcDir, srcName.constData(), &st, AT_SYMLINK_NOFOLLOW); }) != 0)
+            return lastError();
+        switch (st.st_mode & S_IFMT) {
+        case S_IFREG: return copyFile(srcDir, srcName, side, dstName, top);
+        case S_IFDIR: return enterFolder(srcDir, srcName, side, dstName, top);
+        case S_IFLNK: return copyLink(srcDir, srcName, st, side.folder, dstName, top);
+        case S_IFIFO: return copyFifo(st, side.folder, dstName, top);
+        default: return errorOf(std::errc::not_supported); // devices and sockets
+        }
+    }
+
+    Status copyFile(int srcDir, const QByteArray& srcName, const Side& side, const QByteArray& dstName, bool top)
+    {
+        // O_NOFOLLOW: a link swapped in since we looked is never followed; O_NONBLOCK: nor is a
+        // swapped-in FIFO waited on.
+        const Fd from(openSourceAt(srcDir, srcName.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK));
+        struct stat st;
+        if (!from.ok() || ::fstat(from.get(), &st) != 0)
+            return lastError();
+        if (!S_ISREG(st.st_mode))
+            return errorOf(std::errc::resource_unavailable_try_again); // changed under us
+        Fd to(openAt(side.folder, dstName.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600));
+        if (!to.ok())
+            return lastError();
+        madeTop = madeTop || top;
+        Status done = copying::copyData(from.get(), to.get(), st.st_size);
+        if (done)
+            done = copying::finishFromSource(from.get(), to.get(), st, side);
+        if (done)
+            done = made(to.get(), from.get());
+        if (::close(to.release()) != 0 && done && errno != EINTR)
+            done = lastError(); // a late write error, on network file systems
+        if (!done)
+            (void)::unlinkat(side.folder, dstName.constData(), 0);
+        return done;
+    }
+
+    // Synced when asked, and flagged for later.
+    Status made(int copy, int source)
+    {
+        if (m_owner.m_options.durable && retryingEintr([&] { return ::fsync(copy); }) != 0)
+            return lastError();
+        if (const int flags = copying::lastFlagsOf(source)) {
+            Fd kept(::fcntl(copy, F_DUPFD_CLOEXEC, 0));
+            if (!kept.ok())
+                return lastError();
+            m_owner.m_flags.emplace_back(std::move(kept), flags);
+        }
+        return {};
+    }
+
+    // A folder we made turning up as a source means the copy is going into itself (a path the
+    // name check could not see, such as a bind mount); a source folder inside itself is a loop.
+    Status checkSourceFolder(const Frame& frame)
+    {
+        if (m_owner.m_madeFolders.count(frame.srcId))
+            return errorOf(std::errc::invalid_argument);
+        for (const Frame& outer : m_stack.frames()) {
+            if (outer.srcId == frame.srcId)
+                return errorOf(std::errc::too_many_symbolic_link_levels);
+        }
+        if (m_owner.m_options.oneFileSystem && mountOf(frame.src.get(), "") != m_mount)
+            return errorOf(std::errc::device_or_resource_busy);
+        return {};
+    }
+
+    Status enterFolder(int srcDir, const QByteArray& srcName, const Side& side, const QByteArray& dstName, bool top)
+    {
+        Frame frame;
+        frame.src.reset(openSourceAt(srcDir, srcName.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW));
+        if (!frame.src.ok() || ::fstat(frame.src.get(), &frame.srcStat) != 0)
+            return lastError(); // an unreadable folder fails the copy: never a silent partial copy
+        frame.srcId = idOf(frame.srcStat);
+        if (const Status allowed = checkSourceFolder(frame); !allowed)
+            return allowed;
+        auto names = namesIn(frame.src.get());
+        if (!names)
+            return names.error();
+        if (retryingEintr([&] { return ::mkdirat(side.folder, dstName.constData(), 0700); }) != 0)
+            return lastError();
+        madeTop = madeTop || top;
+        frame.dst.reset(openAt(side.folder, dstName.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW));
+        struct stat made;
+        if (!frame.dst.ok() || ::fstat(frame.dst.get(), &made) != 0)
+            return lastError();
+        frame.dstId = idOf(made);
+        m_owner.m_madeFolders.insert(frame.dstId);
+        frame.names = std::move(names).value();
+        frame.name = dstName;
+        frame.side = side.name;
+        m_stack.push(std::move(frame));
+        return {};
+    }
+
+    // The folder that holds the innermost one in the copy, where its "._name" goes; opened again
+    // when the walk went deep enough to close it.
+    Result<int> destinationParent()
+    {
+        if (m_stack.size() < 2)
+            return m_dstDir;
+        Frame& parent = m_stack.at(m_stack.size() - 2);
+        if (const Status open = reopenThroughParent(parent.dst, m_stack.top().dst, parent.dstId); !open)
+            return open.error();
+        return parent.dst.get();
+    }
+
+    // After the contents, which move the times.
+    Status leave()
+    {
+        const auto parent = destinationParent();
+        if (!parent)
+            return parent.error();
+        Frame& frame = m_stack.top();
+        const Side side {*parent, frame.side};
+        if (const Status done = copying::finishFromSource(frame.src.get(), frame.dst.get(), frame.srcStat, side); !done)
+            return done;
+        if (const Status done = made(frame.dst.get(), frame.src.get()); !done)
+            return done;
+        return m_stack.pop();
+    }
+
+    // A new link with the same target text; the link is never followed. Linux keeps no user
+    // attributes on links, so there are none to copy.
+    Status copyLink(int srcDir, const QByteArray& srcName, const struct stat& st, int dstDir,
+        const QByteArray& dstName, bool top)
+    {
+        const auto target = readLinkAt(srcDir, srcName.constData(), st.st_size);
+        if (!target)
+            return target.error();
+        if (::symlinkat(target->constData(), dstDir, dstName.constData()) != 0)
+            return lastError();
+        madeTop = madeTop || top;
+        return finishByName(st, dstDir, dstName, false);
+    }
+
+    // A FIFO is never opened (that would wait for a writer): it is made anew, by name.
+    Status copyFifo(const struct stat& st, int dstDir, const QByteArray& dstName, bool top)
+    {
+        if (::mkfifoat(dstDir, dstName.constData(), 0600) != 0)
+            return lastError();
+        madeTop = madeTop || top;
+        return finishByName(st, dstDir, dstName, true);
+    }
+
+    Status finishByName(const struct stat& st, int dstDir, const QByteArray& dstName, bool hasMode)
+    {
+        const char* name = dstName.constData();
+        if (::fchownat(dstDir, name, st.st_uid, st.st_gid, AT_SYMLINK_NOFOLLOW) != 0)
+            (void)::fchownat(dstDir, name, static_cast<uid_t>(-1), st.st_gid, AT_SYMLINK_NOFOLLOW);
+        const struct timespec times[2] = {st.st_atim, st.st_mtim};
+        Status done = hasMode ? statusOf(::fchmodat(dstDir, name, st.st_mode & 07777, 0)) : Status();
+        if (done)
+            done = statusOf(::utimensat(dstDir, name, times, AT_SYMLINK_NOFOLLOW));
+        if (!done)
+            (void)::unlinkat(dstDir, name, 0);
+        return done;
+    }
+
+    TreeCopy& m_owner;
+    FolderStack m_stack;
+    int m_dstDir = AT_FDCWD;
+    std::uint64_t m_mount = 0;
+};
+
+// ---- TreeCopy ----------------------------------------------------------------------------------
+
+Status TreeCopy::copy(int srcDir, const QByteArray& srcName, int dstDir, const QByteArray& dstName,
+    const std::optional<QByteArray>& sideName)
+{
+    const std::size_t flagged = m_flags.size();
+    bool madeTop = false;
+    Status done;
+    {
+        TreeCopier copier(*this);
+        done = copier.run(srcDir, srcName, dstDir, dstName, sideName);
+        madeTop = copier.madeTop;
+    } // its folders are closed before what it made is removed
+    if (!done) {
+        m_flags.resize(flagged);
+        if (madeTop)
+            (void)removeTree(dstDir, dstName, /*makeWritable*/ true);
+    }
+    return done;
+}
+
+Status TreeCopy::finish()
+{
+    for (; m_flagsSet < m_flags.size(); ++m_flagsSet) {
+        const auto& [fd, flags] = m_flags[m_flagsSet];
+        if (const Status set = copying::changeFlags(fd.get(), flags, 0); !set) {
+            unfinish();
+            return set;
+        }
+    }
+    return {};
+}
+
+void TreeCopy::unfinish()
+{
+    for (std::size_t i = 0; i < m_flagsSet; ++i)
+        (void)copying::changeFlags(m_flags[i].first.get(), 0, m_flags[i].second);
+    m_flagsSet = 0;
+}
+
+} // namespace quorvel
