@@ -330,7 +330,7 @@ AcceptChanges::Outcome AcceptChanges::apply(const InfoWindowState& state, const 
         store->fire(InfoWindowEvent { ChangesFailed { item, failed->error, failed->message } });
         return Outcome::failed;
     }
-    store->fire(InfoWindowEvent { ChangesApplied { item, std::get<PathPtr>(std::move(result)) } });
+    store->fire(InfoWindowEvent { ChangesApplied { item, std::get<PathPtr>(std::move(result)), state.changes } });
     return Outcome::applied;
 }
 
