@@ -5,6 +5,7 @@
 #include "info_window/InfoWindowEvent.h"
 #include "info_window/InfoWindowState.h"
 #include "platform/StringTables.h"
+#include "platform/ui/Alerts.h"
 
 #include "ui_FileInfoWindow.h"
 
@@ -56,6 +57,7 @@ void ButtonBarController::refresh(const StoreState& state)
         }
         return;
     }
+    tellFailure(s);
     const bool dirty = s.hasChanges();
     for (QPushButton* button : { m_ui.applyButton, m_ui.saveAndCloseButton, m_ui.revertButton })
         button->setVisible(dirty);
@@ -66,6 +68,21 @@ void ButtonBarController::refresh(const StoreState& state)
     m_ui.filePicker->setVisible(s.paths.size() >= 2);
     const QSignalBlocker quiet(m_ui.filePicker);
     m_ui.filePicker->setCurrentIndex(s.displayed);
+}
+
+// A failed apply is told in the window, once; its edits stay pending, so it can be tried again or
+// reverted.
+void ButtonBarController::tellFailure(const InfoWindowState& s)
+{
+    if (!s.lastFailure || s.lastFailure->serial <= m_toldFailure)
+        return;
+    m_toldFailure = s.lastFailure->serial;
+    Alerts::Content content;
+    content.message = localized(QStringLiteral("The changes to “%1” could not be applied.")).arg(s.lastFailure->itemName);
+    content.informative = s.lastFailure->reason + QStringLiteral("\n\n")
+        + localized(QStringLiteral("Your edits are kept; you can apply them again or revert them."));
+    QMessageBox* alert = Alerts::beginSheet(s.window, content);
+    alert->setObjectName(QStringLiteral("applyFailedAlert"));
 }
 
 // Rebuilt whenever the paths change (a rename or a move), so that every item can still be picked.

@@ -183,6 +183,11 @@ InfoWindowState step(InfoWindowState s, const ChangesFailed& e)
     APPLOG_ERROR("failed to apply changes. patah={} err={}",
         path ? path->description().toStdString() : std::string("(none)"),
         e.message.empty() ? e.error.message() : e.message);
+    InfoWindowState::ApplyFailure failure;
+    failure.serial = s.lastFailure ? s.lastFailure->serial + 1 : 1;
+    failure.itemName = path ? path->displayName() : QString();
+    failure.reason = QString::fromStdString(e.message.empty() ? e.error.message() : e.message);
+    s.lastFailure = std::move(failure);
     return s;
 }
 

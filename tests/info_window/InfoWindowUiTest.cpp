@@ -23,6 +23,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QIcon>
+#include <QImage>
 #include <QPointer>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -538,6 +542,42 @@ TEST_F(InfoWindowUi, SaveClosesOnlyAfterTheApplySucceeded)
             EXPECT_TRUE(existsNoFollow(at("saved-" + name)));
         }
     }
+}
+
+TEST_F(InfoWindowUi, AFailedApplyIsToldInTheWindowAndTheEditsStay)
+{
+    const QIcon appIcon = QApplication::windowIcon();
+    QPixmap red(32, 32);
+    red.fill(Qt::red);
+    QApplication::setWindowIcon(QIcon(red));
+    const auto file = makeFile("mine.txt", "x");
+    makeFile("taken.txt", "y");
+    const auto w = open(file);
+    const Form ui(*w);
+    typeText(ui.nameField, "taken.txt");
+    pressReturn(ui.nameField);
+    ui.applyButton->click();
+
+    QMessageBox* alert = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        alert = w->window()->findChild<QMessageBox*>();
+        return alert && alert->isVisible();
+    }));
+    EXPECT_EQ(alert->windowModality(), Qt::WindowModal);
+    EXPECT_TRUE(alert->text().contains("mine.txt")) << alert->text().toStdString();
+    EXPECT_TRUE(alert->informativeText().contains(QString::fromStdString(std::error_code(EEXIST, std::generic_category()).message())))
+        << alert->informativeText().toStdString();
+    const QImage shown = alert->iconPixmap().toImage();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(Qt::red))
+        << "alerts carry the application's icon";
+    QApplication::setWindowIcon(appIcon);
+    EXPECT_NE(state(*w)->change(EditableField::name), nullptr) << "the edit stays pending";
+    EXPECT_TRUE(existsNoFollow(file));
+
+    alert->accept();
+    EXPECT_TRUE(waitUntil([&] { return w->window()->findChild<QMessageBox*>() == nullptr; }));
+    EXPECT_TRUE(ui.applyButton->isVisible());
 }
 
 TEST_F(InfoWindowUi, TrashingEveryItemClosesTheWindow)
