@@ -34,13 +34,11 @@ constexpr int nowItem = 2;
 constexpr int copyItem = 3;
 constexpr int setItem = 5;
 constexpr int adjustItem = 6;
-constexpr int noneItem = 7;
 
 // An item's represented object: a date as nanoseconds, or one of these texts.
 const QString nowObject = QStringLiteral("now");
 const QString setObject = QStringLiteral("set");
 const QString adjustObject = QStringLiteral("adjust");
-const QString noneObject = QStringLiteral("none");
 
 QVariant dateObject(const Date& date)
 {
@@ -64,8 +62,15 @@ void setItemEnabled(QComboBox* popUp, int index, bool enabled)
 }
 
 // Separators cannot be written into a form's pop-up, so the form holds placeholders at 1 and 4.
-void prepareDatePopUp(QComboBox* popUp)
+// Linux cannot set a creation date: that pop-up keeps only the date, and says why.
+void prepareDatePopUp(QComboBox* popUp, bool canChange)
 {
+    if (!canChange) {
+        while (popUp->count() > 1)
+            popUp->removeItem(popUp->count() - 1);
+        popUp->setToolTip(localized(QStringLiteral("Linux cannot change the date an item was created.")));
+        return;
+    }
     for (int index : { 4, 1 }) {
         popUp->removeItem(index);
         popUp->insertSeparator(index);
@@ -76,8 +81,6 @@ void prepareDatePopUp(QComboBox* popUp)
     popUp->setItemData(nowItem, nowObject);
     popUp->setItemData(setItem, setObject);
     popUp->setItemData(adjustItem, adjustObject);
-    if (popUp->count() > noneItem)
-        popUp->setItemData(noneItem, noneObject);
 }
 
 // Item 0 shows the date; item 3 offers the related date only when there is one.
@@ -87,6 +90,10 @@ void fillDatePopUp(QComboBox* popUp, const Date& date, const std::optional<Date>
     popUp->setEnabled(true);
     popUp->setItemText(currentItem, dates::string(date));
     popUp->setItemData(currentItem, dateObject(date));
+    if (popUp->count() <= copyItem) {
+        popUp->setCurrentIndex(currentItem);
+        return; // the date alone
+    }
     if (related) {
         popUp->setItemText(copyItem,
             localized(QStringLiteral("Copy from %1 Date (%2)")).arg(localized(relatedName), dates::string(*related)));
@@ -138,7 +145,7 @@ BasicInfoController::BasicInfoController(Ui::FileInfoWindow& ui)
     : m_ui(ui)
 {
     for (QComboBox* popUp : { m_ui.createdField, m_ui.modifiedField, m_ui.accessedField }) {
-        prepareDatePopUp(popUp);
+        prepareDatePopUp(popUp, popUp != m_ui.createdField);
         QObject::connect(popUp, &QComboBox::activated, popUp, [this, popUp](int index) { onDateChosen(popUp, index); });
     }
     for (QWidget* marker :
@@ -320,8 +327,6 @@ void BasicInfoController::onDateChosen(QComboBox* popUp, int index)
     const QString text = object.toString();
     if (text == nowObject) {
         m_store->fire(InfoWindowEvent { FieldUpdated { *field, FieldContent { Date::now() } } });
-    } else if (text == noneObject) {
-        m_store->fire(InfoWindowEvent { FieldUpdated { *field, std::nullopt } });
     } else if (text == setObject || text == adjustObject) {
         m_store->perform(UpdateDate { *field, text == adjustObject });
     }

@@ -263,13 +263,12 @@ TEST_F(InfoWindowUi, DateChoicesRecordWhatTheItemStandsFor)
         QComboBox* Form::*popUp;
         EditableField field;
         int item;
-        enum { nothing, aboutNow, modifiedDate, absent } expect;
+        enum { nothing, aboutNow, modifiedDate } expect;
     };
     const Case cases[] = {
         { "current value", &Form::modifiedField, EditableField::modified, 0, Case::nothing },
         { "now", &Form::modifiedField, EditableField::modified, 2, Case::aboutNow },
         { "copy of the modification date", &Form::accessedField, EditableField::accessed, 3, Case::modifiedDate },
-        { "no access date", &Form::accessedField, EditableField::accessed, 7, Case::absent },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -297,9 +296,6 @@ TEST_F(InfoWindowUi, DateChoicesRecordWhatTheItemStandsFor)
             ASSERT_NE(date, nullptr);
             EXPECT_EQ(date->nanosecondsSinceEpoch(), mtime);
             break;
-        case Case::absent:
-            EXPECT_FALSE(pending->has_value());
-            break;
         case Case::nothing:
             break;
         }
@@ -307,6 +303,32 @@ TEST_F(InfoWindowUi, DateChoicesRecordWhatTheItemStandsFor)
             = c.field == EditableField::modified ? Form(*w).modifiedModifiedMarker : Form(*w).accessedModifiedMarker;
         EXPECT_TRUE(waitUntil([&] { return marker->isVisible(); }));
     }
+}
+
+// Linux can neither set a creation date nor keep an item without an access date: neither pop-up
+// offers it, and the creation date's says why.
+TEST_F(InfoWindowUi, DatePopUpsOfferOnlyWhatLinuxCanDo)
+{
+    const auto file = makeFile("linux.txt", "x");
+    if (!Files::dates(*Path::fromLocalPath(file))->created)
+        GTEST_SKIP() << "the temporary folder's file system keeps no creation dates";
+    const auto w = open(file);
+    const Form ui(*w);
+    ASSERT_TRUE(ui.createdField->isEnabled());
+    for (int index = 1; index < ui.createdField->count(); ++index)
+        EXPECT_FALSE(ui.createdField->itemData(index).isValid() && !ui.createdField->itemText(index).isEmpty())
+            << "the creation date offers " << ui.createdField->itemText(index).toStdString();
+    EXPECT_FALSE(ui.createdField->toolTip().isEmpty()) << "the pop-up says why it offers nothing";
+    for (int index = 0; index < ui.createdField->count(); ++index)
+        choose(ui.createdField, index);
+    EXPECT_FALSE(w->window()->findChild<QDialog*>()) << "no date sheet for the creation date";
+    EXPECT_EQ(state(*w)->change(EditableField::created), nullptr);
+
+    for (int index = 0; index < ui.accessedField->count(); ++index) {
+        EXPECT_NE(ui.accessedField->itemData(index).toString(), QStringLiteral("none"));
+        EXPECT_NE(ui.accessedField->itemText(index), QStringLiteral("None")) << index << " of " << ui.accessedField->count();
+    }
+    EXPECT_EQ(ui.accessedField->findData("set"), 5) << "what Linux can do stays";
 }
 
 // Some file systems keep no creation date; this one hides it for the paths it is told.
