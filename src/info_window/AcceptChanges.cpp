@@ -7,6 +7,7 @@
 #include "info_window/InfoWindowState.h"
 #include "log/AppLog.h"
 #include "platform/Ownership.h"
+#include "platform/StringTables.h"
 #include "store/Store.h"
 #include "utilities/FileSystem.h"
 #include "utilities/MutableAttributes.h"
@@ -219,8 +220,8 @@ private:
                     m_plan.newName->size() > 255 ? std::errc::filename_too_long : std::errc::invalid_argument, *reason);
             if (keepsUndecodableBytes(m_item->name(), *m_plan.newName))
                 return failure(std::errc::invalid_argument,
-                    QStringLiteral("The name is not valid UTF-8, so it cannot be edited here without losing its "
-                                   "original bytes. Replace the whole name to rename the item."));
+                    localized(QStringLiteral("The name is not valid UTF-8, so it cannot be edited here without "
+                                             "losing its original bytes. Replace the whole name to rename the item.")));
         }
         if (m_plan.owner || m_plan.group) {
             const auto posix = fs().posixAttributes(*m_item);
@@ -271,7 +272,10 @@ private:
         if (!moved) {
             APPLOG_ERROR("unable to rename file. path={} destination={} error={}", text(*m_item), text(*destination),
                 moved.error().message());
-            return failure(moved.error(), "cannot rename the item: " + moved.error().message());
+            return failure(moved.error(),
+                localized(QStringLiteral("cannot rename the item: %1"))
+                    .arg(QString::fromStdString(moved.error().message()))
+                    .toStdString());
         }
         return destination;
     }

@@ -9,7 +9,9 @@
 #include "info_window/InfoWindowEvent.h"
 #include "info_window/InfoWindowState.h"
 #include "info_window/TotalSizeJobs.h"
+#include "platform/StringTables.h"
 #include "platform/TagList.h"
+#include "QuorvelResources.h"
 #include "support/TempTree.h"
 #include "support/WaitUntil.h"
 #include "utilities/DateExtensions.h"
@@ -23,6 +25,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QAbstractButton>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QIcon>
@@ -34,6 +39,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <set>
+#include <string>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -638,6 +646,117 @@ TEST_F(InfoWindowUi, TagsShowTheirColourNames)
     setXattr(file, "user.com.apple.metadata:_kMDItemUserTags", *tags);
     const auto w = open(file);
     EXPECT_EQ(Form(*w).get<QLineEdit>("tagTokenField")->text(), "Green (Green), Red (Red)");
+}
+
+// ---- the window in another language ----
+
+// Every text a form shows of its own (not the item's), by where it is, so that two loads of the
+// same window can be compared text by text.
+using Texts = std::map<std::string, QString>;
+
+void collectTexts(QWidget* root, const std::set<QString>& data, Texts& out)
+{
+    const auto where = [](const QObject* o, const char* what) {
+        return o->objectName().toStdString() + "." + what;
+    };
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        if (data.contains(w->objectName()) || w->objectName().startsWith("qt_"))
+            continue;
+        if (!w->toolTip().isEmpty())
+            out[where(w, "toolTip")] = w->toolTip();
+        if (auto* label = qobject_cast<QLabel*>(w); label && !label->text().isEmpty() && label->text() != "●")
+            out[where(w, "text")] = label->text();
+        if (auto* button = qobject_cast<QAbstractButton*>(w); button && !button->text().isEmpty())
+            out[where(w, "text")] = button->text();
+        if (auto* field = qobject_cast<QLineEdit*>(w); field && !field->placeholderText().isEmpty())
+            out[where(w, "placeholder")] = field->placeholderText();
+        if (auto* popUp = qobject_cast<QComboBox*>(w))
+            for (int i = 1; i < popUp->count(); ++i) // item 0 is the date itself
+                if (!popUp->itemText(i).isEmpty())
+                    out[where(w, "item") + std::to_string(i)] = popUp->itemText(i).section(QLatin1Char('('), 0, 0);
+        if (auto* bar = qobject_cast<QMenuBar*>(w))
+            for (int m = 0; m < bar->actions().size(); ++m) {
+                QAction* menu = bar->actions()[m];
+                out["menu" + std::to_string(m)] = menu->text();
+                const auto items = menu->menu()->actions();
+                for (int i = 0; i < items.size(); ++i)
+                    if (!items[i]->isSeparator())
+                        out["menu" + std::to_string(m) + "." + std::to_string(i)] = items[i]->text();
+            }
+    }
+}
+
+class InfoWindowInGerman : public InfoWindowUi {
+protected:
+    void TearDown() override
+    {
+        installStringTables({ QStringLiteral("en") });
+        InfoWindowUi::TearDown();
+    }
+
+    // The window, its two date sheets and its failure alert, on a file with an undecodable name.
+    Texts everythingShown(const QByteArray& name)
+    {
+        static const std::set<QString> data { "nameField", "kindLabel", "locationField", "totalSizeField",
+            "iconButton", "currentValue", "currentDate", "adjustedDate", "years", "months", "days", "hours",
+            "minutes", "seconds", "datePicker", "timePicker" };
+        const auto file = makeFile(name, "x");
+        const auto w = open(file);
+        const Form ui(*w);
+        Texts texts;
+        collectTexts(w->window(), data, texts);
+        for (const int item : { 5, 6 }) {
+            choose(ui.modifiedField, item);
+            QDialog* sheet = nullptr;
+            EXPECT_TRUE(waitUntil([&] {
+                for (QDialog* d : w->window()->findChildren<QDialog*>())
+                    if (d->isVisible())
+                        sheet = d;
+                return sheet != nullptr;
+            }));
+            if (!sheet)
+                continue;
+            Texts sheetTexts;
+            collectTexts(sheet, data, sheetTexts);
+            sheetTexts["title"] = sheet->windowTitle();
+            for (auto& [key, text] : sheetTexts)
+                texts["sheet" + std::to_string(item) + "." + key] = text;
+            sheet->reject();
+            EXPECT_TRUE(waitUntil([&] { return !sheet->isVisible(); }));
+            drainMainThread();
+        }
+        typeText(ui.nameField, QString::fromUtf8(name) + "x");
+        pressReturn(ui.nameField);
+        ui.applyButton->click();
+        QMessageBox* alert = nullptr;
+        EXPECT_TRUE(waitUntil([&] { return (alert = w->window()->findChild<QMessageBox*>()) && alert->isVisible(); }));
+        if (alert) {
+            texts["alert.text"] = alert->text().section(QString::fromUtf8(name), 0, 0);
+            texts["alert.details"] = alert->informativeText();
+            alert->accept();
+        }
+        texts["cancelButton.dirty"] = ui.cancelButton->text();
+        return texts;
+    }
+};
+
+TEST_F(InfoWindowInGerman, EveryTextOfTheWindowAndItsSheetsIsTranslated)
+{
+    initQuorvelResources();
+    const Texts english = everythingShown("caf\xE9.txt");
+    ASSERT_EQ(installStringTables({ QStringLiteral("de") }), QStringLiteral("de"));
+    const Texts german = everythingShown("caf\xE9-2.txt");
+    for (const char* shown : { "kindTitle.text", "applyButton.text", "menu0.0", "sheet5.title", "sheet5.timeLabel.text",
+             "sheet6.yearLabel.text", "sheet6.applyButton.text", "alert.text", "alert.details" })
+        EXPECT_TRUE(english.contains(shown)) << shown;
+    for (const auto& [where, text] : english) {
+        SCOPED_TRACE(where);
+        const auto found = german.find(where);
+        ASSERT_NE(found, german.end());
+        EXPECT_NE(found->second, text) << "still English: " << text.toStdString();
+    }
+    EXPECT_EQ(german.at("cancelButton.text"), "Schließen");
+    EXPECT_EQ(german.at("cancelButton.dirty"), "Abbrechen");
 }
 
 } // namespace
