@@ -5,6 +5,7 @@
 #include "info_window/FieldValue.h"
 #include "info_window/InfoWindowEvent.h"
 #include "info_window/InfoWindowState.h"
+#include "info_window/MiddleElidedLabel.h"
 #include "info_window/UpdateDate.h"
 #include "log/AppLog.h"
 #include "platform/StringTables.h"
@@ -159,6 +160,10 @@ BasicInfoController::BasicInfoController(Ui::FileInfoWindow& ui)
         marker->setForegroundRole(QPalette::Highlight);
         marker->hide();
     }
+    // The tags are shown, not edited: the field looks like the text beside it.
+    QPalette shown = m_ui.tagTokenField->palette();
+    shown.setBrush(QPalette::Base, shown.brush(QPalette::Window));
+    m_ui.tagTokenField->setPalette(shown);
     QObject::connect(m_ui.nameField, &QLineEdit::editingFinished, m_ui.nameField, [this] { onNameEditingFinished(); });
 }
 
@@ -193,8 +198,7 @@ void BasicInfoController::refresh(const StoreState& state)
     if (location.endsWith(QLatin1Char('/')) && folder.startsWith(QLatin1Char('/')))
         location.chop(1);
     location += folder;
-    m_ui.locationField->setText(location);
-    m_ui.locationField->setToolTip(location);
+    m_ui.locationField->setFullText(location);
 
     paintIcon(s, path, finder ? finder->icon() : QString(), path->fileSystem()->isDirectory(*path));
     paintDates(s, path);

@@ -9,6 +9,7 @@
 
 #include "ui_FileInfoWindow.h"
 
+#include <QLayout>
 #include <QPointer>
 #include <QSignalBlocker>
 
@@ -66,8 +67,24 @@ void ButtonBarController::refresh(const StoreState& state)
     if (!samePaths(m_pickerPaths, s.paths))
         rebuildPicker(s.paths);
     m_ui.filePicker->setVisible(s.paths.size() >= 2);
-    const QSignalBlocker quiet(m_ui.filePicker);
-    m_ui.filePicker->setCurrentIndex(s.displayed);
+    {
+        const QSignalBlocker quiet(m_ui.filePicker);
+        m_ui.filePicker->setCurrentIndex(s.displayed);
+    }
+    fitWindowToBar();
+}
+
+// The bar grows by three buttons when edits are made: the window widens rather than squeeze the
+// picker below the width of its item.
+void ButtonBarController::fitWindowToBar()
+{
+    QWidget* window = m_ui.filePicker->window();
+    if (!window || !window->isVisible())
+        return;
+    window->layout()->activate();
+    const int needed = window->minimumSizeHint().width();
+    if (window->width() < needed)
+        window->resize(needed, window->height());
 }
 
 // A failed apply is told in the window, once; its edits stay pending, so it can be tried again or

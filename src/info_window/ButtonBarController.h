@@ -45,6 +45,7 @@ private:
     template <class Command> void performInBackground(Command command);
     void rebuildPicker(const std::vector<PathPtr>& paths);
     void tellFailure(const InfoWindowState& s);
+    void fitWindowToBar();
 
     Ui::FileInfoWindow& m_ui;
     std::weak_ptr<Store> m_store;

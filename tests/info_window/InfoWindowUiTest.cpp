@@ -35,6 +35,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -230,6 +231,65 @@ TEST_F(InfoWindowUi, TypedNameIsPendingUntilAppliedThenTheFileIsRenamed)
     EXPECT_EQ(ui.nameField->text(), "final.txt");
     EXPECT_EQ(w->window()->windowTitle(), "final.txt");
     EXPECT_TRUE(waitUntil([&] { return !ui.applyButton->isVisible() && ui.cancelButton->text() == "Close"; }));
+}
+
+// Keys as the window gets them from the keyboard, shortcuts and default buttons included.
+TEST_F(InfoWindowUi, ReturnInTheNameFieldCommitsTheEdit)
+{
+    const auto file = makeFile("typed.txt", "x");
+    const auto w = open(file);
+    const Form ui(*w);
+    w->window()->activateWindow();
+    ui.nameField->setFocus();
+    ui.nameField->selectAll();
+    QTest::keyClicks(ui.nameField, "entered.txt");
+    QTest::keyClick(ui.nameField, Qt::Key_Return);
+    const FieldValue* pending = state(*w)->change(EditableField::name);
+    ASSERT_NE(pending, nullptr);
+    EXPECT_EQ(*fieldAs<QString>(*pending), "entered.txt");
+    EXPECT_TRUE(waitUntil([&] { return ui.nameModifiedMarker->isVisible(); }));
+    EXPECT_TRUE(existsNoFollow(file)) << "Return records the edit; it does not apply it";
+}
+
+TEST_F(InfoWindowUi, ALongLocationGivesWayInTheMiddleAndItsToolTipHoldsItAll)
+{
+    const QByteArray deep = "a-rather-long-folder-name-that-goes-on/and-another-one-that-also-goes-on/"
+                            "and-a-third-to-be-sure-it-cannot-fit/last-folder";
+    const auto file = makeFile(deep + "/inside.txt", "x");
+    const auto w = open(file);
+    const Form ui(*w);
+    const QString whole = ui.locationField->toolTip();
+    ASSERT_TRUE(whole.endsWith(QString::fromUtf8(root() + "/" + deep))) << whole.toStdString();
+    const QString shown = ui.locationField->text();
+    EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith("last-folder")) << "the end of the path stays: " << shown.toStdString();
+    EXPECT_TRUE(shown.startsWith(whole.left(4))) << "so does its beginning: " << shown.toStdString();
+    EXPECT_LE(ui.locationField->fontMetrics().horizontalAdvance(shown), ui.locationField->contentsRect().width());
+}
+
+TEST_F(InfoWindowUi, ThePickerFitsItsTextWhenEveryButtonShows)
+{
+    const auto a = Path::fromLocalPath(makeFile("a-quarterly-report-with-a-long-name.txt", "1"));
+    const auto b = Path::fromLocalPath(makeFile("b.txt", "2"));
+    const auto w = open({ a, b });
+    const Form ui(*w);
+    choose(ui.modifiedField, 2);
+    ASSERT_TRUE(waitUntil([&] { return ui.saveAndCloseButton->isVisible(); }));
+    drainMainThread();
+    const int needed = ui.filePicker->fontMetrics().horizontalAdvance(ui.filePicker->currentText());
+    EXPECT_GT(ui.filePicker->width(), needed) << "the picker shows its whole item";
+    for (QPushButton* button : { ui.applyButton, ui.revertButton, ui.cancelButton, ui.saveAndCloseButton })
+        EXPECT_GE(button->width(), button->minimumSizeHint().width()) << button->objectName().toStdString();
+}
+
+TEST_F(InfoWindowUi, TheTagFieldLooksAsReadOnlyAsItIs)
+{
+    const auto w = open(makeFile("plain.txt", "x"));
+    auto* tags = Form(*w).get<QLineEdit>("tagTokenField");
+    EXPECT_TRUE(tags->isReadOnly());
+    EXPECT_FALSE(tags->hasFrame()) << "no edit box around text that cannot be edited";
+    EXPECT_EQ(tags->palette().color(QPalette::Base), tags->palette().color(QPalette::Window));
+    EXPECT_EQ(tags->focusPolicy(), Qt::ClickFocus) << "Tab passes it by; the text can still be selected";
 }
 
 TEST_F(InfoWindowUi, ApplyCommitsANameStillBeingTyped)
