@@ -1,6 +1,7 @@
 // Quorvel's entry point: the files on the command line are the files handed to the application;
 // Qt is given no arguments, so that a file named like one of its options is still a file.
 #include "app/AppDelegate.h"
+#include "app/TerminationSignals.h"
 #include "app/WindowOpeners.h"
 #include "info_window/InfoWindow.h"
 #include "info_window/InfoWindowEvent.h"
@@ -12,6 +13,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QThreadPool>
 #include <QTimer>
 
 int main(int argc, char** argv)
@@ -34,6 +36,7 @@ int main(int argc, char** argv)
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/QuorvelIcon.svg")));
     // The menu window decides when the application ends, not the last window.
     QApplication::setQuitOnLastWindowClosed(false);
+    quorvel::quitOnTerminationSignals();
 
     quorvel::AppDelegate delegate;
     // Every request opens a new window; the global state keeps it alive until it closes.
@@ -52,6 +55,13 @@ int main(int argc, char** argv)
 
     const int status = QApplication::exec();
     delegate.applicationWillTerminate();
+    // Windows, their stores and the work they queued go while the application still lives.
+    delegate.closeAllWindows();
+    for (int round = 0; round < 3; ++round) {
+        QThreadPool::globalInstance()->waitForDone(5000);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
     quorvel::AppLog::shutdown();
     return status;
 }

@@ -43,6 +43,190 @@
         <source>Unknown File Type</source>
         <translation>Unbekannter Dateityp</translation>
     </message>
+    <message>
+        <source>Kind:</source>
+        <translation>Art:</translation>
+    </message>
+    <message>
+        <source>Where:</source>
+        <translation>Ort:</translation>
+    </message>
+    <message>
+        <source>Tags:</source>
+        <translation>Markierungen:</translation>
+    </message>
+    <message>
+        <source>Size:</source>
+        <translation>Größe:</translation>
+    </message>
+    <message>
+        <source>Created:</source>
+        <translation>Erstellt:</translation>
+    </message>
+    <message>
+        <source>Modified:</source>
+        <translation>Geändert:</translation>
+    </message>
+    <message>
+        <source>Accessed:</source>
+        <translation>Letzter Zugriff:</translation>
+    </message>
+    <message>
+        <source>No Tags</source>
+        <translation>Keine Markierungen</translation>
+    </message>
+    <message>
+        <source>Edited, not yet applied</source>
+        <translation>Bearbeitet, noch nicht angewendet</translation>
+    </message>
+    <message>
+        <source>The item this window shows</source>
+        <translation>Das Objekt, das dieses Fenster zeigt</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>Anwenden</translation>
+    </message>
+    <message>
+        <source>Revert</source>
+        <translation>Zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Sichern</translation>
+    </message>
+    <message>
+        <source>Now</source>
+        <translation>Jetzt</translation>
+    </message>
+    <message>
+        <source>Copy from %1 Date (%2)</source>
+        <translation>%1 übernehmen (%2)</translation>
+    </message>
+    <message>
+        <source>Copy from Modified Date</source>
+        <translation>Änderungsdatum übernehmen</translation>
+    </message>
+    <message>
+        <source>Modified</source>
+        <translation>Änderungsdatum</translation>
+    </message>
+    <message>
+        <source>Creation</source>
+        <translation>Erstellungsdatum</translation>
+    </message>
+    <message>
+        <source>Set Date...</source>
+        <translation>Datum festlegen …</translation>
+    </message>
+    <message>
+        <source>Adjust Date...</source>
+        <translation>Datum anpassen …</translation>
+    </message>
+    <message>
+        <source>No Created Date</source>
+        <translation>Kein Erstellungsdatum</translation>
+    </message>
+    <message>
+        <source>Unknown Date</source>
+        <translation>Unbekanntes Datum</translation>
+    </message>
+    <message>
+        <source>Linux cannot change the date an item was created.</source>
+        <translation>Linux kann das Erstellungsdatum eines Objekts nicht ändern.</translation>
+    </message>
+    <message>
+        <source>The changes to “%1” could not be applied.</source>
+        <translation>Die Änderungen an „%1“ konnten nicht angewendet werden.</translation>
+    </message>
+    <message>
+        <source>Your edits are kept; you can apply them again or revert them.</source>
+        <translation>Ihre Änderungen bleiben erhalten. Sie können sie erneut anwenden oder zurücksetzen.</translation>
+    </message>
+    <message>
+        <source>The name is not valid UTF-8, so it cannot be edited here without losing its original bytes. Replace the whole name to rename the item.</source>
+        <translation>Der Name ist kein gültiges UTF-8 und kann hier nicht bearbeitet werden, ohne seine ursprünglichen Bytes zu verlieren. Ersetzen Sie den ganzen Namen, um das Objekt umzubenennen.</translation>
+    </message>
+    <message>
+        <source>cannot rename the item: %1</source>
+        <translation>Das Objekt kann nicht umbenannt werden: %1</translation>
+    </message>
+    <message>
+        <source>Time:</source>
+        <translation>Uhrzeit:</translation>
+    </message>
+    <message>
+        <source>Current date:</source>
+        <translation>Aktuelles Datum:</translation>
+    </message>
+    <message>
+        <source>Set</source>
+        <translation>Festlegen</translation>
+    </message>
+    <message>
+        <source>Years:</source>
+        <translation>Jahre:</translation>
+    </message>
+    <message>
+        <source>Months:</source>
+        <translation>Monate:</translation>
+    </message>
+    <message>
+        <source>Days:</source>
+        <translation>Tage:</translation>
+    </message>
+    <message>
+        <source>Hours:</source>
+        <translation>Stunden:</translation>
+    </message>
+    <message>
+        <source>Minutes:</source>
+        <translation>Minuten:</translation>
+    </message>
+    <message>
+        <source>Seconds:</source>
+        <translation>Sekunden:</translation>
+    </message>
+    <message>
+        <source>Adjusted date:</source>
+        <translation>Angepasstes Datum:</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Adjust</source>
+        <translation>Anpassen</translation>
+    </message>
+    <message>
+        <source>Creation Date</source>
+        <translation>Erstellungsdatum</translation>
+    </message>
+    <message>
+        <source>Last Modified Date</source>
+        <translation>Änderungsdatum</translation>
+    </message>
+    <message>
+        <source>Last Accessed Date</source>
+        <translation>Datum des letzten Zugriffs</translation>
+    </message>
+    <message>
+        <source>Last Backup Date</source>
+        <translation>Datum der letzten Sicherung</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Keines</translation>
+    </message>
+    <message>
+        <source>Set Date</source>
+        <translation>Datum festlegen</translation>
+    </message>
+    <message>
+        <source>Adjust Date</source>
+        <translation>Datum anpassen</translation>
+    </message>
 </context>
 <context>
     <name>MainMenu</name>
@@ -57,6 +241,14 @@
     <message>
         <source>Quit Quorvel</source>
         <translation>Quorvel beenden</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Ablage</translation>
+    </message>
+    <message>
+        <source>Close Window</source>
+        <translation>Fenster schließen</translation>
     </message>
 </context>
 </TS>

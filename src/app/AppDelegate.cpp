@@ -5,6 +5,7 @@
 #include "usage/UsageReporter.h"
 
 #include <QSettings>
+#include <QWidget>
 
 #include <atomic>
 #include <mutex>
@@ -120,6 +121,17 @@ void AppDelegate::applicationDidFinishLaunching()
 void AppDelegate::applicationWillTerminate()
 {
     APPLOG_TRACE();
+}
+
+void AppDelegate::closeAllWindows()
+{
+    const auto open = stateAs<GlobalState>(*m_store->state()).activeWindows;
+    for (const auto& controller : open) {
+        if (QWidget* window = controller->window(); window && window->isVisible())
+            window->close(); // the window reports its own close
+        else
+            m_store->fire(ApplicationEvents::windowClosed(controller));
+    }
 }
 
 void AppDelegate::startUsageReporting()

@@ -60,6 +60,9 @@ public:
     /// The launch sequence; run once, when the event loop is about to start.
     void applicationDidFinishLaunching();
     void applicationWillTerminate();
+    /// Closes every open window, so that each lets go of its store and widgets while the
+    /// application object still lives. Main thread.
+    void closeAllWindows();
 
     /// The front-most open controller of exactly the type T; none when there is none.
     template <class T>

@@ -55,6 +55,41 @@ void run(const GlobalCommands::FinderInfo& command, const StoreState& state)
     });
 }
 
+// The windows these open are registered by main(); a build without one says what it would have done.
+void openWith(const WindowOpeners::PathsOpener WindowOpeners::*opener, const char* window, std::vector<PathPtr> paths)
+{
+    onMainThread([opener, window, paths = std::move(paths)] {
+        if (const auto& open = WindowOpeners::shared().*opener)
+            open(paths);
+        else
+            APPLOG_INFO("no {} window in this build yet. would open paths={}", window, describe(paths).toStdString());
+    });
+}
+
+void run(const GlobalCommands::List& command, const StoreState& state)
+{
+    auto paths = GlobalCommands::pathsOrSelection(command.paths, state).value_or(std::vector<PathPtr>());
+    APPLOG_DEBUG("executing global command: list. paths={}", describe(paths).toStdString());
+    openWith(&WindowOpeners::list, "list", std::move(paths));
+}
+
+void run(const GlobalCommands::Rename& command, const StoreState&)
+{
+    APPLOG_DEBUG("executing global command: rename. items={}", describe(command.items).toStdString());
+    openWith(&WindowOpeners::rename, "rename", command.items);
+}
+
+void run(const GlobalCommands::ShowSearch&, const StoreState&)
+{
+    APPLOG_DEBUG("executing global command: show search");
+    onMainThread([] {
+        if (const auto& open = WindowOpeners::shared().find)
+            open();
+        else
+            APPLOG_INFO("no find window in this build yet.");
+    });
+}
+
 } // namespace
 
 void GlobalCommands::run(const StoreState& state, const std::shared_ptr<Store>&) const

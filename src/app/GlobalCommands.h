@@ -28,10 +28,24 @@ struct GlobalCommands {
         Paths paths;
     };
 
-    std::variant<FileInfo, FinderInfo> command;
+    /// Opens a new List Window holding the paths; without paths or a selection, an empty one.
+    struct List {
+        Paths paths;
+    };
+    /// Opens the Rename dialog over the paths.
+    struct Rename {
+        std::vector<PathPtr> items;
+    };
+    /// Opens a new Find Window.
+    struct ShowSearch { };
+
+    std::variant<FileInfo, FinderInfo, List, Rename, ShowSearch> command;
 
     static GlobalCommands fileInfo(Paths paths = std::nullopt) { return {FileInfo{std::move(paths)}}; }
     static GlobalCommands finderInfo(Paths paths = std::nullopt) { return {FinderInfo{std::move(paths)}}; }
+    static GlobalCommands list(Paths paths = std::nullopt) { return {List{std::move(paths)}}; }
+    static GlobalCommands rename(std::vector<PathPtr> items) { return {Rename{std::move(items)}}; }
+    static GlobalCommands showSearch() { return {ShowSearch{}}; }
 
     void run(const StoreState& state, const std::shared_ptr<Store>& store) const;
 

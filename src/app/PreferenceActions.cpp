@@ -1,6 +1,7 @@
 #include "app/PreferenceActions.h"
 
-#include "app/WindowOpeners.h"
+#include "app/AppDelegate.h"
+#include "app/GlobalCommands.h"
 #include "log/AppLog.h"
 
 #include <QSettings>
@@ -14,22 +15,15 @@ QString setting(const char* key)
     return QSettings().value(QLatin1String(key)).toString();
 }
 
-void openOrLog(const WindowOpeners::PathsOpener& opener, const char* window, const std::vector<PathPtr>& paths)
+// The actions are global commands performed on the global store, as the main menu's are.
+void performGlobal(GlobalCommands command)
 {
-    if (opener) {
-        opener(paths);
+    const AppDelegate* delegate = AppDelegate::shared();
+    if (!delegate) {
+        APPLOG_ERROR("no application delegate; the preference action is dropped");
         return;
     }
-    APPLOG_INFO("no {} window in this build yet. would open paths={}", window, describe(paths).toStdString());
-}
-
-void openOrLog(const WindowOpeners::Opener& opener, const char* window)
-{
-    if (opener) {
-        opener();
-        return;
-    }
-    APPLOG_INFO("no {} window in this build yet.", window);
+    delegate->store()->perform(std::move(command));
 }
 
 } // namespace
@@ -77,22 +71,19 @@ StartupAction currentStartupAction() { return startupActionFrom(setting(Preferen
 
 void execute(DropAction action, const std::vector<PathPtr>& withPaths)
 {
-    const auto& openers = WindowOpeners::shared();
     switch (action) {
-    case DropAction::info: return openOrLog(openers.info, "info", withPaths);
-    case DropAction::list: return openOrLog(openers.list, "list", withPaths);
-    case DropAction::rename: return openOrLog(openers.rename, "rename", withPaths);
+    case DropAction::info: return performGlobal(GlobalCommands::fileInfo(withPaths));
+    case DropAction::list: return performGlobal(GlobalCommands::list(withPaths));
+    case DropAction::rename: return performGlobal(GlobalCommands::rename(withPaths));
     }
 }
 
 void execute(StartupAction action)
 {
-    const auto& openers = WindowOpeners::shared();
     switch (action) {
     case StartupAction::none: return;
-    case StartupAction::newList: return openOrLog(openers.list ? WindowOpeners::Opener([&] { openers.list({}); })
-                                                               : WindowOpeners::Opener(), "list");
-    case StartupAction::find: return openOrLog(openers.find, "find");
+    case StartupAction::newList: return performGlobal(GlobalCommands::list());
+    case StartupAction::find: return performGlobal(GlobalCommands::showSearch());
     }
 }
 

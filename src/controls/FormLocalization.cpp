@@ -3,8 +3,11 @@
 #include "controls/LocalizableMenuItem.h"
 #include "controls/LocalizableToolBarItem.h"
 #include "controls/LocalizedTextField.h"
+#include "platform/StringTables.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QLineEdit>
 #include <QList>
 #include <QSet>
 #include <QWidget>
@@ -21,6 +24,24 @@ void awake(QObject* object)
         item->awake();
     else if (auto* field = qobject_cast<LocalizedTextField*>(object))
         field->awake();
+}
+
+// The form's other own texts, which no control class of ours carries: button titles, tool tips,
+// placeholders and the window's title. Marked once done, so a second pass translates nothing twice.
+void localizeWidgetTexts(QWidget* widget)
+{
+    static const char* const done = "quorvelTextsLocalized";
+    if (widget->property(done).toBool())
+        return;
+    widget->setProperty(done, true);
+    if (!widget->toolTip().isEmpty())
+        widget->setToolTip(localized(widget->toolTip()));
+    if (auto* button = qobject_cast<QAbstractButton*>(widget); button && !button->text().isEmpty())
+        button->setText(localized(button->text()));
+    if (auto* field = qobject_cast<QLineEdit*>(widget); field && !field->placeholderText().isEmpty())
+        field->setPlaceholderText(localized(field->placeholderText()));
+    if (widget->isWindow() && !widget->windowTitle().isEmpty())
+        widget->setWindowTitle(localized(widget->windowTitle()));
 }
 
 } // namespace
@@ -44,8 +65,11 @@ void localizeLoadedForm(QWidget* root)
             }
         }
     }
-    for (auto* object : objects)
+    for (auto* object : objects) {
         awake(object);
+        if (auto* widget = qobject_cast<QWidget*>(object))
+            localizeWidgetTexts(widget);
+    }
 }
 
 } // namespace quorvel

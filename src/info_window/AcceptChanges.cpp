@@ -7,6 +7,7 @@
 #include "info_window/InfoWindowState.h"
 #include "log/AppLog.h"
 #include "platform/Ownership.h"
+#include "platform/StringTables.h"
 #include "store/Store.h"
 #include "utilities/FileSystem.h"
 #include "utilities/MutableAttributes.h"
@@ -31,6 +32,20 @@ std::optional<QString> refusedNameReason(const QByteArray& name)
 }
 
 namespace {
+
+bool isValidUtf8(const QByteArray& bytes)
+{
+    return QString::fromUtf8(bytes).toUtf8() == bytes; // undecodable bytes come back as U+FFFD
+}
+
+// A name that is not UTF-8 is shown with U+FFFD for its undecodable bytes. Writing that text back
+// would replace the original bytes, so an edit that still holds one is refused; a whole new name is
+// taken as typed.
+bool keepsUndecodableBytes(const QByteArray& oldName, const QByteArray& newName)
+{
+    static const QByteArray replacement = QString(QChar::ReplacementCharacter).toUtf8();
+    return !isValidUtf8(oldName) && newName.contains(replacement);
+}
 
 struct Failure {
     std::error_code error;
@@ -199,10 +214,15 @@ private:
                 APPLOG_WARNING(
                     "unhandled update. item={} field={} value={}", text(*m_item), caseName(field), describe(value));
 
-        if (m_plan.newName)
+        if (m_plan.newName) {
             if (auto reason = refusedNameReason(*m_plan.newName))
                 return failure(
                     m_plan.newName->size() > 255 ? std::errc::filename_too_long : std::errc::invalid_argument, *reason);
+            if (keepsUndecodableBytes(m_item->name(), *m_plan.newName))
+                return failure(std::errc::invalid_argument,
+                    localized(QStringLiteral("The name is not valid UTF-8, so it cannot be edited here without "
+                                             "losing its original bytes. Replace the whole name to rename the item.")));
+        }
         if (m_plan.owner || m_plan.group) {
             const auto posix = fs().posixAttributes(*m_item);
             if (!posix)
@@ -290,7 +310,10 @@ private:
         if (!moved) {
             APPLOG_ERROR("unable to rename file. path={} destination={} error={}", text(*m_item), text(*destination),
                 moved.error().message());
-            return failure(moved.error(), "cannot rename the item: " + moved.error().message());
+            return failure(moved.error(),
+                localized(QStringLiteral("cannot rename the item: %1"))
+                    .arg(QString::fromStdString(moved.error().message()))
+                    .toStdString());
         }
         return destination;
     }
@@ -368,7 +391,7 @@ AcceptChanges::Outcome AcceptChanges::apply(const InfoWindowState& state, const 
         store->fire(InfoWindowEvent { ChangesFailed { item, failed->error, failed->message } });
         return Outcome::failed;
     }
-    store->fire(InfoWindowEvent { ChangesApplied { item, std::get<PathPtr>(std::move(result)) } });
+    store->fire(InfoWindowEvent { ChangesApplied { item, std::get<PathPtr>(std::move(result)), state.changes } });
     return Outcome::applied;
 }
 

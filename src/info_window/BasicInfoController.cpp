@@ -5,6 +5,7 @@
 #include "info_window/FieldValue.h"
 #include "info_window/InfoWindowEvent.h"
 #include "info_window/InfoWindowState.h"
+#include "info_window/MiddleElidedLabel.h"
 #include "info_window/UpdateDate.h"
 #include "log/AppLog.h"
 #include "platform/StringTables.h"
@@ -34,13 +35,11 @@ constexpr int nowItem = 2;
 constexpr int copyItem = 3;
 constexpr int setItem = 5;
 constexpr int adjustItem = 6;
-constexpr int noneItem = 7;
 
 // An item's represented object: a date as nanoseconds, or one of these texts.
 const QString nowObject = QStringLiteral("now");
 const QString setObject = QStringLiteral("set");
 const QString adjustObject = QStringLiteral("adjust");
-const QString noneObject = QStringLiteral("none");
 
 // Seconds and nanoseconds, so that a pop-up item stands for any instant a file can carry.
 QVariant dateObject(const Date& date)
@@ -68,8 +67,15 @@ void setItemEnabled(QComboBox* popUp, int index, bool enabled)
 }
 
 // Separators cannot be written into a form's pop-up, so the form holds placeholders at 1 and 4.
-void prepareDatePopUp(QComboBox* popUp)
+// Linux cannot set a creation date: that pop-up keeps only the date, and says why.
+void prepareDatePopUp(QComboBox* popUp, bool canChange)
 {
+    if (!canChange) {
+        while (popUp->count() > 1)
+            popUp->removeItem(popUp->count() - 1);
+        popUp->setToolTip(localized(QStringLiteral("Linux cannot change the date an item was created.")));
+        return;
+    }
     for (int index : { 4, 1 }) {
         popUp->removeItem(index);
         popUp->insertSeparator(index);
@@ -80,8 +86,6 @@ void prepareDatePopUp(QComboBox* popUp)
     popUp->setItemData(nowItem, nowObject);
     popUp->setItemData(setItem, setObject);
     popUp->setItemData(adjustItem, adjustObject);
-    if (popUp->count() > noneItem)
-        popUp->setItemData(noneItem, noneObject);
 }
 
 // Item 0 shows the date; item 3 offers the related date only when there is one.
@@ -91,6 +95,10 @@ void fillDatePopUp(QComboBox* popUp, const Date& date, const std::optional<Date>
     popUp->setEnabled(true);
     popUp->setItemText(currentItem, dates::string(date));
     popUp->setItemData(currentItem, dateObject(date));
+    if (popUp->count() <= copyItem) {
+        popUp->setCurrentIndex(currentItem);
+        return; // the date alone
+    }
     if (related) {
         popUp->setItemText(copyItem,
             localized(QStringLiteral("Copy from %1 Date (%2)")).arg(localized(relatedName), dates::string(*related)));
@@ -142,7 +150,7 @@ BasicInfoController::BasicInfoController(Ui::FileInfoWindow& ui)
     : m_ui(ui)
 {
     for (QComboBox* popUp : { m_ui.createdField, m_ui.modifiedField, m_ui.accessedField }) {
-        prepareDatePopUp(popUp);
+        prepareDatePopUp(popUp, popUp != m_ui.createdField);
         QObject::connect(popUp, &QComboBox::activated, popUp, [this, popUp](int index) { onDateChosen(popUp, index); });
     }
     for (QWidget* marker :
@@ -156,6 +164,10 @@ BasicInfoController::BasicInfoController(Ui::FileInfoWindow& ui)
         marker->setForegroundRole(QPalette::Highlight);
         marker->hide();
     }
+    // The tags are shown, not edited: the field looks like the text beside it.
+    QPalette shown = m_ui.tagTokenField->palette();
+    shown.setBrush(QPalette::Base, shown.brush(QPalette::Window));
+    m_ui.tagTokenField->setPalette(shown);
     QObject::connect(m_ui.nameField, &QLineEdit::editingFinished, m_ui.nameField, [this] { onNameEditingFinished(); });
 }
 
@@ -190,8 +202,7 @@ void BasicInfoController::refresh(const StoreState& state)
     if (location.endsWith(QLatin1Char('/')) && folder.startsWith(QLatin1Char('/')))
         location.chop(1);
     location += folder;
-    m_ui.locationField->setText(location);
-    m_ui.locationField->setToolTip(location);
+    m_ui.locationField->setFullText(location);
 
     paintIcon(s, path, finder ? finder->icon() : QString(), path->fileSystem()->isDirectory(*path));
     paintDates(s, path);
@@ -324,8 +335,6 @@ void BasicInfoController::onDateChosen(QComboBox* popUp, int index)
     const QString text = object.toString();
     if (text == nowObject) {
         m_store->fire(InfoWindowEvent { FieldUpdated { *field, FieldContent { Date::now() } } });
-    } else if (text == noneObject) {
-        m_store->fire(InfoWindowEvent { FieldUpdated { *field, std::nullopt } });
     } else if (text == setObject || text == adjustObject) {
         m_store->perform(UpdateDate { *field, text == adjustObject });
     }

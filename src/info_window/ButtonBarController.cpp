@@ -5,9 +5,11 @@
 #include "info_window/InfoWindowEvent.h"
 #include "info_window/InfoWindowState.h"
 #include "platform/StringTables.h"
+#include "platform/ui/Alerts.h"
 
 #include "ui_FileInfoWindow.h"
 
+#include <QLayout>
 #include <QPointer>
 #include <QSignalBlocker>
 
@@ -56,6 +58,7 @@ void ButtonBarController::refresh(const StoreState& state)
         }
         return;
     }
+    tellFailure(s);
     const bool dirty = s.hasChanges();
     for (QPushButton* button : { m_ui.applyButton, m_ui.saveAndCloseButton, m_ui.revertButton })
         button->setVisible(dirty);
@@ -64,8 +67,39 @@ void ButtonBarController::refresh(const StoreState& state)
     if (!samePaths(m_pickerPaths, s.paths))
         rebuildPicker(s.paths);
     m_ui.filePicker->setVisible(s.paths.size() >= 2);
-    const QSignalBlocker quiet(m_ui.filePicker);
-    m_ui.filePicker->setCurrentIndex(s.displayed);
+    {
+        const QSignalBlocker quiet(m_ui.filePicker);
+        m_ui.filePicker->setCurrentIndex(s.displayed);
+    }
+    fitWindowToBar();
+}
+
+// The bar grows by three buttons when edits are made: the window widens rather than squeeze the
+// picker below the width of its item.
+void ButtonBarController::fitWindowToBar()
+{
+    QWidget* window = m_ui.filePicker->window();
+    if (!window || !window->isVisible())
+        return;
+    window->layout()->activate();
+    const int needed = window->minimumSizeHint().width();
+    if (window->width() < needed)
+        window->resize(needed, window->height());
+}
+
+// A failed apply is told in the window, once; its edits stay pending, so it can be tried again or
+// reverted.
+void ButtonBarController::tellFailure(const InfoWindowState& s)
+{
+    if (!s.lastFailure || s.lastFailure->serial <= m_toldFailure)
+        return;
+    m_toldFailure = s.lastFailure->serial;
+    Alerts::Content content;
+    content.message = localized(QStringLiteral("The changes to “%1” could not be applied.")).arg(s.lastFailure->itemName);
+    content.informative = s.lastFailure->reason + QStringLiteral("\n\n")
+        + localized(QStringLiteral("Your edits are kept; you can apply them again or revert them."));
+    QMessageBox* alert = Alerts::beginSheet(s.window, content);
+    alert->setObjectName(QStringLiteral("applyFailedAlert"));
 }
 
 // Rebuilt whenever the paths change (a rename or a move), so that every item can still be picked.

@@ -7,6 +7,7 @@
 #include "store/StoreSubscriber.h"
 #include "utilities/Path.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -16,6 +17,8 @@ class FileInfoWindow;
 }
 
 namespace quorvel {
+
+struct InfoWindowState;
 
 class ButtonBarController final : public StoreSubscriber {
 public:
@@ -41,6 +44,8 @@ public:
 private:
     template <class Command> void performInBackground(Command command);
     void rebuildPicker(const std::vector<PathPtr>& paths);
+    void tellFailure(const InfoWindowState& s);
+    void fitWindowToBar();
 
     Ui::FileInfoWindow& m_ui;
     std::weak_ptr<Store> m_store;
@@ -48,6 +53,7 @@ private:
     std::vector<PathPtr> m_pickerPaths; // what the picker's items stand for, by index
     bool m_applying = false;
     bool m_closing = false;
+    std::uint64_t m_toldFailure = 0; // serial of the last failed apply the user was told of
     std::shared_ptr<ButtonBarController*> m_self; // lets a finished apply find this controller, or not
 };
 

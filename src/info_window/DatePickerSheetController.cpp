@@ -149,7 +149,7 @@ bool DatePickerSheetController::windowDidLoad()
         return false;
     }
     // This title stays English in every language.
-    const QString title = *word + QStringLiteral(" Date");
+    const QString title = localized(*word + QStringLiteral(" Date"));
     m_ui->sheetTitle->setText(title);
     m_dialog->setWindowTitle(title);
 

@@ -101,7 +101,7 @@ void InfoWindow::loadWindow()
 
 void InfoWindow::windowDidLoad()
 {
-    APPLOG_VERBOSE("InfoWindow::windowDidLoad");
+    APPLOG_TRACE();
     AppDelegate::shared()->store()->fire(ApplicationEvents::windowOpened(shared_from_this()));
     m_core->fire(InfoWindowEvent { WindowLoaded { m_window.get() } });
 

@@ -51,10 +51,12 @@ struct InterfaceInvalidated { };
 struct StateReset { };
 
 /// An apply succeeded. `appliedPath` is the item that was written; `replacementPath` its new path
-/// when it was renamed. The item is named because another may be displayed by the time this arrives.
+/// when it was renamed; `applied` the edits it wrote, as they were when it started. The apply runs
+/// in the background: another item may be shown, or other edits made, by the time this arrives.
 struct ChangesApplied {
     PathPtr appliedPath;
     PathPtr replacementPath;
+    std::map<EditableField, FieldValue> applied;
 };
 
 /// An apply failed and was written back. `message` says why, for the log.

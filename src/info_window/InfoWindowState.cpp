@@ -161,7 +161,8 @@ InfoWindowState step(InfoWindowState s, const StateReset&)
 }
 
 // The applied item is replaced wherever it is, whatever is shown now. The pending edits belong to
-// the shown item, so they are dropped only when that is still the item that was applied.
+// the shown item, so only while it is still the item that was applied are the edits it wrote
+// dropped; an edit made while the apply ran (another field, or a new value) stays pending.
 InfoWindowState step(InfoWindowState s, const ChangesApplied& e)
 {
     const PathPtr applied = e.appliedPath ? e.appliedPath : s.displayedPath();
@@ -170,7 +171,9 @@ InfoWindowState step(InfoWindowState s, const ChangesApplied& e)
         std::replace_if(
             s.paths.begin(), s.paths.end(), [&](const PathPtr& p) { return samePath(p, applied); }, e.replacementPath);
     if (stillShown)
-        s.changes.clear();
+        for (const auto& [field, value] : e.applied)
+            if (const auto pending = s.changes.find(field); pending != s.changes.end() && pending->second == value)
+                s.changes.erase(pending);
     return s;
 }
 
@@ -180,6 +183,11 @@ InfoWindowState step(InfoWindowState s, const ChangesFailed& e)
     APPLOG_ERROR("failed to apply changes. patah={} err={}",
         path ? path->description().toStdString() : std::string("(none)"),
         e.message.empty() ? e.error.message() : e.message);
+    InfoWindowState::ApplyFailure failure;
+    failure.serial = s.lastFailure ? s.lastFailure->serial + 1 : 1;
+    failure.itemName = path ? path->displayName() : QString();
+    failure.reason = QString::fromStdString(e.message.empty() ? e.error.message() : e.message);
+    s.lastFailure = std::move(failure);
     return s;
 }
 

@@ -9,16 +9,26 @@
 #include "utilities/Path.h"
 
 #include <QPointer>
+#include <QString>
 #include <QWidget>
 
 #include <map>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace quorvel {
 
 struct InfoWindowState final : SelectableFileState {
     using Changes = std::map<EditableField, FieldValue>;
+
+    /// The last apply that failed, for the window to tell the user; `serial` grows with each one.
+    struct ApplyFailure {
+        std::uint64_t serial = 0;
+        QString itemName;
+        QString reason;
+    };
 
     /// The window's top-level widget; none until its form is loaded.
     QPointer<QWidget> window;
@@ -32,6 +42,8 @@ struct InfoWindowState final : SelectableFileState {
     Changes changes;
     /// When the panes were last asked to repaint; nothing reads it.
     Date lastUpdate = Date::now();
+    /// None until an apply fails.
+    std::optional<ApplyFailure> lastFailure;
 
     /// The shown item; nullptr when nothing is shown.
     PathPtr displayedPath() const;

@@ -1,5 +1,8 @@
 #include "main_menu/MainMenu.h"
 
+#include "controls/LocalizableMenuItem.h"
+#include "platform/StringTables.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QKeySequence>
@@ -32,13 +35,16 @@ void MainMenu::populate(QMenuBar* bar, QWidget* window)
     QMenu* current = nullptr;
     QString currentTitle;
     for (const auto& entry : kEntries) {
-        const QString menuTitle = QCoreApplication::translate("MainMenu", entry.menu);
+        const QString menuTitle = localized(QString::fromLatin1(entry.menu), QStringLiteral("MainMenu"));
         if (!current || currentTitle != menuTitle) {
             current = bar->addMenu(menuTitle);
             currentTitle = menuTitle;
         }
-        QAction* action = current->addAction(QCoreApplication::translate("MainMenu", entry.title));
+        auto* action = new LocalizableMenuItem(QString::fromLatin1(entry.title), current);
+        action->setTable(QStringLiteral("MainMenu"));
+        action->awake();
         action->setShortcut(QKeySequence(entry.shortcut));
+        current->addAction(action);
         QObject::connect(action, &QAction::triggered, window, [run = entry.run, window] { run(window); });
     }
 }

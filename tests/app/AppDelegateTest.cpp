@@ -3,6 +3,7 @@
 #include "app/WindowOpeners.h"
 
 #include "support/LogCapture.h"
+#include "support/WaitUntil.h"
 
 #include <QApplication>
 #include <QSettings>
@@ -134,6 +135,8 @@ TEST_F(AppDelegateTest, OnlyTheLastFilesHandedOverAreOpenedWithTheActionReadThen
 
     test::LogCapture log;
     delegate.applicationDidFinishLaunching();
+    ASSERT_TRUE(test::waitUntil([&] { return !m_opened.empty(); }));
+    test::drainMainThread();
     ASSERT_EQ(m_opened.size(), 1u) << "only the drop action runs, no Find Window";
     EXPECT_EQ(m_opened[0].first, "rename");
     EXPECT_EQ(describe(m_opened[0].second), "[/second/a, /second/b]");
@@ -141,8 +144,44 @@ TEST_F(AppDelegateTest, OnlyTheLastFilesHandedOverAreOpenedWithTheActionReadThen
     EXPECT_TRUE(log.contains("[info] drop launch detected. action=rename paths=[/second/a, /second/b]"));
 
     delegate.openFiles({"/later"}); // after launch: recorded, never opened
+    test::drainMainThread();
     EXPECT_EQ(m_opened.size(), 1u);
     EXPECT_TRUE(log.contains("[info] multi-file drop trigger"));
+}
+
+// The drop and start-up actions are the global commands, performed on the global store.
+TEST_F(AppDelegateTest, LaunchActionsPerformTheGlobalCommandsOnTheGlobalStore)
+{
+    const struct {
+        const char* setting;
+        const char* value;
+        bool drop;
+        const char* logged;
+        const char* opened;
+    } cases[] = {
+        {"dropAction", "info", true, "executing global command: file info. state=quorvel::AppDelegate::GlobalState",
+         "info"},
+        {"dropAction", "list", true, "executing global command: list. paths=[/dropped]", "list"},
+        {"dropAction", "rename", true, "executing global command: rename. items=[/dropped]", "rename"},
+        {"startupAction", "newList", false, "executing global command: list. paths=[]", "list"},
+        {"startupAction", "find", false, "executing global command: show search", "find"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        m_opened.clear();
+        QSettings().clear();
+        QSettings().setValue(c.setting, c.value);
+        AppDelegate delegate(AppDelegate::LaunchServices::none());
+        if (c.drop)
+            delegate.openFiles({"/dropped"});
+        test::LogCapture log;
+        delegate.applicationDidFinishLaunching();
+        ASSERT_TRUE(test::waitUntil([&] { return !m_opened.empty(); }));
+        EXPECT_EQ(m_opened[0].first, c.opened);
+        EXPECT_TRUE(log.contains(c.logged)) << c.logged;
+        if (c.opened == std::string("info"))
+            EXPECT_TRUE(log.contains("showing info window. files=[/dropped]"));
+    }
 }
 
 TEST_F(AppDelegateTest, PreferenceTexts)
@@ -173,6 +212,7 @@ TEST_F(AppDelegateTest, StartupActionRunsWithoutADrop)
         QSettings().setValue("startupAction", value);
         AppDelegate delegate(AppDelegate::LaunchServices::none());
         delegate.applicationDidFinishLaunching();
+        test::drainMainThread();
         if (expected.isEmpty()) {
             EXPECT_TRUE(m_opened.empty());
         } else {

@@ -8,7 +8,9 @@
 
 #include "ui_LocalizedTestForm.h"
 
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -73,6 +75,22 @@ TEST_F(FormLocalizationTest, LocalizingAgainChangesNothing)
     localizeLoadedForm(&m_form);
     EXPECT_EQ(item->text(), "Two");
     EXPECT_EQ(m_ui.kindLabel->text(), "Two");
+}
+
+TEST_F(FormLocalizationTest, ButtonsToolTipsAndPlaceholdersAreTranslatedOnce)
+{
+    const MapTranslator chain({ { { kLocalizable, "One" }, "Two" }, { { kLocalizable, "Two" }, "Three" } });
+    auto* button = new QPushButton("Cancel", &m_form);
+    button->setToolTip("One");
+    auto* field = new QLineEdit(&m_form);
+    field->setPlaceholderText("Close");
+    m_form.setWindowTitle("Preferences");
+    localizeLoadedForm(&m_form);
+    localizeLoadedForm(&m_form);
+    EXPECT_EQ(button->text(), QStringLiteral("Abbrechen"));
+    EXPECT_EQ(button->toolTip(), "Two");
+    EXPECT_EQ(field->placeholderText(), QStringLiteral("Schließen"));
+    EXPECT_EQ(m_form.windowTitle(), QStringLiteral("Einstellungen"));
 }
 
 } // namespace

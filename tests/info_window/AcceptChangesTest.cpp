@@ -360,6 +360,43 @@ TEST_F(AcceptChangesTest, BadNamesAreRefusedBeforeAnythingIsWritten)
     EXPECT_EQ(refusedNameReason("..."), std::nullopt);
 }
 
+TEST_F(AcceptChangesTest, ANameThatIsNotUtf8IsNeverRewrittenWithReplacementCharacters)
+{
+    const QByteArray oldName("caf\xE9-\xFF.txt"); // Latin-1 bytes, as an old archive leaves them
+    const QString shown = QString::fromUtf8(oldName);
+    ASSERT_TRUE(shown.contains(QChar::ReplacementCharacter));
+    const struct {
+        const char* label;
+        QString typed;
+        bool renamed;
+    } cases[] = {
+        { "one letter added", shown + QStringLiteral("x"), false },
+        { "extension changed", QString(shown).replace(QStringLiteral(".txt"), QStringLiteral(".md")), false },
+        { "whole name typed", QStringLiteral("café.txt"), true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const auto item = onTestFs(makeFile(oldName, "x"));
+        const auto store = storeShowing(item, { { EditableField::name, c.typed } });
+        LogCapture log;
+        store->perform(AcceptChanges {});
+        if (c.renamed) {
+            EXPECT_FALSE(existsNoFollow(at(oldName)));
+            EXPECT_TRUE(existsNoFollow(at(c.typed.toUtf8())));
+            EXPECT_FALSE(stateOf(store).hasChanges());
+            ::unlink(at(c.typed.toUtf8()).constData());
+        } else {
+            EXPECT_TRUE(existsNoFollow(at(oldName))) << "the original bytes stay";
+            EXPECT_FALSE(existsNoFollow(at(c.typed.toUtf8())));
+            EXPECT_TRUE(m_fs->writes.empty());
+            EXPECT_TRUE(stateOf(store).hasChanges());
+            EXPECT_TRUE(log.contains("not valid UTF-8"));
+            ::unlink(at(oldName).constData());
+        }
+        m_fs->writes.clear();
+    }
+}
+
 TEST_F(AcceptChangesTest, NoPendingEditsWriteNothingAndStillReportSuccess)
 {
     const auto item = preparedFile();

@@ -327,25 +327,41 @@ TEST_F(InfoWindowStateTest, MovedItemsAreReplacedWhereverTheyAre)
 
 // ---- results of an apply ----
 
-TEST_F(InfoWindowStateTest, AnApplyWithoutRenameEmptiesTheEditsAndKeepsThePaths)
+TEST_F(InfoWindowStateTest, AnApplyWithoutRenameDropsTheEditsItWroteAndKeepsThePaths)
 {
-    const auto start = showing(items({ "a", "b" }), 0, { { EditableField::icon, QStringLiteral("x") } });
-    const auto s = fold(start, { own(ChangesApplied { item("a"), nullptr }) });
+    const InfoWindowState::Changes edits { { EditableField::icon, QStringLiteral("x") } };
+    const auto start = showing(items({ "a", "b" }), 0, edits);
+    const auto s = fold(start, { own(ChangesApplied { item("a"), nullptr, edits }) });
     EXPECT_EQ(displayedNames(*s), (std::vector<QString> { "a", "b" }));
     EXPECT_FALSE(s->hasChanges());
 }
 
+TEST_F(InfoWindowStateTest, EditsMadeWhileAnApplyRanStayPending)
+{
+    // The apply started with an icon and a name; meanwhile the name was typed again and the
+    // item made invisible.
+    const InfoWindowState::Changes applied { { EditableField::icon, QStringLiteral("x") },
+        { EditableField::name, QStringLiteral("b") } };
+    const auto start = showing(items({ "a" }), 0,
+        { { EditableField::icon, QStringLiteral("x") }, { EditableField::name, QStringLiteral("c") },
+            { EditableField::invisible, true } });
+    const auto s = fold(start, { own(ChangesApplied { item("a"), item("b"), applied }) });
+    EXPECT_EQ(displayedNames(*s), (std::vector<QString> { "b" }));
+    EXPECT_EQ(s->changes,
+        (InfoWindowState::Changes { { EditableField::name, QStringLiteral("c") }, { EditableField::invisible, true } }));
+}
+
 TEST_F(InfoWindowStateTest, ARenameReplacesTheAppliedItemEvenWhenAnotherIsShownNow)
 {
+    const InfoWindowState::Changes edits { { EditableField::icon, QStringLiteral("x") } };
     // Applied on "a", then "b" was chosen and edited before the result arrived.
-    const auto start = showing(items({ "a", "b" }), 1, { { EditableField::icon, QStringLiteral("x") } });
-    const auto s = fold(start, { own(ChangesApplied { item("a"), item("a2") }) });
+    const auto start = showing(items({ "a", "b" }), 1, edits);
+    const auto s = fold(start, { own(ChangesApplied { item("a"), item("a2"), edits }) });
     EXPECT_EQ(displayedNames(*s), (std::vector<QString> { "a2", "b" }));
     EXPECT_EQ(s->displayed, 1);
     EXPECT_TRUE(s->hasChanges()) << "the edits of the item shown now are not the ones applied";
 
-    const auto shown = fold(showing(items({ "a", "b" }), 1, { { EditableField::icon, QStringLiteral("x") } }),
-        { own(ChangesApplied { item("b"), item("b2") }) });
+    const auto shown = fold(showing(items({ "a", "b" }), 1, edits), { own(ChangesApplied { item("b"), item("b2"), edits }) });
     EXPECT_EQ(displayedNames(*shown), (std::vector<QString> { "a", "b2" }));
     EXPECT_FALSE(shown->hasChanges());
 }

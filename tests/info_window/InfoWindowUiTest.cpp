@@ -9,7 +9,9 @@
 #include "info_window/InfoWindowEvent.h"
 #include "info_window/InfoWindowState.h"
 #include "info_window/TotalSizeJobs.h"
+#include "platform/StringTables.h"
 #include "platform/TagList.h"
+#include "QuorvelResources.h"
 #include "support/TempTree.h"
 #include "support/WaitUntil.h"
 #include "utilities/DateExtensions.h"
@@ -23,13 +25,24 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QIcon>
+#include <QImage>
 #include <QPointer>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <set>
+#include <string>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -220,6 +233,65 @@ TEST_F(InfoWindowUi, TypedNameIsPendingUntilAppliedThenTheFileIsRenamed)
     EXPECT_TRUE(waitUntil([&] { return !ui.applyButton->isVisible() && ui.cancelButton->text() == "Close"; }));
 }
 
+// Keys as the window gets them from the keyboard, shortcuts and default buttons included.
+TEST_F(InfoWindowUi, ReturnInTheNameFieldCommitsTheEdit)
+{
+    const auto file = makeFile("typed.txt", "x");
+    const auto w = open(file);
+    const Form ui(*w);
+    w->window()->activateWindow();
+    ui.nameField->setFocus();
+    ui.nameField->selectAll();
+    QTest::keyClicks(ui.nameField, "entered.txt");
+    QTest::keyClick(ui.nameField, Qt::Key_Return);
+    const FieldValue* pending = state(*w)->change(EditableField::name);
+    ASSERT_NE(pending, nullptr);
+    EXPECT_EQ(*fieldAs<QString>(*pending), "entered.txt");
+    EXPECT_TRUE(waitUntil([&] { return ui.nameModifiedMarker->isVisible(); }));
+    EXPECT_TRUE(existsNoFollow(file)) << "Return records the edit; it does not apply it";
+}
+
+TEST_F(InfoWindowUi, ALongLocationGivesWayInTheMiddleAndItsToolTipHoldsItAll)
+{
+    const QByteArray deep = "a-rather-long-folder-name-that-goes-on/and-another-one-that-also-goes-on/"
+                            "and-a-third-to-be-sure-it-cannot-fit/last-folder";
+    const auto file = makeFile(deep + "/inside.txt", "x");
+    const auto w = open(file);
+    const Form ui(*w);
+    const QString whole = ui.locationField->toolTip();
+    ASSERT_TRUE(whole.endsWith(QString::fromUtf8(root() + "/" + deep))) << whole.toStdString();
+    const QString shown = ui.locationField->text();
+    EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith("last-folder")) << "the end of the path stays: " << shown.toStdString();
+    EXPECT_TRUE(shown.startsWith(whole.left(4))) << "so does its beginning: " << shown.toStdString();
+    EXPECT_LE(ui.locationField->fontMetrics().horizontalAdvance(shown), ui.locationField->contentsRect().width());
+}
+
+TEST_F(InfoWindowUi, ThePickerFitsItsTextWhenEveryButtonShows)
+{
+    const auto a = Path::fromLocalPath(makeFile("a-quarterly-report-with-a-long-name.txt", "1"));
+    const auto b = Path::fromLocalPath(makeFile("b.txt", "2"));
+    const auto w = open({ a, b });
+    const Form ui(*w);
+    choose(ui.modifiedField, 2);
+    ASSERT_TRUE(waitUntil([&] { return ui.saveAndCloseButton->isVisible(); }));
+    drainMainThread();
+    const int needed = ui.filePicker->fontMetrics().horizontalAdvance(ui.filePicker->currentText());
+    EXPECT_GT(ui.filePicker->width(), needed) << "the picker shows its whole item";
+    for (QPushButton* button : { ui.applyButton, ui.revertButton, ui.cancelButton, ui.saveAndCloseButton })
+        EXPECT_GE(button->width(), button->minimumSizeHint().width()) << button->objectName().toStdString();
+}
+
+TEST_F(InfoWindowUi, TheTagFieldLooksAsReadOnlyAsItIs)
+{
+    const auto w = open(makeFile("plain.txt", "x"));
+    auto* tags = Form(*w).get<QLineEdit>("tagTokenField");
+    EXPECT_TRUE(tags->isReadOnly());
+    EXPECT_FALSE(tags->hasFrame()) << "no edit box around text that cannot be edited";
+    EXPECT_EQ(tags->palette().color(QPalette::Base), tags->palette().color(QPalette::Window));
+    EXPECT_EQ(tags->focusPolicy(), Qt::ClickFocus) << "Tab passes it by; the text can still be selected";
+}
+
 TEST_F(InfoWindowUi, ApplyCommitsANameStillBeingTyped)
 {
     const auto file = makeFile("old.txt", "x");
@@ -259,13 +331,12 @@ TEST_F(InfoWindowUi, DateChoicesRecordWhatTheItemStandsFor)
         QComboBox* Form::*popUp;
         EditableField field;
         int item;
-        enum { nothing, aboutNow, modifiedDate, absent } expect;
+        enum { nothing, aboutNow, modifiedDate } expect;
     };
     const Case cases[] = {
         { "current value", &Form::modifiedField, EditableField::modified, 0, Case::nothing },
         { "now", &Form::modifiedField, EditableField::modified, 2, Case::aboutNow },
         { "copy of the modification date", &Form::accessedField, EditableField::accessed, 3, Case::modifiedDate },
-        { "no access date", &Form::accessedField, EditableField::accessed, 7, Case::absent },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -293,9 +364,6 @@ TEST_F(InfoWindowUi, DateChoicesRecordWhatTheItemStandsFor)
             ASSERT_NE(date, nullptr);
             EXPECT_EQ(*date, Date::fromNanoseconds(mtime));
             break;
-        case Case::absent:
-            EXPECT_FALSE(pending->has_value());
-            break;
         case Case::nothing:
             break;
         }
@@ -303,6 +371,32 @@ TEST_F(InfoWindowUi, DateChoicesRecordWhatTheItemStandsFor)
             = c.field == EditableField::modified ? Form(*w).modifiedModifiedMarker : Form(*w).accessedModifiedMarker;
         EXPECT_TRUE(waitUntil([&] { return marker->isVisible(); }));
     }
+}
+
+// Linux can neither set a creation date nor keep an item without an access date: neither pop-up
+// offers it, and the creation date's says why.
+TEST_F(InfoWindowUi, DatePopUpsOfferOnlyWhatLinuxCanDo)
+{
+    const auto file = makeFile("linux.txt", "x");
+    if (!Files::dates(*Path::fromLocalPath(file))->created)
+        GTEST_SKIP() << "the temporary folder's file system keeps no creation dates";
+    const auto w = open(file);
+    const Form ui(*w);
+    ASSERT_TRUE(ui.createdField->isEnabled());
+    for (int index = 1; index < ui.createdField->count(); ++index)
+        EXPECT_FALSE(ui.createdField->itemData(index).isValid() && !ui.createdField->itemText(index).isEmpty())
+            << "the creation date offers " << ui.createdField->itemText(index).toStdString();
+    EXPECT_FALSE(ui.createdField->toolTip().isEmpty()) << "the pop-up says why it offers nothing";
+    for (int index = 0; index < ui.createdField->count(); ++index)
+        choose(ui.createdField, index);
+    EXPECT_FALSE(w->window()->findChild<QDialog*>()) << "no date sheet for the creation date";
+    EXPECT_EQ(state(*w)->change(EditableField::created), nullptr);
+
+    for (int index = 0; index < ui.accessedField->count(); ++index) {
+        EXPECT_NE(ui.accessedField->itemData(index).toString(), QStringLiteral("none"));
+        EXPECT_NE(ui.accessedField->itemText(index), QStringLiteral("None")) << index << " of " << ui.accessedField->count();
+    }
+    EXPECT_EQ(ui.accessedField->findData("set"), 5) << "what Linux can do stays";
 }
 
 // Some file systems keep no creation date; this one hides it for the paths it is told.
@@ -540,6 +634,42 @@ TEST_F(InfoWindowUi, SaveClosesOnlyAfterTheApplySucceeded)
     }
 }
 
+TEST_F(InfoWindowUi, AFailedApplyIsToldInTheWindowAndTheEditsStay)
+{
+    const QIcon appIcon = QApplication::windowIcon();
+    QPixmap red(32, 32);
+    red.fill(Qt::red);
+    QApplication::setWindowIcon(QIcon(red));
+    const auto file = makeFile("mine.txt", "x");
+    makeFile("taken.txt", "y");
+    const auto w = open(file);
+    const Form ui(*w);
+    typeText(ui.nameField, "taken.txt");
+    pressReturn(ui.nameField);
+    ui.applyButton->click();
+
+    QMessageBox* alert = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        alert = w->window()->findChild<QMessageBox*>();
+        return alert && alert->isVisible();
+    }));
+    EXPECT_EQ(alert->windowModality(), Qt::WindowModal);
+    EXPECT_TRUE(alert->text().contains("mine.txt")) << alert->text().toStdString();
+    EXPECT_TRUE(alert->informativeText().contains(QString::fromStdString(std::error_code(EEXIST, std::generic_category()).message())))
+        << alert->informativeText().toStdString();
+    const QImage shown = alert->iconPixmap().toImage();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(Qt::red))
+        << "alerts carry the application's icon";
+    QApplication::setWindowIcon(appIcon);
+    EXPECT_NE(state(*w)->change(EditableField::name), nullptr) << "the edit stays pending";
+    EXPECT_TRUE(existsNoFollow(file));
+
+    alert->accept();
+    EXPECT_TRUE(waitUntil([&] { return w->window()->findChild<QMessageBox*>() == nullptr; }));
+    EXPECT_TRUE(ui.applyButton->isVisible());
+}
+
 TEST_F(InfoWindowUi, TrashingEveryItemClosesTheWindow)
 {
     const auto file = Path::fromLocalPath(makeFile("gone.txt", "x"));
@@ -576,6 +706,117 @@ TEST_F(InfoWindowUi, TagsShowTheirColourNames)
     setXattr(file, "user.com.apple.metadata:_kMDItemUserTags", *tags);
     const auto w = open(file);
     EXPECT_EQ(Form(*w).get<QLineEdit>("tagTokenField")->text(), "Green (Green), Red (Red)");
+}
+
+// ---- the window in another language ----
+
+// Every text a form shows of its own (not the item's), by where it is, so that two loads of the
+// same window can be compared text by text.
+using Texts = std::map<std::string, QString>;
+
+void collectTexts(QWidget* root, const std::set<QString>& data, Texts& out)
+{
+    const auto where = [](const QObject* o, const char* what) {
+        return o->objectName().toStdString() + "." + what;
+    };
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        if (data.contains(w->objectName()) || w->objectName().startsWith("qt_"))
+            continue;
+        if (!w->toolTip().isEmpty())
+            out[where(w, "toolTip")] = w->toolTip();
+        if (auto* label = qobject_cast<QLabel*>(w); label && !label->text().isEmpty() && label->text() != "●")
+            out[where(w, "text")] = label->text();
+        if (auto* button = qobject_cast<QAbstractButton*>(w); button && !button->text().isEmpty())
+            out[where(w, "text")] = button->text();
+        if (auto* field = qobject_cast<QLineEdit*>(w); field && !field->placeholderText().isEmpty())
+            out[where(w, "placeholder")] = field->placeholderText();
+        if (auto* popUp = qobject_cast<QComboBox*>(w))
+            for (int i = 1; i < popUp->count(); ++i) // item 0 is the date itself
+                if (!popUp->itemText(i).isEmpty())
+                    out[where(w, "item") + std::to_string(i)] = popUp->itemText(i).section(QLatin1Char('('), 0, 0);
+        if (auto* bar = qobject_cast<QMenuBar*>(w))
+            for (int m = 0; m < bar->actions().size(); ++m) {
+                QAction* menu = bar->actions()[m];
+                out["menu" + std::to_string(m)] = menu->text();
+                const auto items = menu->menu()->actions();
+                for (int i = 0; i < items.size(); ++i)
+                    if (!items[i]->isSeparator())
+                        out["menu" + std::to_string(m) + "." + std::to_string(i)] = items[i]->text();
+            }
+    }
+}
+
+class InfoWindowInGerman : public InfoWindowUi {
+protected:
+    void TearDown() override
+    {
+        installStringTables({ QStringLiteral("en") });
+        InfoWindowUi::TearDown();
+    }
+
+    // The window, its two date sheets and its failure alert, on a file with an undecodable name.
+    Texts everythingShown(const QByteArray& name)
+    {
+        static const std::set<QString> data { "nameField", "kindLabel", "locationField", "totalSizeField",
+            "iconButton", "currentValue", "currentDate", "adjustedDate", "years", "months", "days", "hours",
+            "minutes", "seconds", "datePicker", "timePicker" };
+        const auto file = makeFile(name, "x");
+        const auto w = open(file);
+        const Form ui(*w);
+        Texts texts;
+        collectTexts(w->window(), data, texts);
+        for (const int item : { 5, 6 }) {
+            choose(ui.modifiedField, item);
+            QDialog* sheet = nullptr;
+            EXPECT_TRUE(waitUntil([&] {
+                for (QDialog* d : w->window()->findChildren<QDialog*>())
+                    if (d->isVisible())
+                        sheet = d;
+                return sheet != nullptr;
+            }));
+            if (!sheet)
+                continue;
+            Texts sheetTexts;
+            collectTexts(sheet, data, sheetTexts);
+            sheetTexts["title"] = sheet->windowTitle();
+            for (auto& [key, text] : sheetTexts)
+                texts["sheet" + std::to_string(item) + "." + key] = text;
+            sheet->reject();
+            EXPECT_TRUE(waitUntil([&] { return !sheet->isVisible(); }));
+            drainMainThread();
+        }
+        typeText(ui.nameField, QString::fromUtf8(name) + "x");
+        pressReturn(ui.nameField);
+        ui.applyButton->click();
+        QMessageBox* alert = nullptr;
+        EXPECT_TRUE(waitUntil([&] { return (alert = w->window()->findChild<QMessageBox*>()) && alert->isVisible(); }));
+        if (alert) {
+            texts["alert.text"] = alert->text().section(QString::fromUtf8(name), 0, 0);
+            texts["alert.details"] = alert->informativeText();
+            alert->accept();
+        }
+        texts["cancelButton.dirty"] = ui.cancelButton->text();
+        return texts;
+    }
+};
+
+TEST_F(InfoWindowInGerman, EveryTextOfTheWindowAndItsSheetsIsTranslated)
+{
+    initQuorvelResources();
+    const Texts english = everythingShown("caf\xE9.txt");
+    ASSERT_EQ(installStringTables({ QStringLiteral("de") }), QStringLiteral("de"));
+    const Texts german = everythingShown("caf\xE9-2.txt");
+    for (const char* shown : { "kindTitle.text", "applyButton.text", "menu0.0", "sheet5.title", "sheet5.timeLabel.text",
+             "sheet6.yearLabel.text", "sheet6.applyButton.text", "alert.text", "alert.details" })
+        EXPECT_TRUE(english.contains(shown)) << shown;
+    for (const auto& [where, text] : english) {
+        SCOPED_TRACE(where);
+        const auto found = german.find(where);
+        ASSERT_NE(found, german.end());
+        EXPECT_NE(found->second, text) << "still English: " << text.toStdString();
+    }
+    EXPECT_EQ(german.at("cancelButton.text"), "Schließen");
+    EXPECT_EQ(german.at("cancelButton.dirty"), "Abbrechen");
 }
 
 } // namespace

@@ -21,4 +21,12 @@ inline bool waitUntil(const std::function<bool()>& done, std::chrono::seconds li
     return true;
 }
 
+/// Runs what the main thread already has queued (functions posted with onMainThread from this
+/// thread), so that a test can say nothing more happened.
+inline void drainMainThread()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
 } // namespace quorvel::test
