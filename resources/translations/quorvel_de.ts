@@ -136,6 +136,14 @@
         <translation>Linux kann das Erstellungsdatum eines Objekts nicht ändern.</translation>
     </message>
     <message>
+        <source>Some of the files handed to Quorvel cannot be opened.</source>
+        <translation>Einige der an Quorvel übergebenen Dateien können nicht geöffnet werden.</translation>
+    </message>
+    <message>
+        <source>These paths hold a NUL byte, which no file name can hold:</source>
+        <translation>Diese Pfade enthalten ein NUL-Byte, das kein Dateiname enthalten kann:</translation>
+    </message>
+    <message>
         <source>The changes to “%1” could not be applied.</source>
         <translation>Die Änderungen an „%1“ konnten nicht angewendet werden.</translation>
     </message>

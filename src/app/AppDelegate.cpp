@@ -2,9 +2,12 @@
 
 #include "app/ApplicationEvents.h"
 #include "log/AppLog.h"
+#include "platform/ui/Alerts.h"
 #include "usage/UsageReporter.h"
 
+#include <QCoreApplication>
 #include <QSettings>
+#include <QStringList>
 #include <QWidget>
 
 #include <atomic>
@@ -52,7 +55,10 @@ std::shared_ptr<const StoreState> AppDelegate::GlobalState::reduce(const StoreEv
 
 AppDelegate::LaunchServices AppDelegate::LaunchServices::standard()
 {
-    return {&AppDelegate::startUsageReporting, &AppDelegate::startLogging};
+    return {&AppDelegate::startUsageReporting, &AppDelegate::startLogging,
+        [](const QString& message, const QString& informative) {
+            Alerts::beginSheet(nullptr, {message, informative});
+        }};
 }
 
 AppDelegate::AppDelegate(LaunchServices services)
@@ -86,6 +92,8 @@ void AppDelegate::sendUsageEvent(const QString& name, const QMap<QString, QStrin
 PathPtr AppDelegate::pathFromArgument(const QByteArray& argument)
 {
     if (argument.startsWith("file:")) {
+        if (argument.contains("%00"))
+            return nullptr; // read as a path it would name something else
         if (auto url = FileUrl::fromUrlText(QString::fromUtf8(argument)))
             return Path::fromUrl(*url);
     }
@@ -97,8 +105,12 @@ void AppDelegate::openFiles(const QList<QByteArray>& arguments)
     APPLOG_INFO("multi-file drop trigger");
     std::vector<PathPtr> paths;
     paths.reserve(static_cast<size_t>(arguments.size()));
-    for (const QByteArray& argument : arguments)
-        paths.push_back(pathFromArgument(argument));
+    for (const QByteArray& argument : arguments) {
+        if (auto path = pathFromArgument(argument))
+            paths.push_back(std::move(path));
+        else
+            m_refusedArguments.push_back(argument);
+    }
     m_dropLaunch = DropLaunch{currentDropAction(), std::move(paths)};
 }
 
@@ -109,13 +121,32 @@ void AppDelegate::applicationDidFinishLaunching()
     if (m_services.startLogging)
         m_services.startLogging();
     APPLOG_INFO("Application startup complete");
+    tellOfRefusedArguments();
     if (m_dropLaunch) {
         APPLOG_INFO("drop launch detected. action={} paths={}", nameOf(m_dropLaunch->action).toStdString(),
                     describe(m_dropLaunch->paths).toStdString());
-        execute(m_dropLaunch->action, m_dropLaunch->paths);
+        if (!m_dropLaunch->paths.empty()) // every one refused: the alert is all there is to show
+            execute(m_dropLaunch->action, m_dropLaunch->paths);
         return;
     }
     execute(currentStartupAction());
+}
+
+void AppDelegate::tellOfRefusedArguments()
+{
+    if (m_refusedArguments.isEmpty())
+        return;
+    QStringList shown;
+    for (const QByteArray& argument : std::as_const(m_refusedArguments)) {
+        APPLOG_ERROR("refused argument. argument={} reason=the path holds a NUL byte", argument.toStdString());
+        shown.push_back(QString::fromUtf8(argument));
+    }
+    if (m_services.tellUser)
+        m_services.tellUser(
+            QCoreApplication::translate("Localizable", "Some of the files handed to Quorvel cannot be opened."),
+            QCoreApplication::translate("Localizable", "These paths hold a NUL byte, which no file name can hold:")
+                + QLatin1Char('\n') + shown.join(QLatin1Char('\n')));
+    m_refusedArguments.clear();
 }
 
 void AppDelegate::applicationWillTerminate()

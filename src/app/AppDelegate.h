@@ -41,6 +41,8 @@ public:
     struct LaunchServices {
         std::function<void()> startUsageReporting;
         std::function<void()> startLogging;
+        /// Tells the person at the desktop why handed-in files were not opened (an alert).
+        std::function<void(const QString& message, const QString& informative)> tellUser;
         static LaunchServices standard();
         static LaunchServices none() { return {}; }
     };
@@ -74,16 +76,19 @@ public:
     static void setUsageSink(UsageSink sink);
     static void sendUsageEvent(const QString& name, const QMap<QString, QString>& properties);
 
-    /// The path an argument names: a file URL, or a path (relative ones taken against the current folder).
+    /// The path an argument names: a file URL, or a path (relative ones taken against the current
+    /// folder). None for a file URL whose path would hold a NUL byte, which no file name can.
     static PathPtr pathFromArgument(const QByteArray& argument);
 
 private:
+    void tellOfRefusedArguments();
     static void startUsageReporting();
     static void startLogging();
 
     LaunchServices m_services;
     std::shared_ptr<Store> m_store;
     std::optional<DropLaunch> m_dropLaunch;
+    QList<QByteArray> m_refusedArguments;
 };
 
 } // namespace quorvel

@@ -149,6 +149,35 @@ TEST_F(AppDelegateTest, OnlyTheLastFilesHandedOverAreOpenedWithTheActionReadThen
     EXPECT_TRUE(log.contains("[info] multi-file drop trigger"));
 }
 
+TEST_F(AppDelegateTest, AFileUrlWithANulByteIsRefusedAndTheUserIsTold)
+{
+    EXPECT_EQ(AppDelegate::pathFromArgument("file:///tmp/a%00b"), nullptr);
+
+    std::vector<QString> told;
+    auto services = AppDelegate::LaunchServices::none();
+    services.tellUser = [&](const QString& message, const QString& informative) { told.push_back(message + "|" + informative); };
+    AppDelegate delegate(services);
+    QSettings().setValue("dropAction", "info");
+    delegate.openFiles({"file:///tmp/a%00b", "/tmp/kept"});
+    test::LogCapture log;
+    delegate.applicationDidFinishLaunching();
+    ASSERT_TRUE(test::waitUntil([&] { return !m_opened.empty(); }));
+    EXPECT_EQ(describe(m_opened[0].second), "[/tmp/kept]") << "never the truncated /tmp/a";
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_TRUE(told[0].contains("file:///tmp/a%00b"));
+    EXPECT_TRUE(log.contains("[error] refused argument. argument=file:///tmp/a%00b reason=the path holds a NUL byte"));
+
+    // Nothing left to open: the alert is all, no start-up action instead.
+    m_opened.clear();
+    told.clear();
+    AppDelegate onlyRefused(services);
+    onlyRefused.openFiles({"file:///x%00"});
+    onlyRefused.applicationDidFinishLaunching();
+    test::drainMainThread();
+    EXPECT_TRUE(m_opened.empty());
+    EXPECT_EQ(told.size(), 1u);
+}
+
 // The drop and start-up actions are the global commands, performed on the global store.
 TEST_F(AppDelegateTest, LaunchActionsPerformTheGlobalCommandsOnTheGlobalStore)
 {
