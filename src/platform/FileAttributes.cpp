@@ -17,7 +17,8 @@ Status FileAttributes::setTimes(const QByteArray& path, std::optional<Date> acce
     ts[1] = modified ? modified->toTimespec() : timespec{0, UTIME_OMIT};
     if (::utimensat(AT_FDCWD, path.constData(), ts, AT_SYMLINK_NOFOLLOW) != 0)
         return lastError();
-    // The kernel clamps a date outside the file system's range without a word; say so instead.
+    // The kernel clamps a date outside the file system's range without a word, and some file
+    // systems (FUSE ones among them) drop dates altogether; say so instead.
     // Two days of slack leave room for coarse clocks (FAT keeps access dates to the day).
     struct stat st {};
     if (::fstatat(AT_FDCWD, path.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
@@ -27,7 +28,7 @@ Status FileAttributes::setTimes(const QByteArray& path, std::optional<Date> acce
         return wanted && (stored > wanted->seconds() + slack || stored < wanted->seconds() - slack);
     };
     if (clamped(accessed, st.st_atim.tv_sec) || clamped(modified, st.st_mtim.tv_sec))
-        return std::error_code(ERANGE, std::generic_category());
+        return fileErrors::dateNotKept();
     return {};
 }
 

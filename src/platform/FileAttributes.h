@@ -14,8 +14,9 @@ namespace quorvel {
 
 class FileAttributes {
 public:
-    /// Sets the access and modification times; a none leaves that time as it is. ERANGE when the
-    /// file system cannot keep a date (the kernel would quietly store its nearest limit instead).
+    /// Sets the access and modification times; a none leaves that time as it is. fileErrors::dateNotKept
+    /// (ERANGE) when the file system did not keep a date (the kernel quietly stores its nearest
+    /// limit instead, and some file systems store nothing).
     static Status setTimes(const QByteArray& path, std::optional<Date> accessed, std::optional<Date> modified);
     /// Sets the permission, set-ID and sticky bits (07777).
     static Status setMode(const QByteArray& path, std::uint32_t mode);

@@ -25,7 +25,7 @@ inline std::error_code errorOf(std::errc e)
 // compares equal to the errno condition it stands for (code == std::errc::permission_denied).
 namespace fileErrors {
 
-enum class Kind : int { originalKept = 1, nulInPath = 2 };
+enum class Kind : int { originalKept = 1, nulInPath = 2, dateNotKept = 3 };
 
 class Category final : public std::error_category {
 public:
@@ -33,8 +33,14 @@ public:
     std::string message(int value) const override
     {
         const std::string reason = std::generic_category().message(value & 0xffff);
-        if (value >> 16 == static_cast<int>(Kind::originalKept))
+        switch (static_cast<Kind>(value >> 16)) {
+        case Kind::originalKept:
             return "copied, the original could not be removed: " + reason;
+        case Kind::dateNotKept:
+            return "the file system did not keep the date (it may not store dates that far out, or none at all)";
+        case Kind::nulInPath:
+            break;
+        }
         return "the path holds a NUL byte";
     }
     std::error_condition default_error_condition(int value) const noexcept override
@@ -65,6 +71,13 @@ inline bool isOriginalKept(const std::error_code& e)
 inline std::error_code nulInPath()
 {
     return std::error_code((static_cast<int>(Kind::nulInPath) << 16) | EINVAL, category());
+}
+
+/// A date the file system took without error but did not store as asked (ERANGE): the kernel
+/// clamps dates outside its range, and some file systems keep none.
+inline std::error_code dateNotKept()
+{
+    return std::error_code((static_cast<int>(Kind::dateNotKept) << 16) | ERANGE, category());
 }
 
 /// The errno code behind one of these errors; any other code as it is.

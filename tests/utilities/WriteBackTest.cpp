@@ -307,6 +307,7 @@ TEST_F(WriteBackTest, ADateTheFileSystemCannotKeepIsAnErrorNotAQuietLimit)
     if (result.ok())
         GTEST_SKIP() << "the temporary folder's file system keeps the year 3000";
     EXPECT_EQ(result.error(), std::errc::result_out_of_range);
+    EXPECT_NE(result.error().message().find("did not keep the date"), std::string::npos) << result.error().message();
 
     auto model = basicModel(file);
     model.setLastModifiedDate(year3000);
