@@ -185,8 +185,8 @@ Status finishFromSource(int from, int to, const struct stat& st, const Side& sid
         if (const Status beside = writeBeside(side, later, st); !beside)
             return beside;
     }
-    // The copy is ours, so EPERM means a file system that keeps no modes (FAT): it shows its own.
-    if (retryingEintr([&] { return ::fchmod(to, st.st_mode & 07777); }) != 0 && errno != EPERM)
+    // The copy is ours, so a refusal means a file system that keeps no modes (FAT): it shows its own.
+    if (retryingEintr([&] { return ::fchmod(to, st.st_mode & 07777); }) != 0 && !errors::keepsNoModes(errno))
         return lastError();
     for (const auto& [name, value] : later.acls) {
         if (::fsetxattr(to, name.constData(), value.constData(), static_cast<size_t>(value.size()), 0) != 0)

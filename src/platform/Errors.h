@@ -17,6 +17,9 @@ inline bool isNoAttribute(int err) { return err == ENODATA; }
 
 /// The file system keeps no user extended attributes.
 inline bool isUnsupported(int err) { return err == ENOTSUP || err == EOPNOTSUPP; }
+/// How a file system that keeps no permission bits (FAT; fusefat says ENOSYS) answers a chmod of
+/// an item the process owns.
+inline bool keepsNoModes(int err) { return err == EPERM || err == ENOSYS || isUnsupported(err); }
 
 /// Runs a system call until it is not interrupted. Returns its last result.
 template <class Call>

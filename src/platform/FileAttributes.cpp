@@ -12,14 +12,21 @@ namespace quorvel {
 
 Status FileAttributes::setTimes(const QByteArray& path, std::optional<Date> accessed, std::optional<Date> modified)
 {
+    if (!accessed && !modified)
+        return {};
+    struct stat before {};
+    if (::fstatat(AT_FDCWD, path.constData(), &before, AT_SYMLINK_NOFOLLOW) != 0)
+        return lastError();
+    // Both times are always given: some FUSE file systems (fusefat among them) ignore a call that
+    // leaves one of them as it is (UTIME_OMIT), without an error.
     struct timespec ts[2];
-    ts[0] = accessed ? accessed->toTimespec() : timespec{0, UTIME_OMIT};
-    ts[1] = modified ? modified->toTimespec() : timespec{0, UTIME_OMIT};
+    ts[0] = accessed ? accessed->toTimespec() : before.st_atim;
+    ts[1] = modified ? modified->toTimespec() : before.st_mtim;
     if (::utimensat(AT_FDCWD, path.constData(), ts, AT_SYMLINK_NOFOLLOW) != 0)
         return lastError();
     // The kernel clamps a date outside the file system's range without a word, and some file
-    // systems (FUSE ones among them) drop dates altogether; say so instead.
-    // Two days of slack leave room for coarse clocks (FAT keeps access dates to the day).
+    // systems drop dates altogether; say so instead. Two days of slack leave room for coarse
+    // clocks (FAT keeps access dates to the day).
     struct stat st {};
     if (::fstatat(AT_FDCWD, path.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return lastError();

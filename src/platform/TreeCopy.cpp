@@ -227,7 +227,9 @@ private:
         if (::fchownat(dstDir, name, st.st_uid, st.st_gid, AT_SYMLINK_NOFOLLOW) != 0)
             (void)::fchownat(dstDir, name, static_cast<uid_t>(-1), st.st_gid, AT_SYMLINK_NOFOLLOW);
         const struct timespec times[2] = {st.st_atim, st.st_mtim};
-        Status done = hasMode ? statusOf(::fchmodat(dstDir, name, st.st_mode & 07777, 0)) : Status();
+        Status done;
+        if (hasMode && ::fchmodat(dstDir, name, st.st_mode & 07777, 0) != 0 && !errors::keepsNoModes(errno))
+            done = lastError(); // a refusal on our own new item is a file system without modes
         if (done)
             done = statusOf(::utimensat(dstDir, name, times, AT_SYMLINK_NOFOLLOW));
         if (!done)
