@@ -4,6 +4,7 @@
 #include "platform/FileAttributes.h"
 
 #include "support/MacContainers.h"
+#include "support/Mounts.h"
 #include "support/TempTree.h"
 
 #include <QDir>
@@ -51,9 +52,9 @@ protected:
     {
         TempTree::SetUp();
         m_folder = makeFolder("ram");
-        m_mount = std::make_unique<mac::ScopedMount>(m_folder, "ramfs");
+        m_mount = std::make_unique<test::ScopedMount>(m_folder, "ramfs");
         if (!m_mount->mounted())
-            GTEST_SKIP() << "cannot mount a ramfs here (needs root)";
+            GTEST_SKIP() << "cannot mount a ramfs here: " << m_mount->problem();
     }
     void TearDown() override
     {
@@ -62,7 +63,7 @@ protected:
     }
 
     QByteArray m_folder;
-    std::unique_ptr<mac::ScopedMount> m_mount;
+    std::unique_ptr<test::ScopedMount> m_mount;
 };
 
 // On a ramfs every value lives in "._item": each writer's last value must survive the others.

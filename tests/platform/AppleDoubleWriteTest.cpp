@@ -7,6 +7,7 @@
 #include "platform/FileManager.h"
 
 #include "support/MacContainers.h"
+#include "support/Mounts.h"
 #include "support/TempTree.h"
 
 #include <sys/stat.h>
@@ -77,9 +78,9 @@ protected:
     {
         AppleDoubleWriteTest::SetUp();
         m_folder = makeFolder("ram");
-        m_mount = std::make_unique<mac::ScopedMount>(m_folder, "ramfs");
+        m_mount = std::make_unique<test::ScopedMount>(m_folder, "ramfs");
         if (!m_mount->mounted())
-            GTEST_SKIP() << "cannot mount a ramfs here (needs root)";
+            GTEST_SKIP() << "cannot mount a ramfs here: " << m_mount->problem();
         ASSERT_NE(::setxattr((m_folder + "/.").constData(), "user.x", "1", 1, 0), 0);
     }
     void TearDown() override
@@ -94,7 +95,7 @@ protected:
     }
 
     QByteArray m_folder;
-    std::unique_ptr<mac::ScopedMount> m_mount;
+    std::unique_ptr<test::ScopedMount> m_mount;
 };
 
 // ---- where the value goes ---------------------------------------------------------------------

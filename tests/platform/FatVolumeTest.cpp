@@ -5,7 +5,7 @@
 #include "platform/FileManager.h"
 #include "platform/FileStatus.h"
 
-#include "support/FuseFatMount.h"
+#include "support/Mounts.h"
 #include "support/TempTree.h"
 
 using namespace quorvel;

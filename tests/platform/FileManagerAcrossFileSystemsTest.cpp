@@ -8,16 +8,15 @@
 
 #include "platform/PermissionChecksOn.h"
 #include "support/MacContainers.h"
+#include "support/Mounts.h"
+#include "support/PosixAcl.h"
 #include "support/TempTree.h"
-
-#include <QProcess>
 
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <pthread.h>
 #include <sys/inotify.h>
 #include <sys/ioctl.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -26,6 +25,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -92,24 +92,6 @@ std::optional<QByteArray> rawXattr(const QByteArray& path, const char* name)
     QByteArray value(1 << 16, '\0');
     const ssize_t got = ::lgetxattr(path.constData(), name, value.data(), value.size());
     return got < 0 ? std::nullopt : std::optional<QByteArray>(value.left(got));
-}
-
-// A POSIX ACL granting user 1234 read access, in the kernel's xattr form.
-QByteArray accessAcl()
-{
-    QByteArray acl;
-    const auto put = [&](std::uint16_t tag, std::uint16_t perm, std::uint32_t id) {
-        acl.append(reinterpret_cast<const char*>(&tag), 2).append(reinterpret_cast<const char*>(&perm), 2);
-        acl.append(reinterpret_cast<const char*>(&id), 4);
-    };
-    const std::uint32_t version = 2;
-    acl.append(reinterpret_cast<const char*>(&version), 4);
-    put(0x01, 7, ~0u);
-    put(0x02, 4, 1234);
-    put(0x04, 5, ~0u);
-    put(0x10, 5, ~0u);
-    put(0x20, 0, ~0u);
-    return acl;
 }
 
 int flagsOf(const QByteArray& path)
@@ -208,57 +190,49 @@ protected:
             changeFlag(path, FS_IMMUTABLE_FL, false);
             changeFlag(path, FS_APPEND_FL, false);
         }
-        for (auto it = m_mounts.rbegin(); it != m_mounts.rend(); ++it) {
-            if (::umount2(it->constData(), 0) != 0)
-                ::umount2(it->constData(), MNT_DETACH);
-        }
+        while (!m_mounts.empty())
+            m_mounts.pop_back(); // the last mounted goes first
         TempTree::TearDown();
     }
 
-    // A new file system at root()/name; empty when it cannot be mounted.
+    // A new file system at root()/name; empty when it cannot be mounted (mountProblem() says why).
     QByteArray mountAt(const QByteArray& name, const char* type, const char* options = nullptr)
     {
         const QByteArray path = makeFolder(name);
-        if (::mount(type, path.constData(), type, 0, options) != 0)
-            return {};
-        m_mounts.push_back(path);
-        return path;
+        return kept(std::make_unique<test::ScopedMount>(path, type, nullptr, 0, options), path);
     }
 
-    // A small ext4 without large attributes: one value holds at most about 4 KiB.
+    // A small ext4 without large attributes: one value holds at most a block.
     QByteArray mountExt4(const QByteArray& name)
     {
-        const QByteArray image = at(name + ".img");
         const QByteArray path = makeFolder(name);
-        const int fd = ::open(image.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
-        const bool sized = fd >= 0 && ::ftruncate(fd, 16 << 20) == 0;
-        if (fd >= 0)
-            ::close(fd);
-        if (!sized)
-            return {};
-        const auto run = [](const QString& program, const QStringList& args) {
-            QProcess p;
-            p.start(program, args);
-            return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-        };
-        if (!run("mkfs.ext4", {"-q", "-F", "-O", "^ea_inode", QString::fromUtf8(image)})
-            || !run("mount", {"-o", "loop", QString::fromUtf8(image), QString::fromUtf8(path)}))
-            return {};
-        m_mounts.push_back(path);
-        return path;
+        return kept(std::make_unique<test::LoopExt4Image>(at(name + ".img"), path, 16), path);
     }
+
+    const std::string& mountProblem() const { return m_problem; }
 
     void flagged(const QByteArray& path) { m_flagged.push_back(path); }
 
 private:
-    std::vector<QByteArray> m_mounts;
+    QByteArray kept(std::unique_ptr<test::Mount> mount, const QByteArray& path)
+    {
+        if (!mount->mounted()) {
+            m_problem = mount->problem();
+            return {};
+        }
+        m_mounts.push_back(std::move(mount));
+        return path;
+    }
+
+    std::vector<std::unique_ptr<test::Mount>> m_mounts;
     std::vector<QByteArray> m_flagged;
+    std::string m_problem;
 };
 
 #define MOUNT_OR_SKIP(var, call)                                                                     \
     const QByteArray var = call;                                                                     \
     if (var.isEmpty())                                                                               \
-    GTEST_SKIP() << "cannot mount " #call " here (needs root)"
+    GTEST_SKIP() << "cannot mount " #call " here: " << mountProblem()
 
 // ---- What arrives -------------------------------------------------------------------------------
 
@@ -274,7 +248,8 @@ TEST_F(AcrossFileSystems, CopyAndMoveKeepWhatCpAKeeps)
         setXattr(item, "user.quorvel.note", "kept");
         setXattr(item, "trusted.quorvel.note", "for root");
         setXattr(item, "security.quorvel", "labelled");
-        setXattr(item, "system.posix_acl_access", accessAcl());
+        setXattr(item, "system.posix_acl_access",
+            test::posixAccessAcl({.owner = 7, .namedUser = 4, .group = 5, .mask = 5, .others = 0}));
         setTimes(item, 1'500'000'000'123'456'789, 1'400'000'000'987'654'321);
     }
     const Snapshot fileBefore = snapshotOf(file);
@@ -468,13 +443,13 @@ TEST_F(AcrossFileSystems, AFolderHoldingAnotherVolumeIsNotMovedAcross)
     const QByteArray inner = source + "/folder/inner";
     ASSERT_TRUE(FileManager::createFolders(inner));
     ASSERT_TRUE(FileManager::createFile(source + "/folder/a"));
-    ASSERT_EQ(::mount("ramfs", inner.constData(), "ramfs", 0, nullptr), 0) << std::strerror(errno);
+    const test::ScopedMount volume(inner, "ramfs");
+    ASSERT_TRUE(volume.mounted()) << volume.problem();
     ASSERT_TRUE(FileManager::createFile(inner + "/precious"));
 
     const Status moved = FileManager::move(source + "/folder", at("moved"));
     const Status movedVolume = FileManager::move(inner, at("volume"));
     const bool precious = existsNoFollow(inner + "/precious");
-    ::umount2(inner.constData(), 0);
 
     ASSERT_FALSE(moved);
     EXPECT_EQ(moved.error(), std::errc::device_or_resource_busy);

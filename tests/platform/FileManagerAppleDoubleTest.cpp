@@ -4,6 +4,7 @@
 #include "platform/FileManager.h"
 
 #include "support/MacContainers.h"
+#include "support/Mounts.h"
 #include "support/TempTree.h"
 
 #include <sys/mount.h>
@@ -121,9 +122,9 @@ TEST_F(FileManagerAppleDoubleTest, WhereTheAppleDoubleFileCannotGoNeitherCopyNor
     const QByteArray item = makeDescribedFile("item");
     setXattr(at("._item"), "user.quorvel.note", "kept");
     const QByteArray ram = makeFolder("ram");
-    const mac::ScopedMount mount(ram, "ramfs");
+    const test::ScopedMount mount(ram, "ramfs");
     if (!mount.mounted())
-        GTEST_SKIP() << "cannot mount a ramfs here (needs root)";
+        GTEST_SKIP() << "cannot mount a ramfs here: " << mount.problem();
 
     const Status copied = FileManager::copy(item, ram + "/copy");
     EXPECT_EQ(copied.error(), std::errc::not_supported);
@@ -142,11 +143,11 @@ TEST_F(FileManagerAppleDoubleTest, AnItemWhoseAppleDoubleFileCannotFollowGoesBac
 {
     const QByteArray item = makeDescribedFile("item");
     makeFolder("sub");
-    if (::mount(at("._item").constData(), at("._item").constData(), nullptr, MS_BIND, nullptr) != 0)
-        GTEST_SKIP() << "cannot bind-mount a file here (needs root)";
+    const test::ScopedMount bind(at("._item"), nullptr, at("._item").constData(), MS_BIND);
+    if (!bind.mounted())
+        GTEST_SKIP() << "cannot bind-mount a file here: " << bind.problem();
     const Status moved = FileManager::move(item, at("sub/moved"));
     const bool movedBack = existsNoFollow(item) && !existsNoFollow(at("sub/moved"));
-    ::umount2(at("._item").constData(), MNT_DETACH);
 
     ASSERT_FALSE(moved);
     EXPECT_EQ(moved.error(), std::errc::device_or_resource_busy);

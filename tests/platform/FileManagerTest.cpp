@@ -1,12 +1,13 @@
 #include "platform/FileManager.h"
 
 #include "platform/PermissionChecksOn.h"
+#include "support/Mounts.h"
+#include "support/PosixAcl.h"
 #include "support/TempTree.h"
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
-#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -123,26 +124,6 @@ void expectTimes(const QByteArray& path, const Times& expected)
     EXPECT_EQ(got.accessed.tv_sec, expected.accessed.tv_sec) << path.constData();
     EXPECT_EQ(got.accessed.tv_nsec, expected.accessed.tv_nsec) << path.constData();
 }
-
-// A file system mounted in the tree for the test's life; none when mounting is not permitted.
-class ScopedMount {
-public:
-    ScopedMount(const QByteArray& target, const char* type, const char* source = nullptr, unsigned long flags = 0)
-        : m_target(target)
-    {
-        m_mounted = ::mount(source ? source : type, target.constData(), type, flags, nullptr) == 0;
-    }
-    ~ScopedMount()
-    {
-        if (m_mounted)
-            ::umount2(m_target.constData(), MNT_DETACH);
-    }
-    bool mounted() const { return m_mounted; }
-
-private:
-    QByteArray m_target;
-    bool m_mounted = false;
-};
 
 int removeEntry(const char* path, const struct stat*, int, struct FTW*)
 {
@@ -648,33 +629,14 @@ TEST_F(FileManagerTest, CopyWithAnUnreadableSubFolderFailsAndLeavesNoPartialCopy
     EXPECT_FALSE(existsNoFollow(at("copy")));
 }
 
-// A POSIX ACL granting user 1234 read access: the header, then owner, named user, group, mask
-// and others.
-QByteArray accessAcl()
-{
-    QByteArray acl;
-    const auto put = [&](std::uint16_t tag, std::uint16_t perm, std::uint32_t id) {
-        acl.append(reinterpret_cast<const char*>(&tag), 2).append(reinterpret_cast<const char*>(&perm), 2);
-        acl.append(reinterpret_cast<const char*>(&id), 4);
-    };
-    const std::uint32_t version = 2;
-    acl.append(reinterpret_cast<const char*>(&version), 4);
-    put(0x01, 6, ~0u);
-    put(0x02, 4, 1234);
-    put(0x04, 4, ~0u);
-    put(0x10, 4, ~0u);
-    put(0x20, 0, ~0u);
-    return acl;
-}
-
 // ramfs keeps no extended attributes at all. Mac metadata then goes into "._name" (see
 // FileManagerAcrossFileSystemsTest); what that file cannot hold fails the copy, and leaves nothing.
 TEST_F(FileManagerTest, AnAttributeWithNowhereToGoFailsTheCopyAndTheMove)
 {
     const QByteArray mountPoint = makeFolder("ram");
-    const ScopedMount ram(mountPoint, "ramfs");
+    const test::ScopedMount ram(mountPoint, "ramfs");
     if (!ram.mounted())
-        GTEST_SKIP() << "cannot mount a ramfs here";
+        GTEST_SKIP() << "cannot mount a ramfs here: " << ram.problem();
     struct Case {
         const char* name;
         const char* attribute;
@@ -683,7 +645,9 @@ TEST_F(FileManagerTest, AnAttributeWithNowhereToGoFailsTheCopyAndTheMove)
     };
     const Case cases[] = {
         {"short FinderInfo", "user.com.apple.FinderInfo", "ten bytes!", std::errc::invalid_argument},
-        {"ACL", "system.posix_acl_access", accessAcl(), std::errc::not_supported},
+        {"ACL", "system.posix_acl_access",
+            test::posixAccessAcl({.owner = 6, .namedUser = 4, .group = 4, .mask = 4, .others = 0}),
+            std::errc::not_supported},
     };
     const QByteArray plain = makeFile("plain", "no attributes");
     EXPECT_TRUE(FileManager::copy(plain, mountPoint + "/plain"));

@@ -1,6 +1,7 @@
 #include "platform/FolderWalk.h"
 
 #include "platform/PermissionChecksOn.h"
+#include "support/Mounts.h"
 #include "support/TempTree.h"
 
 #include <sys/mount.h>
@@ -89,10 +90,10 @@ TEST_F(FolderWalkTest, BindMountLoopIsEnteredOnce)
 {
     makeFile("tree/a/file", QByteArray(50, 'f'));
     const QByteArray loop = makeFolder("tree/a/b/loop");
-    if (::mount(at("tree").constData(), loop.constData(), nullptr, MS_BIND, nullptr) != 0)
-        GTEST_SKIP() << "cannot bind-mount here";
+    const test::ScopedMount bind(loop, nullptr, at("tree").constData(), MS_BIND);
+    if (!bind.mounted())
+        GTEST_SKIP() << "cannot bind-mount here: " << bind.problem();
     const FolderTotals totals = walk(at("tree"));
-    ::umount2(loop.constData(), MNT_DETACH);
     // tree/a, tree/a/b, tree/a/b/loop (the mount, which is tree again and not entered twice)
     expectTotals(totals, {.bytes = 50, .files = 1, .folders = 2});
 }

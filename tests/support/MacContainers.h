@@ -1,13 +1,12 @@
 // MacContainers: the containers Mac metadata lives in on Linux, built for tests from their
 // published layouts and independent of the code under test: macOS's "._name" (with its ATTR
 // block), netatalk's ".AppleDouble/name" and "org.netatalk.Metadata", Samba's AfpInfo and fork
-// streams. Also a real "._name" written by OS X, and a mount for file systems without attributes.
+// streams. Also a real "._name" written by OS X.
 #pragma once
 
 #include <QByteArray>
 
 #include <fcntl.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -364,27 +363,5 @@ inline bool placeValue(const QByteArray& item, Form form, std::string_view name,
     }
     return false;
 }
-
-/// A file system mounted for the test's life; mounted() is false where mounting is not permitted.
-class ScopedMount {
-public:
-    ScopedMount(const QByteArray& target, const char* type)
-        : m_target(target)
-    {
-        m_mounted = ::mount(type, target.constData(), type, 0, nullptr) == 0;
-    }
-    ~ScopedMount()
-    {
-        if (m_mounted)
-            ::umount2(m_target.constData(), MNT_DETACH);
-    }
-    ScopedMount(const ScopedMount&) = delete;
-    ScopedMount& operator=(const ScopedMount&) = delete;
-    bool mounted() const { return m_mounted; }
-
-private:
-    QByteArray m_target;
-    bool m_mounted = false;
-};
 
 } // namespace quorvel::test::mac

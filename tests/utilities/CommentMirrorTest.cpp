@@ -7,12 +7,11 @@
 #include "utilities/MutableAttributes.h"
 
 #include "support/MacContainers.h"
+#include "support/Mounts.h"
 #include "support/TempTree.h"
 
-#include <sys/mount.h>
 #include <sys/vfs.h>
 
-#include <cstdlib>
 #include <memory>
 
 namespace quorvel {
@@ -28,30 +27,6 @@ bool isExt4(const QByteArray& folder)
     struct statfs fs { };
     return ::statfs(folder.constData(), &fs) == 0 && fs.f_type == kExt4Magic;
 }
-
-// A small ext4 image mounted for the test's life, for when the temporary folder is no ext4.
-class Ext4Image {
-public:
-    Ext4Image(const QByteArray& image, const QByteArray& target)
-        : m_target(target)
-    {
-        const std::string make
-            = "mkfs.ext4 -q -F -b 4096 -O ^ea_inode '" + image.toStdString() + "' 4M >/dev/null 2>&1";
-        const std::string mount
-            = "mount -o loop '" + image.toStdString() + "' '" + target.toStdString() + "' 2>/dev/null";
-        m_mounted = std::system(make.c_str()) == 0 && std::system(mount.c_str()) == 0;
-    }
-    ~Ext4Image()
-    {
-        if (m_mounted)
-            ::umount2(m_target.constData(), MNT_DETACH);
-    }
-    bool mounted() const { return m_mounted; }
-
-private:
-    QByteArray m_target;
-    bool m_mounted = false;
-};
 
 class CommentMirrorTest : public test::TempTree {
 protected:
@@ -78,11 +53,11 @@ protected:
         if (isExt4(root()))
             return root();
         const QByteArray folder = makeFolder("ext4");
-        m_image = std::make_unique<Ext4Image>(at("ext4.img"), folder);
+        m_image = std::make_unique<test::LoopExt4Image>(at("ext4.img"), folder, 4, 4096);
         return m_image->mounted() ? folder : QByteArray();
     }
 
-    std::unique_ptr<Ext4Image> m_image;
+    std::unique_ptr<test::LoopExt4Image> m_image;
 };
 
 } // namespace
@@ -91,7 +66,7 @@ TEST_F(CommentMirrorTest, ACommentTooLongForAnAttributeIsWrittenAndNoStaleCopyRe
 {
     const QByteArray folder = ext4Folder();
     if (folder.isEmpty())
-        GTEST_SKIP() << "no ext4 here, and no loop image can be mounted (needs root)";
+        GTEST_SKIP() << "no ext4 here, and no loop image can be mounted: " << m_image->problem();
     for (const bool hadComment : { false, true }) {
         SCOPED_TRACE(hadComment ? "over a short comment" : "on a bare file");
         const QByteArray file = folder + (hadComment ? "/commented" : "/bare");
@@ -118,9 +93,9 @@ TEST_F(CommentMirrorTest, ACommentTooLongForAnAttributeIsWrittenAndNoStaleCopyRe
 TEST_F(CommentMirrorTest, WithoutUserAttributesBothCopiesGoIntoTheAppleDoubleFile)
 {
     const QByteArray folder = makeFolder("ram");
-    const mac::ScopedMount ram(folder, "ramfs");
+    const test::ScopedMount ram(folder, "ramfs");
     if (!ram.mounted())
-        GTEST_SKIP() << "cannot mount a ramfs here (needs root)";
+        GTEST_SKIP() << "cannot mount a ramfs here: " << ram.problem();
     const QByteArray file = makeFile("ram/note.txt", "x");
 
     EXPECT_NO_THROW(writeComment(file, QStringLiteral("Grüße")));
@@ -139,7 +114,7 @@ TEST_F(CommentMirrorTest, ACopyTooBigForAnAttributeIsDroppedNotLeftStale)
     REQUIRE_USER_XATTRS();
     const QByteArray folder = ext4Folder();
     if (folder.isEmpty())
-        GTEST_SKIP() << "no ext4 here, and no loop image can be mounted (needs root)";
+        GTEST_SKIP() << "no ext4 here, and no loop image can be mounted: " << m_image->problem();
     const QByteArray file = folder + "/wide";
     ASSERT_TRUE(mac::writeFile(file, "x"));
     writeComment(file, QStringLiteral("old"));

@@ -11,6 +11,7 @@
 
 #include "support/LogCapture.h"
 #include "support/MacContainers.h"
+#include "support/Mounts.h"
 #include "support/TempTree.h"
 
 #include <QCryptographicHash>
@@ -270,9 +271,9 @@ TEST_F(MacMetadataViewsTest, WritingBackGoesIntoTheAppleDoubleFileWhereNoAttribu
     if (!info || !fork)
         FAIL() << "a Mac metadata sample is missing from tests/data/mac-metadata";
     const QByteArray folder = makeFolder("ram");
-    const mac::ScopedMount ram(folder, "ramfs");
+    const test::ScopedMount ram(folder, "ramfs");
     if (!ram.mounted())
-        GTEST_SKIP() << "cannot mount a ramfs here (needs root)";
+        GTEST_SKIP() << "cannot mount a ramfs here: " << ram.problem();
     const QByteArray item = makeFile("ram/Installer", "data");
     const QByteArray before = mac::macAppleDouble(*info, {}, *fork);
     const QByteArray file = makeFile("ram/._Installer", before);
