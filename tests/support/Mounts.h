@@ -11,6 +11,7 @@
 
 #include <fcntl.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -143,6 +144,14 @@ public:
         if (!run("mkfs.vfat", { "-C", QString::fromUtf8(image), "8192" }, 20000)
             || !run("fusefat", { "-o", "rw+", QString::fromUtf8(image), QString::fromUtf8(target) }, 20000)) {
             m_problem = "cannot make or mount a FAT image";
+            return;
+        }
+        // fusefat can exit 0 without a mount (without the right to mount, say): make sure the
+        // folder now is another file system, or the test would run on the folder's own.
+        struct stat folder {}, parent {};
+        if (::stat(target.constData(), &folder) != 0 || ::stat((target + "/..").constData(), &parent) != 0
+            || folder.st_dev == parent.st_dev) {
+            m_problem = "fusefat did not mount the FAT image";
             return;
         }
         m_mounted = true;
