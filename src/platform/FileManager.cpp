@@ -138,6 +138,22 @@ bool holdsNul(const QByteArray& path)
     return path.contains('\0');
 }
 
+// The item a path names, as the calls that remove, copy or move it must see it. A trailing "/"
+// would make them follow a final link (and act on its target), and a last part "." or ".."
+// names a folder other than the one written; both are refused or trimmed here.
+Result<QByteArray> itemPath(const QByteArray& path)
+{
+    if (holdsNul(path))
+        return fileErrors::nulInPath();
+    QByteArray trimmed = path;
+    while (trimmed.size() > 1 && trimmed.endsWith('/'))
+        trimmed.chop(1);
+    const QByteArray last = trimmed.mid(trimmed.lastIndexOf('/') + 1);
+    if (last.isEmpty() || last == "." || last == "..")
+        return std::error_code(EINVAL, std::generic_category());
+    return trimmed;
+}
+
 QByteArray nameOf(const QByteArray& path)
 {
     const QByteArray trimmed = withoutTrailingSlashes(path);
@@ -435,48 +451,53 @@ Result<QList<QByteArray>> FileManager::list(const QByteArray& folder)
 
 // ---- 7. remove, copy, move, appleDoublePath -----------------------------------------------------
 
-Status FileManager::remove(const QByteArray& path)
+Status FileManager::remove(const QByteArray& given)
 {
-    if (holdsNul(path))
-        return fileErrors::nulInPath();
-    const auto companion = appleDoublePath(path);
-    if (const Status removed = removeTree(AT_FDCWD, path, /*makeWritable*/ false); !removed)
+    const auto path = itemPath(given);
+    if (!path)
+        return path.error();
+    const auto companion = appleDoublePath(*path);
+    if (const Status removed = removeTree(AT_FDCWD, *path, /*makeWritable*/ false); !removed)
         return removed; // a part of the item is left: so is what describes it
     if (companion && ::unlink(companion->constData()) != 0 && errno != ENOENT)
         return lastError();
     return {};
 }
 
-Status FileManager::copy(const QByteArray& from, const QByteArray& to)
+Status FileManager::copy(const QByteArray& givenFrom, const QByteArray& givenTo)
 {
-    if (holdsNul(from) || holdsNul(to))
-        return fileErrors::nulInPath();
-    if (const Status allowed = checkCopy(from, to); !allowed)
+    const auto from = itemPath(givenFrom);
+    const auto to = itemPath(givenTo);
+    if (!from || !to)
+        return !from ? from.error() : to.error();
+    if (const Status allowed = checkCopy(*from, *to); !allowed)
         return allowed;
-    const auto side = AppleDoubleFile::besidePath(to);
+    const auto side = AppleDoubleFile::besidePath(*to);
     if (const Status free = refuseTakenSide(side); !free)
         return free;
-    const auto companion = side ? appleDoublePath(from) : std::nullopt;
-    return copyIntoPlace(from, to, companion, {});
+    const auto companion = side ? appleDoublePath(*from) : std::nullopt;
+    return copyIntoPlace(*from, *to, companion, {});
 }
 
-Status FileManager::move(const QByteArray& from, const QByteArray& to)
+Status FileManager::move(const QByteArray& givenFrom, const QByteArray& givenTo)
 {
-    if (holdsNul(from) || holdsNul(to))
-        return fileErrors::nulInPath();
-    const auto side = AppleDoubleFile::besidePath(to);
+    const auto from = itemPath(givenFrom);
+    const auto to = itemPath(givenTo);
+    if (!from || !to)
+        return !from ? from.error() : to.error();
+    const auto side = AppleDoubleFile::besidePath(*to);
     if (const Status free = refuseTakenSide(side); !free)
         return free;
-    const auto companion = side ? appleDoublePath(from) : std::nullopt;
-    const Status renamed = renameWithoutReplacing(AT_FDCWD, from.constData(), AT_FDCWD, to.constData());
+    const auto companion = side ? appleDoublePath(*from) : std::nullopt;
+    const Status renamed = renameWithoutReplacing(AT_FDCWD, from->constData(), AT_FDCWD, to->constData());
     if (!renamed && renamed.error() == std::errc::cross_device_link)
-        return moveAcrossFileSystems(from, to, companion);
+        return moveAcrossFileSystems(*from, *to, companion);
     if (!renamed || !companion)
         return renamed;
     // Together or not at all: an item whose "._name" cannot follow goes back to it.
     const Status followed = renameWithoutReplacing(AT_FDCWD, companion->constData(), AT_FDCWD, side->constData());
     if (!followed)
-        (void)renameWithoutReplacing(AT_FDCWD, to.constData(), AT_FDCWD, from.constData());
+        (void)renameWithoutReplacing(AT_FDCWD, to->constData(), AT_FDCWD, from->constData());
     return followed;
 }
 

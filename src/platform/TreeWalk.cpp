@@ -219,6 +219,9 @@ Status removeTree(int dir, const QByteArray& name, bool makeWritable)
         return lastError();
     if (!S_ISDIR(st.st_mode))
         return statusOf(::unlinkat(dir, name.constData(), 0));
+    // A folder that is itself a mount point is another volume: never empty it.
+    if (mountOf(dir, name.constData()) != mountOf(dir, (name + "/..").constData()))
+        return errorOf(std::errc::device_or_resource_busy);
     return Remover(dir, makeWritable).run(name);
 }
 

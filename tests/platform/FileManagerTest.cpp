@@ -296,6 +296,46 @@ TEST_F(FileManagerTest, RemoveNeverFollowsLinks)
     EXPECT_EQ(readAll(at("outside/precious")), "keep");
 }
 
+TEST_F(FileManagerTest, PathsThatNameAnotherItemThanWrittenAreRefusedOrTrimmed)
+{
+    makeFile("w/a/keep", "x");
+    makeFile("w/a/b/inner", "y");
+    const QByteArray target = makeFolder("target");
+    makeFile("target/precious", "keep");
+    const QByteArray link = makeLink("w/link", target);
+
+    for (const QByteArray& path : { at("w/a/b/.."), at("w/a/."), QByteArray("/") }) {
+        SCOPED_TRACE(path.toStdString());
+        const Status removed = FileManager::remove(path);
+        ASSERT_FALSE(removed);
+        EXPECT_EQ(removed.error(), std::errc::invalid_argument);
+        EXPECT_FALSE(FileManager::copy(path, at("copy")));
+        EXPECT_FALSE(FileManager::move(path, at("moved")));
+    }
+    EXPECT_EQ(readAll(at("w/a/keep")), "x");
+    EXPECT_EQ(readAll(at("w/a/b/inner")), "y");
+    EXPECT_FALSE(existsNoFollow(at("copy")));
+
+    // A trailing slash names the link itself, never what it points to.
+    ASSERT_TRUE(FileManager::remove(link + "//"));
+    EXPECT_FALSE(existsNoFollow(link));
+    EXPECT_EQ(readAll(at("target/precious")), "keep");
+}
+
+TEST_F(FileManagerTest, RemovingAMountPointLeavesTheVolumeAlone)
+{
+    const QByteArray mountPoint = makeFolder("mnt");
+    test::ScopedMount volume(mountPoint, "tmpfs");
+    if (!volume.mounted())
+        GTEST_SKIP() << "cannot mount a tmpfs here: " << volume.problem();
+    makeFile("mnt/volfile", "theirs");
+
+    const Status removed = FileManager::remove(mountPoint);
+    ASSERT_FALSE(removed);
+    EXPECT_EQ(removed.error(), std::errc::device_or_resource_busy);
+    EXPECT_EQ(readAll(at("mnt/volfile")), "theirs");
+}
+
 TEST_F(FileManagerTest, RemoveOfAMissingItemFails)
 {
     const Status removed = FileManager::remove(at("missing"));
