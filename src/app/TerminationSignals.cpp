@@ -20,8 +20,10 @@ int wakeFds[2] = { -1, -1 };
 // Only async-signal-safe work here: the main loop is woken and quits there.
 void onSignal(int signal)
 {
+    const int saved = errno; // the interrupted code may be about to read it
     const char byte = static_cast<char>(signal);
-    [[maybe_unused]] const auto written = ::write(wakeFds[1], &byte, 1);
+    [[maybe_unused]] const auto written = ::write(wakeFds[1], &byte, 1); // non-blocking: a full pipe drops it
+    errno = saved;
 }
 
 } // namespace
@@ -31,7 +33,7 @@ void quitOnTerminationSignals()
     auto* app = QCoreApplication::instance();
     if (!app || wakeFds[0] >= 0)
         return;
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, wakeFds) != 0) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, wakeFds) != 0) {
         APPLOG_ERROR("cannot watch for termination signals. error={}", std::strerror(errno));
         return;
     }

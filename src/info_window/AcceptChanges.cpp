@@ -84,8 +84,8 @@ template <class T, class Set> bool assign(const FieldValue& value, Set&& set)
     return v != nullptr;
 }
 
-// Stores one edit; false when it has nowhere to go (a permission edit, an access date of "none",
-// a value of the wrong kind).
+// Stores one edit; false when it has nowhere to go (a permission, icon or tag edit, an access date
+// of "none", a value of the wrong kind).
 bool take(EditableField field, const FieldValue& value, MutableBasicAttributes& basic, MutableAppleAttributes& finder,
     Plan& plan)
 {
@@ -93,9 +93,8 @@ bool take(EditableField field, const FieldValue& value, MutableBasicAttributes& 
     switch (field) {
     case F::name:
         return assign<QString>(value, [&](const QString& v) { plan.newName = v.toUtf8(); });
-    case F::icon:
-        return assign<QString>(value, [&](const QString& v) { finder.setIcon(v); });
-    case F::tags: // no write for tags yet: logged as unhandled, never counted as applied
+    case F::icon: // no write for icons or tags yet: logged as unhandled, never counted as applied
+    case F::tags:
         return false;
     case F::hiddenExtension:
         return assign<bool>(value, [&](bool v) { basic.setIsExtensionHidden(v); });
@@ -192,6 +191,9 @@ public:
         return written;
     }
 
+    /// The edits the apply writes; unhandled ones stay out, so they are never counted as applied.
+    const InfoWindowState::Changes& taken() const { return m_taken; }
+
 private:
     const FileSystem& fs() const { return *m_item->fileSystem(); }
 
@@ -209,10 +211,13 @@ private:
         m_basic.emplace(*m_basicBefore);
         m_finder.emplace(*m_finderBefore);
 
-        for (const auto& [field, value] : changes)
-            if (!take(field, value, *m_basic, *m_finder, m_plan))
+        for (const auto& [field, value] : changes) {
+            if (take(field, value, *m_basic, *m_finder, m_plan))
+                m_taken.emplace(field, value);
+            else
                 APPLOG_WARNING(
                     "unhandled update. item={} field={} value={}", text(*m_item), caseName(field), describe(value));
+        }
 
         if (m_plan.newName) {
             if (auto reason = refusedNameReason(*m_plan.newName))
@@ -368,6 +373,7 @@ private:
     std::optional<MutableBasicAttributes> m_basicBefore, m_basic;
     std::optional<MutableAppleAttributes> m_finderBefore, m_finder;
     Plan m_plan;
+    InfoWindowState::Changes m_taken;
     OwnerChange m_owners;
     bool m_ownersWritten = false;
 };
@@ -386,12 +392,13 @@ AcceptChanges::Outcome AcceptChanges::apply(const InfoWindowState& state, const 
     const PathPtr item = state.displayedPath();
     if (!item || !item->fileSystem())
         return Outcome::nothingShown;
-    auto result = Apply(item, setOwner).run(state.changes);
+    Apply writer(item, setOwner);
+    auto result = writer.run(state.changes);
     if (auto* failed = std::get_if<Failure>(&result)) {
         store->fire(InfoWindowEvent { ChangesFailed { item, failed->error, failed->message } });
         return Outcome::failed;
     }
-    store->fire(InfoWindowEvent { ChangesApplied { item, std::get<PathPtr>(std::move(result)), state.changes } });
+    store->fire(InfoWindowEvent { ChangesApplied { item, std::get<PathPtr>(std::move(result)), writer.taken() } });
     return Outcome::applied;
 }
 

@@ -32,7 +32,8 @@ Status FileAttributes::setTimes(const QByteArray& path, std::optional<Date> acce
         return lastError();
     const auto clamped = [](const std::optional<Date>& wanted, std::int64_t stored) {
         constexpr std::int64_t slack = 2 * 86400;
-        return wanted && (stored > wanted->seconds() + slack || stored < wanted->seconds() - slack);
+        std::int64_t off = 0;
+        return wanted && (__builtin_sub_overflow(stored, wanted->seconds(), &off) || off > slack || off < -slack);
     };
     if (clamped(accessed, st.st_atim.tv_sec) || clamped(modified, st.st_mtim.tv_sec))
         return fileErrors::dateNotKept();

@@ -290,12 +290,17 @@ Status place(const Placement& p, TreeCopy& copy, bool durable)
     }
     Status done = renameWithoutReplacing(p.folder, p.temporary, p.folder, p.name);
     const bool placed = static_cast<bool>(done);
-    if (done)
+    bool finished = false;
+    if (done) {
         done = copy.finish(); // the flags that would refuse the rename come last
+        finished = static_cast<bool>(done);
+    }
     if (done && durable)
         done = statusOf(::fsync(p.folder));
     if (done)
         return done;
+    if (finished)
+        copy.unfinish(); // an immutable copy could be neither renamed back nor removed
     if (placed)
         (void)renameWithoutReplacing(p.folder, p.name, p.folder, p.temporary);
     if (withSide)

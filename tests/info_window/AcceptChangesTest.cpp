@@ -422,7 +422,7 @@ TEST_F(AcceptChangesTest, NothingShownIsNoApplyAtAll)
     EXPECT_EQ(store->state(), s) << "no event was fired";
 }
 
-TEST_F(AcceptChangesTest, EditsWithNowhereToGoAreLoggedAndDropped)
+TEST_F(AcceptChangesTest, EditsWithNowhereToGoAreLoggedAndStayPending)
 {
     const auto item = preparedFile();
     const auto store = storeShowing(item,
@@ -432,7 +432,7 @@ TEST_F(AcceptChangesTest, EditsWithNowhereToGoAreLoggedAndDropped)
     store->perform(AcceptChanges {});
 
     EXPECT_TRUE(m_fs->writes.empty());
-    EXPECT_FALSE(stateOf(store).hasChanges());
+    EXPECT_TRUE(stateOf(store).hasChanges()) << "nothing was written, so nothing is shown as applied";
     const std::string path = at("doc.txt").toStdString();
     EXPECT_TRUE(log.contains("[warning] unhandled update. item=" + path + " field=ownerPermissions value=600"));
     EXPECT_TRUE(log.contains("[warning] unhandled update. item=" + path + " field=accessed value=nil"));
@@ -633,6 +633,7 @@ TEST_F(AcceptChangesTest, ATagEditHasNoWriteYetAndIsLoggedAsUnhandled)
     EXPECT_TRUE(m_fs->writes.empty());
     EXPECT_EQ(facts(at("doc.txt")), before);
     EXPECT_TRUE(log.contains("[warning] unhandled update. item=" + at("doc.txt").toStdString() + " field=tags value="));
+    EXPECT_NE(stateOf(store).change(EditableField::tags), nullptr) << "an edit not written is not applied";
 }
 
 TEST_F(AcceptChangesTest, ALockThatFailsAfterTheRenameUndoesTheRenameAndWritesBack)

@@ -312,6 +312,7 @@ TEST_F(WriteBackTest, ADateTheFileSystemCannotKeepIsAnErrorNotAQuietLimit)
     auto model = basicModel(file);
     model.setLastModifiedDate(year3000);
     EXPECT_THROW(fs().updateBasicAttributes(*path(file), model), std::system_error);
+    EXPECT_FALSE(FileAttributes::setTimes(file, Date::earliest(), Date::latest())) << "the ends of the range too";
 }
 
 TEST_F(WriteBackTest, AFoldersWindowRectangleIsKeptAndNeverReadAsCodes)
