@@ -16,8 +16,26 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <sys/resource.h>
+
+namespace {
+
+// A copy keeps a descriptor open for each item whose immutable or append-only flag it sets last,
+// so a tree of many such files needs more than the usual soft limit of 1,024.
+void raiseOpenFileLimit()
+{
+    struct rlimit files {};
+    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        (void)::setrlimit(RLIMIT_NOFILE, &files);
+    }
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+    raiseOpenFileLimit();
     QList<QByteArray> files;
     for (int i = 1; i < argc; ++i)
         files << QByteArray(argv[i]);
