@@ -1,5 +1,6 @@
 #include "app/GlobalCommands.h"
 
+#include "app/FileCommands.h"
 #include "app/SelectableFileState.h"
 #include "app/WindowOpeners.h"
 #include "dispatch/Dispatch.h"
@@ -25,7 +26,9 @@ std::string describeState(const StoreState& state)
     return status == 0 && name ? name.get() : typeid(state).name();
 }
 
-void run(const GlobalCommands::FileInfo& command, const StoreState& state)
+using StorePtr = std::shared_ptr<Store>;
+
+void run(const GlobalCommands::FileInfo& command, const StoreState& state, const StorePtr&)
 {
     APPLOG_DEBUG("executing global command: file info. state={}", describeState(state));
     if (auto paths = GlobalCommands::pathsOrSelection(command.paths, state)) {
@@ -40,7 +43,7 @@ void run(const GlobalCommands::FileInfo& command, const StoreState& state)
     });
 }
 
-void run(const GlobalCommands::FinderInfo& command, const StoreState& state)
+void run(const GlobalCommands::FinderInfo& command, const StoreState& state, const StorePtr&)
 {
     if (auto paths = GlobalCommands::pathsOrSelection(command.paths, state)) {
         for (const auto& path : *paths)
@@ -66,20 +69,20 @@ void openWith(const WindowOpeners::PathsOpener WindowOpeners::*opener, const cha
     });
 }
 
-void run(const GlobalCommands::List& command, const StoreState& state)
+void run(const GlobalCommands::List& command, const StoreState& state, const StorePtr&)
 {
     auto paths = GlobalCommands::pathsOrSelection(command.paths, state).value_or(std::vector<PathPtr>());
     APPLOG_DEBUG("executing global command: list. paths={}", describe(paths).toStdString());
     openWith(&WindowOpeners::list, "list", std::move(paths));
 }
 
-void run(const GlobalCommands::Rename& command, const StoreState&)
+void run(const GlobalCommands::Rename& command, const StoreState&, const StorePtr&)
 {
     APPLOG_DEBUG("executing global command: rename. items={}", describe(command.items).toStdString());
     openWith(&WindowOpeners::rename, "rename", command.items);
 }
 
-void run(const GlobalCommands::ShowSearch&, const StoreState&)
+void run(const GlobalCommands::ShowSearch&, const StoreState&, const StorePtr&)
 {
     APPLOG_DEBUG("executing global command: show search");
     onMainThread([] {
@@ -90,11 +93,44 @@ void run(const GlobalCommands::ShowSearch&, const StoreState&)
     });
 }
 
+// The commands on files; without paths or a selection each does nothing (open says so).
+void run(const GlobalCommands::Open& command, const StoreState& state, const StorePtr&)
+{
+    if (auto paths = GlobalCommands::pathsOrSelection(command.paths, state))
+        fileCommands::open(*paths, command.application);
+    else
+        APPLOG_ERROR("there is no scenario where we ask which files to open");
+}
+
+void run(const GlobalCommands::Copy& command, const StoreState& state, const StorePtr&)
+{
+    if (auto paths = GlobalCommands::pathsOrSelection(command.items, state))
+        fileCommands::copy(*paths);
+}
+
+void run(const GlobalCommands::Move& command, const StoreState& state, const StorePtr& store)
+{
+    if (auto paths = GlobalCommands::pathsOrSelection(command.paths, state))
+        fileCommands::move(*paths, store);
+}
+
+void run(const GlobalCommands::Reveal& command, const StoreState& state, const StorePtr&)
+{
+    if (auto paths = GlobalCommands::pathsOrSelection(command.paths, state))
+        fileCommands::reveal(*paths);
+}
+
+void run(const GlobalCommands::Trash& command, const StoreState& state, const StorePtr& store)
+{
+    if (auto paths = GlobalCommands::pathsOrSelection(command.paths, state))
+        fileCommands::trash(*paths, store);
+}
+
 } // namespace
 
-void GlobalCommands::run(const StoreState& state, const std::shared_ptr<Store>&) const
+void GlobalCommands::run(const StoreState& state, const std::shared_ptr<Store>& store) const
 {
-    std::visit([&](const auto& c) { quorvel::run(c, state); }, command);
+    std::visit([&](const auto& c) { quorvel::run(c, state, store); }, command);
 }
 
 GlobalCommands::Paths GlobalCommands::pathsOrSelection(const Paths& paths, const StoreState& state)

@@ -7,6 +7,8 @@
 #include "store/StoreCommand.h"
 #include "utilities/Path.h"
 
+#include <QString>
+
 #include <optional>
 #include <variant>
 #include <vector>
@@ -28,23 +30,52 @@ struct GlobalCommands {
         Paths paths;
     };
 
+    /// Opens each path with its default application (or the named one), on the main thread.
+    struct Open {
+        Paths paths;
+        std::optional<QString> application;
+    };
     /// Opens a new List Window holding the paths; without paths or a selection, an empty one.
     struct List {
+        Paths paths;
+    };
+    /// Asks for a folder and copies the items into it; never over anything.
+    struct Copy {
+        Paths items;
+    };
+    /// Asks for a folder and moves the items into it, firing ItemsMoved for those that moved.
+    struct Move {
         Paths paths;
     };
     /// Opens the Rename dialog over the paths.
     struct Rename {
         std::vector<PathPtr> items;
     };
+    /// Shows the items selected in the desktop's file manager, else opens their folders.
+    struct Reveal {
+        Paths paths;
+    };
+    /// Moves the items to the Trash in the background, firing ItemsTrashed with what went.
+    struct Trash {
+        Paths paths;
+    };
     /// Opens a new Find Window.
     struct ShowSearch { };
 
-    std::variant<FileInfo, FinderInfo, List, Rename, ShowSearch> command;
+    std::variant<FileInfo, FinderInfo, Open, List, Copy, Move, Rename, Reveal, Trash, ShowSearch> command;
 
     static GlobalCommands fileInfo(Paths paths = std::nullopt) { return {FileInfo{std::move(paths)}}; }
     static GlobalCommands finderInfo(Paths paths = std::nullopt) { return {FinderInfo{std::move(paths)}}; }
+    static GlobalCommands open(Paths paths = std::nullopt, std::optional<QString> application = std::nullopt)
+    {
+        return {Open{std::move(paths), std::move(application)}};
+    }
     static GlobalCommands list(Paths paths = std::nullopt) { return {List{std::move(paths)}}; }
+    static GlobalCommands copy(Paths items = std::nullopt) { return {Copy{std::move(items)}}; }
+    static GlobalCommands move(Paths paths = std::nullopt) { return {Move{std::move(paths)}}; }
     static GlobalCommands rename(std::vector<PathPtr> items) { return {Rename{std::move(items)}}; }
+    static GlobalCommands reveal(Paths paths = std::nullopt) { return {Reveal{std::move(paths)}}; }
+    static GlobalCommands trash(Paths paths = std::nullopt) { return {Trash{std::move(paths)}}; }
     static GlobalCommands showSearch() { return {ShowSearch{}}; }
 
     void run(const StoreState& state, const std::shared_ptr<Store>& store) const;
