@@ -4,11 +4,10 @@
 #include "store/Store.h"
 
 #include "support/LogCapture.h"
+#include "support/PrivateBus.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
-#include <QProcess>
-#include <QStandardPaths>
 
 #include "support/WaitUntil.h"
 
@@ -44,37 +43,7 @@ struct EmptyState final : StoreState {
 
 using test::waitUntil;
 
-/// A private dbus-daemon for this test executable; its address becomes the session bus.
-class PrivateBus {
-public:
-    PrivateBus()
-    {
-        if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
-            return;
-        m_daemon.start(QStringLiteral("dbus-daemon"),
-                       {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-        if (!m_daemon.waitForStarted(5000) || !m_daemon.waitForReadyRead(5000))
-            return;
-        m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
-        qputenv("DBUS_SESSION_BUS_ADDRESS", m_address.toUtf8());
-    }
-    ~PrivateBus()
-    {
-        m_daemon.terminate();
-        m_daemon.waitForFinished(2000);
-    }
-    const QString& address() const { return m_address; }
-
-private:
-    QProcess m_daemon;
-    QString m_address;
-};
-
-PrivateBus& bus()
-{
-    static PrivateBus instance;
-    return instance;
-}
+using test::bus;
 
 } // namespace
 
