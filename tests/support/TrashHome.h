@@ -47,7 +47,12 @@ protected:
         ASSERT_TRUE(FileManager::createFolders(m_items));
     }
 
-    void TearDown() override { (void)FileManager::remove(m_items); }
+    // By raw bytes: the temporary folder's own clean-up cannot remove names that are not UTF-8.
+    void TearDown() override
+    {
+        (void)FileManager::remove(m_items);
+        (void)clearTrash();
+    }
 
     /// The home trash, $XDG_DATA_HOME/Trash.
     static QByteArray trashFolder() { return home() + "/.local/share/Trash"; }
