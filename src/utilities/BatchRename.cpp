@@ -9,6 +9,7 @@
 
 #include "utilities/BatchRename.h"
 
+#include "dispatch/Dispatch.h"
 #include "platform/FileManager.h"
 
 #include <QHash>
@@ -282,7 +283,10 @@ private:
             Work& w = m_work[i];
             const auto entry = folder.entries.contains(w.name) ? std::optional(w.name) : folder.entryFor(w.name);
             if (!entry || !folder.entries.contains(*entry)) {
-                if (w.active)
+                if (w.active && lexists(folder.path(w.name)))
+                    refuse(i, std::errc::device_or_resource_busy,
+                        QStringLiteral("The folder changed while the names were being checked."));
+                else if (w.active)
                     fail(i, std::make_error_code(std::errc::no_such_file_or_directory),
                         QStringLiteral("The item is no longer there."));
                 continue;
@@ -362,36 +366,50 @@ private:
         return h >= 0 && m_work[h].active ? h : stationary;
     }
 
-    // A name taken by anything that stays refuses the item; refusing it may make it stay in the way
-    // of another, so until nothing changes.
+    // A name taken by anything that stays refuses the item; the item then stays too, and so
+    // refuses those waiting for its name, and so on (a work list: a long chain stays linear).
     void checkTaken()
     {
-        for (bool changed = true; changed;) {
-            changed = false;
-            for (qsizetype i = 0; i < m_items.size(); ++i) {
-                Work& w = m_work[i];
-                if (!w.active)
+        QHash<qsizetype, QList<qsizetype>> waiters;
+        QList<qsizetype> staying;
+        for (qsizetype i = 0; i < m_items.size(); ++i) {
+            Work& w = m_work[i];
+            if (!w.active)
+                continue;
+            QList<QByteArray> needs {w.target};
+            if (hasSide(w.target))
+                needs.append(sideName(w.target));
+            for (const QByteArray& name : needs) {
+                const qsizetype h = holderOf(*w.folder, name);
+                if (h == freeName)
                     continue;
-                w.blockers.clear();
-                QList<QByteArray> needs {w.target};
-                if (hasSide(w.target))
-                    needs.append(sideName(w.target));
-                for (const QByteArray& name : needs) {
-                    const qsizetype h = holderOf(*w.folder, name);
-                    if (h == freeName)
-                        continue;
-                    if (h == stationary) {
-                        const auto entry = w.folder->entryFor(name);
-                        refuse(i, std::errc::file_exists,
-                            QStringLiteral("An item named \"%1\" is already there.").arg(shown(entry ? *entry : name)));
-                        changed = true;
-                        break;
-                    }
-                    if (!w.blockers.contains(h))
-                        w.blockers.append(h);
+                if (h == stationary) {
+                    refuseTaken(i, name);
+                    staying.append(i);
+                    break;
+                }
+                if (!w.blockers.contains(h)) {
+                    w.blockers.append(h);
+                    waiters[h].append(i);
                 }
             }
         }
+        while (!staying.isEmpty()) {
+            const qsizetype h = staying.takeLast();
+            for (qsizetype i : waiters.value(h)) {
+                if (!m_work[i].active)
+                    continue;
+                refuseTaken(i, m_work[h].name);
+                staying.append(i);
+            }
+        }
+    }
+
+    void refuseTaken(qsizetype i, const QByteArray& name)
+    {
+        const auto entry = m_work[i].folder->entryFor(name);
+        refuse(i, std::errc::file_exists,
+            QStringLiteral("An item named \"%1\" is already there and keeps its name.").arg(shown(entry ? *entry : name)));
     }
 
     const QList<BatchRename::Item>& m_items;
@@ -684,6 +702,17 @@ QList<BatchRename::ItemResult> BatchRename::run(const QList<Item>& items, const 
 QList<BatchRename::ItemResult> BatchRename::run(const QList<Item>& items)
 {
     return run(items, Options());
+}
+
+void BatchRename::start(QList<Item> items, Options options, std::stop_token stop,
+    std::function<void(QList<ItemResult>)> finished)
+{
+    inBackground([items = std::move(items), options = std::move(options), stop = std::move(stop),
+                     finished = std::move(finished)] {
+        auto results = run(items, options, stop);
+        if (finished)
+            finished(std::move(results));
+    });
 }
 
 QList<std::pair<QByteArray, QByteArray>> BatchRename::movedPairs(const QList<ItemResult>& results)

@@ -65,6 +65,12 @@ public:
     static QList<ItemResult> run(const QList<Item>& items, const Options& options, std::stop_token stop = {});
     static QList<ItemResult> run(const QList<Item>& items);
 
+    /// run() on a background thread of the pool; `finished` gets the results there too (a caller
+    /// fires its events from there and hops to the main thread for anything it shows), as does
+    /// options.progress.
+    static void start(QList<Item> items, Options options, std::stop_token stop,
+        std::function<void(QList<ItemResult>)> finished);
+
     /// Why a new name cannot be used at all, or none: empty, "." or "..", a "/" or a NUL, more than
     /// 255 bytes. `oldName` decides whether a leading "." would newly hide the item.
     static std::optional<QString> refusedNameReason(

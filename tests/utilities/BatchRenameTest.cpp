@@ -2,11 +2,13 @@
 // renamed (same count, same bytes), whatever the batch asked for.
 #include "utilities/BatchRename.h"
 
+#include "dispatch/Dispatch.h"
 #include "platform/FileManager.h"
 
 #include "support/MacContainers.h"
 #include "support/Mounts.h"
 #include "support/TempTree.h"
+#include "support/WaitUntil.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -14,7 +16,9 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <map>
+#include <mutex>
 #include <memory>
 #include <string>
 #include <vector>
@@ -235,6 +239,18 @@ TEST_F(BatchRenameTest, ALongChainGivenInTheWorstOrderWorks)
     EXPECT_EQ(readAll(m_folder + "/n301"), "300");
 }
 
+TEST_F(BatchRenameTest, ALongChainOntoATakenNameIsRefusedWhole)
+{
+    std::vector<std::pair<QByteArray, QByteArray>> batch;
+    for (int i = 1; i <= 300; ++i) {
+        makeFile("f/n" + QByteArray::number(i), QByteArray::number(i));
+        batch.insert(batch.begin(), {"n" + QByteArray::number(i), "n" + QByteArray::number(i + 1)});
+    }
+    makeFile("f/n301", "in the way");
+    const auto results = renameChecked(batch);
+    EXPECT_THAT(outcomes(results), ::testing::Each(std::string("refused")));
+}
+
 // A move that fails on its n-th call, else the real one.
 BatchRename::Options failingCall(int n, std::shared_ptr<int> calls = std::make_shared<int>(0))
 {
@@ -328,6 +344,26 @@ TEST_F(BatchRenameTest, ItemsInsideARenamedFolderAreReportedWhereTheyEndUp)
     EXPECT_EQ(results[0].to, m_folder + "/B");
     EXPECT_EQ(results[1].to, m_folder + "/B/y");
     EXPECT_EQ(readAll(results[1].to), "X");
+}
+
+TEST_F(BatchRenameTest, StartedRenamesRunOffTheMainThread)
+{
+    makeFile("f/a", "A");
+    makeFile("f/b", "B");
+    std::mutex lock;
+    QList<BatchRename::ItemResult> results;
+    std::atomic<bool> done {false}, onMain {true};
+    BatchRename::start({{m_folder + "/a", "b"}, {m_folder + "/b", "a"}}, {}, {}, [&](auto r) {
+        onMain = isMainThread();
+        std::lock_guard guard(lock);
+        results = std::move(r);
+        done = true;
+    });
+    ASSERT_TRUE(test::waitUntil([&] { return done.load(); }));
+    EXPECT_FALSE(onMain);
+    std::lock_guard guard(lock);
+    EXPECT_EQ(outcomes(results), (std::vector<std::string> {"renamed", "renamed"}));
+    EXPECT_EQ(snapshot(m_folder), (Snapshot {{"a", "B"}, {"b", "A"}}));
 }
 
 TEST_F(BatchRenameTest, NameChecks)
