@@ -5,6 +5,8 @@
 //   bench_batch_rename DIR              the rename; prints how many were renamed
 //   bench_batch_rename --chain DIR      every file to the next one's name (img_1 → img_2 ...), which
 //                                       only works in the right order: last first
+//   bench_batch_rename --cycle DIR      the same, the last to the first name: one cycle of all,
+//                                       through temporary names
 #include "platform/FileManager.h"
 #include "utilities/BatchRename.h"
 
@@ -31,7 +33,9 @@ int make(const QByteArray& folder, int count)
     return 0;
 }
 
-int rename(const QByteArray& folder, bool chain)
+enum class Pattern { prefix, chain, cycle };
+
+int rename(const QByteArray& folder, Pattern pattern)
 {
     const auto names = FileManager::list(folder);
     if (!names)
@@ -42,9 +46,11 @@ int rename(const QByteArray& folder, bool chain)
         if (!name.startsWith("img_"))
             continue;
         QByteArray to;
-        if (chain) {
-            const int n = name.mid(4, 5).toInt();
-            to = "img_" + QByteArray::number(n + 1).rightJustified(5, '0') + ".jpg";
+        if (pattern != Pattern::prefix) {
+            int n = name.mid(4, 5).toInt() + 1;
+            if (pattern == Pattern::cycle && n > names->size())
+                n = 1;
+            to = "img_" + QByteArray::number(n).rightJustified(5, '0') + ".jpg";
         } else {
             to = "photo_" + name.mid(4);
         }
@@ -65,9 +71,11 @@ int main(int argc, char** argv)
     if (argc == 4 && std::strcmp(argv[1], "--make") == 0)
         return make(argv[2], std::atoi(argv[3]));
     if (argc == 3 && std::strcmp(argv[1], "--chain") == 0)
-        return rename(argv[2], true);
+        return rename(argv[2], Pattern::chain);
+    if (argc == 3 && std::strcmp(argv[1], "--cycle") == 0)
+        return rename(argv[2], Pattern::cycle);
     if (argc == 2)
-        return rename(argv[1], false);
-    std::fprintf(stderr, "usage: bench_batch_rename [--make DIR N | --chain DIR | DIR]\n");
+        return rename(argv[1], Pattern::prefix);
+    std::fprintf(stderr, "usage: bench_batch_rename [--make DIR N | --chain DIR | --cycle DIR | DIR]\n");
     return 2;
 }

@@ -4,7 +4,8 @@
 # both as whole processes over a folder made afresh before each run, best of 5 each.
 # Installs the package "rename" with apt-get when it is missing and we are root; otherwise times
 # ours alone. Then a 10,000-long chain (each file to the next one's name), which needs the right
-# order and which the perl tool, renaming in argument order, cannot do without overwriting.
+# order and which the perl tool, renaming in argument order, cannot do without overwriting, and
+# the same closed into one cycle, which goes through temporary names.
 # Usage: bench/batch_rename.sh BUILD_DIR   (the folder is $BENCH_RENAME_DIR or /tmp/quorvel-bench-rename)
 set -euo pipefail
 
@@ -58,4 +59,6 @@ else
 fi
 chain=$(best_of "$make_folder" "$(printf '%q' "$bench") --chain $(printf '%q' "$folder")")
 printf 'a chain of %d (each to the next name, last first), ours: %.4f s\n' "$count" "$chain"
+cycle=$(best_of "$make_folder" "$(printf '%q' "$bench") --cycle $(printf '%q' "$folder")")
+printf 'a cycle of %d (the chain with the last to the first name), ours: %.4f s\n' "$count" "$cycle"
 rm -rf "$folder"

@@ -512,10 +512,14 @@ QList<Unit> order(Plan& plan)
 
 class Runner {
 public:
-    Runner(Plan& plan, const BatchRename::Options& options)
+    Runner(Plan& plan, const QList<Unit>& units, const BatchRename::Options& options)
         : m_plan(plan)
         , m_move(options.move ? options.move : &FileManager::move)
+        , m_unitOf(plan.results().size(), -1)
     {
+        for (qsizetype u = 0; u < units.size(); ++u)
+            for (qsizetype i : units[u].members)
+                m_unitOf[i] = u;
         for (const Work& w : plan.work())
             if (w.folder)
                 m_paths.insert(w.folder->path(w.name));
@@ -527,6 +531,14 @@ public:
 
     void run(const Unit& unit)
     {
+        if (const qsizetype stuck = stuckBlocker(unit); stuck >= 0) {
+            const ItemResult& blocker = m_plan.results()[stuck];
+            for (qsizetype i : unit.members)
+                failed(i, blocker.error,
+                    QStringLiteral("Not renamed, because \"%1\", whose name it was to take, could not be renamed.")
+                        .arg(shown(blocker.from)));
+            return;
+        }
         if (unit.throughTemporary)
             runCycle(unit.members);
         else
@@ -534,6 +546,16 @@ public:
     }
 
 private:
+    // An item this unit waits for that did not leave its name: moving onto it would only fail.
+    qsizetype stuckBlocker(const Unit& unit) const
+    {
+        for (qsizetype i : unit.members)
+            for (qsizetype b : m_plan.work()[i].blockers)
+                if (m_unitOf[b] != m_unitOf[i] && m_plan.results()[b].outcome != Outcome::renamed)
+                    return b;
+        return -1;
+    }
+
     QByteArray from(qsizetype i) const { return m_plan.work()[i].folder->path(m_plan.work()[i].name); }
     QByteArray to(qsizetype i) const { return m_plan.work()[i].folder->path(m_plan.work()[i].target); }
 
@@ -647,6 +669,7 @@ private:
 
     Plan& m_plan;
     std::function<Status(const QByteArray&, const QByteArray&)> m_move;
+    QList<qsizetype> m_unitOf; // item → its unit
     QSet<QByteArray> m_paths;
     bool m_nested = false;
 };
@@ -687,7 +710,7 @@ QList<BatchRename::ItemResult> BatchRename::run(const QList<Item>& items, const 
         done -= unit.members.size();
     if (options.progress)
         options.progress(done, items.size());
-    Runner runner(plan, options);
+    Runner runner(plan, units, options);
     for (const Unit& unit : units) {
         if (stop.stop_requested())
             break;

@@ -306,6 +306,23 @@ TEST_F(BatchRenameTest, OneFailedItemStopsNothingElseAndASecondRunFinishes)
     EXPECT_EQ(snapshot(m_folder), (Snapshot {{"x", "a"}, {"y", "b"}, {"z", "c"}}));
 }
 
+TEST_F(BatchRenameTest, AnItemWaitingForOneThatFailedIsNotTried)
+{
+    makeFile("f/a", "A");
+    makeFile("f/b", "B");
+    int calls = 0;
+    BatchRename::Options options;
+    options.move = [&](const QByteArray& from, const QByteArray& to) -> Status {
+        ++calls;
+        return errorOf(std::errc::permission_denied);
+    };
+    const auto results = renameChecked({{"a", "b"}, {"b", "c"}}, options);
+    EXPECT_EQ(outcomes(results), (std::vector<std::string> {"failed", "failed"}));
+    EXPECT_EQ(calls, 1) << "only b is tried";
+    EXPECT_EQ(results[0].error, std::errc::permission_denied);
+    EXPECT_THAT(results[0].reason.toStdString(), ::testing::HasSubstr((m_folder + "/b").toStdString()));
+}
+
 TEST_F(BatchRenameTest, StopsBetweenItemsAndReportsProgress)
 {
     std::vector<std::pair<QByteArray, QByteArray>> batch;
