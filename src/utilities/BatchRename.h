@@ -12,6 +12,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -33,7 +34,7 @@ public:
         renamed, // from → to
         skipped, // the new name is the old one: nothing to do
         refused, // the check before the first move said no (reason); the item is untouched
-        failed, // the system refused a move (error); the item is where `to` says
+        failed, // a move failed, or one it waited for did, or the item is gone (error); it is where `to` says
         notRun, // stopped before this item's turn; untouched
     };
 
