@@ -42,3 +42,4 @@ awk -v o="$ours" -v d="$du" 'BEGIN {
   printf "total size, best of %d:  ours %.4f s   du -sb %.4f s   ours/du %.3f\n", '"$runs"', o, d, o / d }'
 echo "in process, one thread:      $("$bench" --runs "$runs" --threads 1 "$tree")"
 echo "in process, no fork lookups: $("$bench" --runs "$runs" --no-forks "$tree")"
+bash "$(dirname "$0")/batch_rename.sh" "$build"

@@ -191,10 +191,12 @@ Status checkCopy(const QByteArray& from, const QByteArray& to)
     return S_ISDIR(source.st_mode) ? refuseCopyIntoItself(from, to) : Status();
 }
 
-// Any item under the destination's "._name" makes the destination taken, whatever it is.
+// Any item under the destination's "._name" makes the destination taken, whatever it is. A name
+// too long to have a "._name" beside it (254 or 255 bytes) has none in its way.
 Status refuseTakenSide(const std::optional<QByteArray>& side)
 {
-    return side ? refuseTaken(*side) : Status();
+    const Status free = side ? refuseTaken(*side) : Status();
+    return !free && free.error() == std::errc::filename_too_long ? Status() : free;
 }
 
 // ---- 4. Renaming without replacing --------------------------------------------------------------
