@@ -4,6 +4,8 @@
 #include "common/GraphemeClusters.h"
 #include "platform/StringTables.h"
 
+#include <QSet>
+
 namespace quorvel {
 
 std::optional<ChangeMode> ChangeMode::fromTag(int tag)
@@ -116,6 +118,29 @@ bool isTimeOut(const std::optional<RenameFailure>& failure)
     return failure == RenameFailure::timedOut || failure == RenameFailure::budgetExhausted;
 }
 
+QByteArray placeOf(const PathPtr& item, const QByteArray& name)
+{
+    return item->parent()->url().path() + '/' + name;
+}
+
+// Two items of one folder given one name: the rename commands never replace an item, so the later
+// one will fail. Items that keep their name hold it first. Only the listed items are known here.
+void markSharedNames(std::vector<RenamePreviewRow>& rows)
+{
+    QSet<QByteArray> taken;
+    for (const auto& row : rows)
+        if (row.item && row.item->parent() && !row.isRenamed())
+            taken.insert(placeOf(row.item, row.currentName));
+    for (auto& row : rows) {
+        if (!row.isRenamed())
+            continue;
+        const auto place = placeOf(row.item, *row.newName);
+        if (taken.contains(place))
+            row.note = text("Another item in this folder has or gets this name; this one cannot be renamed to it.");
+        taken.insert(place);
+    }
+}
+
 // One preview pass under one budget. An expression that runs out of time on any name gives no
 // strategy: renaming with it would fail, or hang, part-way through a batch.
 void previewInto(Derived& d, const std::vector<PathPtr>& items)
@@ -146,6 +171,7 @@ void previewInto(Derived& d, const std::vector<PathPtr>& items)
             row.newName.reset();
         return;
     }
+    markSharedNames(d.preview);
     for (const auto& row : d.preview)
         if (row.isRenamed())
             d.renames.push_back({ row.item, *row.newName });

@@ -25,8 +25,8 @@ struct RenamePreviewRow {
     QByteArray currentName;
     /// None when there is no strategy or it gave no name for this item.
     std::optional<QByteArray> newName;
-    /// Why it gave no name (see `failure`), or a warning that comes with the new name; empty when
-    /// there is nothing to say.
+    /// Why it gave no name (see `failure`), or a warning that comes with the new name (it hides the
+    /// item; another listed item of the folder has or gets it too); empty when there is nothing to say.
     QString note;
     std::optional<RenameFailure> failure;
 

@@ -211,3 +211,20 @@ TEST(RenameDialogState, OtherEventsAndTagsChangeNothing)
     EXPECT_EQ(ChangeMode::fromTag(6), std::nullopt);
     EXPECT_EQ(ChangeMode::fromTag(-1), std::nullopt);
 }
+
+TEST(RenameDialogState, APreviewRowSaysWhenItsNewNameIsTaken)
+{
+    // "a-1" and "a1-" both become "a1"; "b-" becomes "b", which a listed item keeps.
+    const auto items = paths({ "a-1.txt", "a1-.txt", "b-.txt", "b.txt", "x-.txt" });
+    const auto& s = fold(items, { mode(3), PatternUpdated { "-" } });
+    ASSERT_EQ(s.preview().size(), 5u);
+    EXPECT_TRUE(s.preview()[0].note.isEmpty());
+    EXPECT_FALSE(s.preview()[1].note.isEmpty());
+    EXPECT_FALSE(s.preview()[2].note.isEmpty());
+    EXPECT_TRUE(s.preview()[4].note.isEmpty());
+    // Elsewhere the same name is free.
+    const auto& apart = fold({ Path::fromLocalPath("/one/a-1"), Path::fromLocalPath("/two/a1-") },
+        { mode(3), PatternUpdated { "-" }, ExtensionPreservationChanged { false } });
+    EXPECT_TRUE(apart.preview()[0].note.isEmpty());
+    EXPECT_TRUE(apart.preview()[1].note.isEmpty());
+}
