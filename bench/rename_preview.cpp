@@ -30,8 +30,9 @@ int main(int argc, char** argv)
         items.push_back(Path::fromLocalPath(QByteArray("/photos/2024/IMG_") + QByteArray::number(i) + " holiday.JPG"));
 
     std::shared_ptr<const StoreState> state = std::make_shared<const RenameDialogState>(items);
-    for (const auto& e : std::initializer_list<RenameDialogEvent> { NameChangeModeUpdated { { ChangeMode::Kind::regex } },
-             ReplacementValueUpdated { "Photo-$1" }, CaseFormatChanged { CaseFormat::title } })
+    for (const auto& e :
+        std::initializer_list<RenameDialogEvent> { NameChangeModeUpdated { { ChangeMode::Kind::regex } },
+            ReplacementValueUpdated { "Photo-$1" }, CaseFormatChanged { CaseFormat::title } })
         state = state->reduce(BoxedEvent<RenameDialogEvent>(e));
 
     double best = 1e9;

@@ -113,7 +113,8 @@ icu::UnicodeString deletedClusters(const icu::UnicodeString& base, const NameMod
 
 } // namespace
 
-BasicRenamingStrategy::BasicRenamingStrategy(Fields fields) : m_fields(std::move(fields))
+BasicRenamingStrategy::BasicRenamingStrategy(Fields fields)
+    : m_fields(std::move(fields))
 {
     if (m_fields.locale.isEmpty())
         m_fields.locale = QLocale().name().toLatin1();
@@ -155,8 +156,8 @@ std::optional<icu::UnicodeString> BasicRenamingStrategy::modified(
 RenameResult BasicRenamingStrategy::apply(const QByteArray& to, RenameBudget* budget) const
 {
     if (!QByteArrayView(to).isValidUtf8())
-        return RenameResult::failed(RenameFailure::notUtf8,
-            localized(QStringLiteral("The name is not valid UTF-8, so it is left as it is.")));
+        return RenameResult::failed(
+            RenameFailure::notUtf8, localized(QStringLiteral("The name is not valid UTF-8, so it is left as it is.")));
     if (m_buildError)
         return RenameResult::failed(RenameFailure::matchFailed, *m_buildError);
 
@@ -183,7 +184,8 @@ RenameResult BasicRenamingStrategy::apply(const QByteArray& to, RenameBudget* bu
         if (m_fields.maxLength) {
             const int room = *m_fields.maxLength - characterCount(extension) - 1;
             if (room > 0)
-                result = cut(result, room, std::max(0, kMaxNameBytes - 1 - utf8Bytes(extension, 0, extension.length())));
+                result
+                    = cut(result, room, std::max(0, kMaxNameBytes - 1 - utf8Bytes(extension, 0, extension.length())));
         }
         result += u'.';
         result += extension;

@@ -63,15 +63,18 @@ public:
         QByteArray locale;
     };
 
-    BasicRenamingStrategy() : BasicRenamingStrategy(Fields {}) {}
+    BasicRenamingStrategy()
+        : BasicRenamingStrategy(Fields {})
+    {
+    }
     explicit BasicRenamingStrategy(Fields fields);
 
     const Fields& fields() const { return m_fields; }
     RenameResult apply(const QByteArray& to, RenameBudget* budget = nullptr) const override;
 
 private:
-    std::optional<icu::UnicodeString> modified(const icu::UnicodeString& base, RenameBudget* budget,
-        RenameResult& failure) const;
+    std::optional<icu::UnicodeString> modified(
+        const icu::UnicodeString& base, RenameBudget* budget, RenameResult& failure) const;
 
     Fields m_fields;
     // The literal search of Replace, or the Regex's expression, compiled once.

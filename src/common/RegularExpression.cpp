@@ -59,7 +59,8 @@ RenameResult matchFailure(UErrorCode status)
 } // namespace
 
 RegularExpression::RegularExpression(QString pattern, std::unique_ptr<icu::RegexPattern> compiled)
-    : m_pattern(std::move(pattern)), m_compiled(std::move(compiled))
+    : m_pattern(std::move(pattern))
+    , m_compiled(std::move(compiled))
 {
 }
 

@@ -68,8 +68,8 @@ struct ExtensionPreservationChanged {
 };
 
 using RenameDialogEvent = std::variant<NameChangeModeUpdated, PatternUpdated, ReplacementValueUpdated,
-    ReplacementModeChanged, MatchLocationsChanged, PrefixChanged, SuffixChanged, TrimNameToggled,
-    MaxNameLengthUpdated, CaseFormatChanged, CaseSensitivityToggled, ExtensionPreservationChanged>;
+    ReplacementModeChanged, MatchLocationsChanged, PrefixChanged, SuffixChanged, TrimNameToggled, MaxNameLengthUpdated,
+    CaseFormatChanged, CaseSensitivityToggled, ExtensionPreservationChanged>;
 
 template <> inline constexpr bool isStoreEvent<RenameDialogEvent> = true;
 

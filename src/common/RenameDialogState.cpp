@@ -159,8 +159,8 @@ void previewInto(Derived& d, const std::vector<PathPtr>& items)
             row.failure = result.failure;
             row.note = std::move(result.reason);
             if (isTimeOut(row.failure)) {
-                d.whyNoStrategy = text("The regular expression takes too long on \"%1\".")
-                                      .arg(QString::fromUtf8(row.currentName));
+                d.whyNoStrategy
+                    = text("The regular expression takes too long on \"%1\".").arg(QString::fromUtf8(row.currentName));
                 d.strategy.reset();
             }
         }
@@ -184,10 +184,22 @@ void step(RenameDialogState& s, const NameChangeModeUpdated& e)
     if (e.mode.isDelete())
         s.replacement.reset();
 }
-void step(RenameDialogState& s, const PatternUpdated& e) { s.pattern = e.value; }
-void step(RenameDialogState& s, const ReplacementValueUpdated& e) { s.replacement = e.value; }
-void step(RenameDialogState& s, const ReplacementModeChanged& e) { s.replacementMode = e.mode; }
-void step(RenameDialogState& s, const MatchLocationsChanged& e) { s.locations = e.locations; }
+void step(RenameDialogState& s, const PatternUpdated& e)
+{
+    s.pattern = e.value;
+}
+void step(RenameDialogState& s, const ReplacementValueUpdated& e)
+{
+    s.replacement = e.value;
+}
+void step(RenameDialogState& s, const ReplacementModeChanged& e)
+{
+    s.replacementMode = e.mode;
+}
+void step(RenameDialogState& s, const MatchLocationsChanged& e)
+{
+    s.locations = e.locations;
+}
 void step(RenameDialogState& s, const PrefixChanged& e)
 {
     s.prefix = e.enabled ? std::optional<QString>(e.prefix) : std::nullopt;
@@ -196,7 +208,10 @@ void step(RenameDialogState& s, const SuffixChanged& e)
 {
     s.suffix = e.enabled ? std::optional<QString>(e.suffix) : std::nullopt;
 }
-void step(RenameDialogState& s, const TrimNameToggled& e) { s.trimLength = e.enabled; }
+void step(RenameDialogState& s, const TrimNameToggled& e)
+{
+    s.trimLength = e.enabled;
+}
 // An empty field turns trimming off and keeps the last limit, so turning it on again restores it.
 void step(RenameDialogState& s, const MaxNameLengthUpdated& e)
 {
@@ -204,13 +219,23 @@ void step(RenameDialogState& s, const MaxNameLengthUpdated& e)
         s.maxNameLength = e.maxLength;
     s.trimLength = e.maxLength.has_value();
 }
-void step(RenameDialogState& s, const CaseFormatChanged& e) { s.caseFormat = e.format; }
-void step(RenameDialogState& s, const CaseSensitivityToggled& e) { s.caseSensitive = e.enabled; }
-void step(RenameDialogState& s, const ExtensionPreservationChanged& e) { s.preserveExtensions = e.preserveExtension; }
+void step(RenameDialogState& s, const CaseFormatChanged& e)
+{
+    s.caseFormat = e.format;
+}
+void step(RenameDialogState& s, const CaseSensitivityToggled& e)
+{
+    s.caseSensitive = e.enabled;
+}
+void step(RenameDialogState& s, const ExtensionPreservationChanged& e)
+{
+    s.preserveExtensions = e.preserveExtension;
+}
 
 } // namespace
 
-RenameDialogState::RenameDialogState(std::vector<PathPtr> items) : items(std::move(items))
+RenameDialogState::RenameDialogState(std::vector<PathPtr> items)
+    : items(std::move(items))
 {
     derive();
 }
@@ -227,13 +252,25 @@ void RenameDialogState::derive()
     m_derived = std::move(d);
 }
 
-std::shared_ptr<const BasicRenamingStrategy> RenameDialogState::strategy() const { return m_derived->strategy; }
+std::shared_ptr<const BasicRenamingStrategy> RenameDialogState::strategy() const
+{
+    return m_derived->strategy;
+}
 
-std::optional<QString> RenameDialogState::whyNoStrategy() const { return m_derived->whyNoStrategy; }
+std::optional<QString> RenameDialogState::whyNoStrategy() const
+{
+    return m_derived->whyNoStrategy;
+}
 
-const std::vector<RenamePreviewRow>& RenameDialogState::preview() const { return m_derived->preview; }
+const std::vector<RenamePreviewRow>& RenameDialogState::preview() const
+{
+    return m_derived->preview;
+}
 
-const std::vector<PlannedRename>& RenameDialogState::renames() const { return m_derived->renames; }
+const std::vector<PlannedRename>& RenameDialogState::renames() const
+{
+    return m_derived->renames;
+}
 
 std::shared_ptr<const StoreState> RenameDialogState::reduce(const StoreEvent& event) const
 {

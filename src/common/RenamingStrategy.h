@@ -47,7 +47,10 @@ class RenameBudget {
 public:
     /// About a second of heavy matching on a current machine.
     static constexpr std::int64_t kDefaultSteps = 6000;
-    explicit RenameBudget(std::int64_t steps = kDefaultSteps) : m_left(steps) {}
+    explicit RenameBudget(std::int64_t steps = kDefaultSteps)
+        : m_left(steps)
+    {
+    }
     /// Takes `steps`; false once the budget is spent (and from then on).
     bool spend(std::int64_t steps) { return m_left.fetch_sub(steps) - steps >= 0; }
     bool isExhausted() const { return m_left.load() < 0; }

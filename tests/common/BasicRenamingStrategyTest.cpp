@@ -53,25 +53,46 @@ const QByteArray kWaveDark = "\xF0\x9F\x91\x8B\xF0\x9F\x8F\xBF";
 const NameCase kNames[] = {
     // Extensions and base names.
     { "noneKeepsName", Fields {}, "archive.tar.gz", "archive.tar.gz" },
-    { "lastDotIsTheExtension", with(Fields {}, [](Fields& f) { f.suffix = "-1"; }), "archive.tar.gz", "archive.tar-1.gz" },
+    { "lastDotIsTheExtension", with(Fields {}, [](Fields& f) { f.suffix = "-1"; }), "archive.tar.gz",
+        "archive.tar-1.gz" },
     { "noExtension", with(Fields {}, [](Fields& f) { f.suffix = "-1"; }), "README", "README-1" },
     { "dotFileHasNoExtension", with(Fields {}, [](Fields& f) { f.suffix = "-1"; }), ".profile", ".profile-1" },
     { "emptyExtension", with(Fields {}, [](Fields& f) { f.suffix = "-1"; }), "notes.", "notes-1." },
-    { "extensionNotKept", with(Fields {}, [](Fields& f) { f.suffix = "-1"; f.preserveExtensions = false; }),
+    { "extensionNotKept",
+        with(Fields {},
+            [](Fields& f) {
+                f.suffix = "-1";
+                f.preserveExtensions = false;
+            }),
         "photo.jpg", "photo.jpg-1" },
     // Length limits, in characters.
     { "roomLeftForExtension", with(Fields {}, [](Fields& f) { f.maxLength = 10; }), "photograph.jpeg", "photo.jpeg" },
     { "noRoomNoCut", with(Fields {}, [](Fields& f) { f.maxLength = 8; }), "a-long-name.download",
         "a-long-name.download" },
-    { "limitWithoutExtension", with(Fields {}, [](Fields& f) { f.maxLength = 10; f.preserveExtensions = false; }),
+    { "limitWithoutExtension",
+        with(Fields {},
+            [](Fields& f) {
+                f.maxLength = 10;
+                f.preserveExtensions = false;
+            }),
         "photograph.jpeg", "photograph" },
     { "prefixCountsSuffixCutFirst",
-        with(Fields {}, [](Fields& f) { f.prefix = "2024-"; f.suffix = "-draft"; f.maxLength = 12; f.preserveExtensions = false; }),
+        with(Fields {},
+            [](Fields& f) {
+                f.prefix = "2024-";
+                f.suffix = "-draft";
+                f.maxLength = 12;
+                f.preserveExtensions = false;
+            }),
         "report", "2024-report-" },
     { "decomposedAccentIsOneCharacter", with(Fields {}, [](Fields& f) { f.maxLength = 8; }),
         "caf" + kDecomposedE + "-au-lait.txt", "caf" + kDecomposedE + ".txt" },
     { "emojiWithModifierIsOneCharacter",
-        with(Fields {}, [](Fields& f) { f.maxLength = 3; f.preserveExtensions = false; }),
+        with(Fields {},
+            [](Fields& f) {
+                f.maxLength = 3;
+                f.preserveExtensions = false;
+            }),
         "ab" + kWaveDark + kWaveDark, "ab" + kWaveDark },
     { "neverPast255Bytes", with(Fields {}, [](Fields& f) { f.maxLength = 200; }),
         QByteArray("\xC3\xA9").repeated(199) + ".txt", QByteArray("\xC3\xA9").repeated(125) + ".txt" },
@@ -83,11 +104,26 @@ const NameCase kNames[] = {
         "Img_0001.jpg" },
     { "titleEachWord", with(Fields {}, [](Fields& f) { f.caseFormat = CaseFormat::title; }), "my  HOLIDAY\tphotos",
         "My  Holiday\tPhotos" },
-    { "turkishUpper", with(Fields {}, [](Fields& f) { f.caseFormat = CaseFormat::upper; f.locale = "tr_TR"; }),
+    { "turkishUpper",
+        with(Fields {},
+            [](Fields& f) {
+                f.caseFormat = CaseFormat::upper;
+                f.locale = "tr_TR";
+            }),
         "istanbul", "\xC4\xB0STANBUL" },
-    { "turkishTitle", with(Fields {}, [](Fields& f) { f.caseFormat = CaseFormat::title; f.locale = "tr_TR"; }),
+    { "turkishTitle",
+        with(Fields {},
+            [](Fields& f) {
+                f.caseFormat = CaseFormat::title;
+                f.locale = "tr_TR";
+            }),
         "izmir ili", "\xC4\xB0zmir \xC4\xB0li" },
-    { "englishUpper", with(Fields {}, [](Fields& f) { f.caseFormat = CaseFormat::upper; f.locale = "en_US"; }),
+    { "englishUpper",
+        with(Fields {},
+            [](Fields& f) {
+                f.caseFormat = CaseFormat::upper;
+                f.locale = "en_US";
+            }),
         "istanbul", "ISTANBUL" },
     // Replace: literal text, literal replacement.
     { "replaceFirst", replacing("a", "o"), "banana", "bonana" },
@@ -119,22 +155,32 @@ const NameCase kNames[] = {
     { "regexSeesOnlyBase", matching("txt", "Q", ReplacementMode::all), "txt.txt", "Q.txt" },
     // Characters are clusters.
     { "replaceCharactersChain",
-        with(Fields {}, [](Fields& f) { f.name.value = NameModification::ReplaceCharacters { { "a", "b" }, { "b", "c" } }; }),
+        with(Fields {},
+            [](Fields& f) {
+                f.name.value = NameModification::ReplaceCharacters { { "a", "b" }, { "b", "c" } };
+            }),
         "aab", "ccc" },
     { "replaceCharactersShorterList",
-        with(Fields {}, [](Fields& f) { f.name.value = NameModification::ReplaceCharacters { { "a", "b" }, { "x" } }; }),
+        with(Fields {},
+            [](Fields& f) {
+                f.name.value = NameModification::ReplaceCharacters { { "a", "b" }, { "x" } };
+            }),
         "ab", "xb" },
     { "replaceCharacterLeavesAccentedE",
-        with(Fields {}, [](Fields& f) { f.name.value = NameModification::ReplaceCharacters { { "e" }, { "E" } }; }),
+        with(Fields {},
+            [](Fields& f) {
+                f.name.value = NameModification::ReplaceCharacters { { "e" }, { "E" } };
+            }),
         "e" + kDecomposedE, "E" + kDecomposedE },
     { "deleteCharacters",
-        with(Fields {}, [](Fields& f) { f.name.value = NameModification::DeleteCharacters { { " ", "-" } }; }),
+        with(Fields {},
+            [](Fields& f) {
+                f.name.value = NameModification::DeleteCharacters { { " ", "-" } };
+            }),
         "my file-name", "myfilename" },
     { "deleteEmojiWithModifier",
         with(Fields {},
-            [](Fields& f) {
-                f.name.value = NameModification::DeleteCharacters { { QString::fromUtf8(kWaveDark) } };
-            }),
+            [](Fields& f) { f.name.value = NameModification::DeleteCharacters { { QString::fromUtf8(kWaveDark) } }; }),
         "hi" + kWaveDark + "\xF0\x9F\x91\x8B.png", "hi\xF0\x9F\x91\x8B.png" },
 };
 
@@ -176,7 +222,10 @@ TEST(BasicRenamingStrategy, RefusesAResultNoFileCanHave)
         QByteArray name;
     } cases[] = {
         { "slash",
-            with(Fields {}, [](Fields& f) { f.name.value = NameModification::ReplaceCharacters { { "-" }, { "/" } }; }),
+            with(Fields {},
+                [](Fields& f) {
+                    f.name.value = NameModification::ReplaceCharacters { { "-" }, { "/" } };
+                }),
             "a-b" },
         { "empty", with(replacing("abc", "", ReplacementMode::all), [](Fields& f) { f.preserveExtensions = false; }),
             "abc" },

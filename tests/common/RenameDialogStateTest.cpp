@@ -122,16 +122,16 @@ TEST(RenameDialogState, AnEmptyLengthFieldTurnsTrimmingOffAndKeepsTheLimit)
     EXPECT_FALSE(off.trimLength);
     EXPECT_EQ(off.maxNameLength, 12);
     EXPECT_EQ(off.strategy()->fields().maxLength, std::nullopt);
-    const auto& on = fold({ mode(5), MaxNameLengthUpdated { 12 }, MaxNameLengthUpdated { std::nullopt },
-        TrimNameToggled { true } });
+    const auto& on = fold(
+        { mode(5), MaxNameLengthUpdated { 12 }, MaxNameLengthUpdated { std::nullopt }, TrimNameToggled { true } });
     EXPECT_EQ(on.strategy()->fields().maxLength, 12);
 }
 
 TEST(RenameDialogState, TheStrategyCarriesEverySetting)
 {
-    const auto& s = fold({ mode(5), PrefixChanged { false, "p-" }, SuffixChanged { true, "-s" },
-        CaseFormatChanged { CaseFormat::upper }, CaseSensitivityToggled { false },
-        ExtensionPreservationChanged { false } });
+    const auto& s = fold(
+        { mode(5), PrefixChanged { false, "p-" }, SuffixChanged { true, "-s" }, CaseFormatChanged { CaseFormat::upper },
+            CaseSensitivityToggled { false }, ExtensionPreservationChanged { false } });
     const auto strategy = s.strategy();
     ASSERT_NE(strategy, nullptr);
     const auto& f = strategy->fields();
@@ -154,8 +154,8 @@ TEST(RenameDialogState, ModesBuildTheirModification)
         QByteArray expected;
     } cases[] = {
         { "replaceLastAtEnd",
-            { PatternUpdated { "na" }, ReplacementValueUpdated { "NA" }, ReplacementModeChanged { ReplacementMode::last },
-                MatchLocationsChanged { MatchLocation::end } },
+            { PatternUpdated { "na" }, ReplacementValueUpdated { "NA" },
+                ReplacementModeChanged { ReplacementMode::last }, MatchLocationsChanged { MatchLocation::end } },
             "banana.txt", "banaNA.txt" },
         { "deleteTextAll", { mode(1), PatternUpdated { "an" }, ReplacementModeChanged { ReplacementMode::all } },
             "banana.txt", "ba.txt" },
@@ -166,8 +166,8 @@ TEST(RenameDialogState, ModesBuildTheirModification)
             { mode(4), PatternUpdated { "B" }, ReplacementValueUpdated { "[$0]" }, CaseSensitivityToggled { false } },
             "abc.txt", "a[b]c.txt" },
         { "replaceTextCaseInsensitive",
-            { PatternUpdated { "B" }, ReplacementValueUpdated { "US$5" }, CaseSensitivityToggled { false } },
-            "abc.txt", "aUS$5c.txt" },
+            { PatternUpdated { "B" }, ReplacementValueUpdated { "US$5" }, CaseSensitivityToggled { false } }, "abc.txt",
+            "aUS$5c.txt" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
