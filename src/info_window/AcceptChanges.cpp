@@ -11,25 +11,11 @@
 #include "store/Store.h"
 #include "utilities/FileSystem.h"
 #include "utilities/MutableAttributes.h"
+#include "utilities/NameCheck.h"
 
 #include <string>
 
 namespace quorvel {
-
-std::optional<QString> refusedNameReason(const QByteArray& name)
-{
-    if (name.isEmpty())
-        return QStringLiteral("A name cannot be empty.");
-    if (name == "." || name == "..")
-        return QStringLiteral("\"%1\" cannot be used as a name.").arg(QString::fromUtf8(name));
-    if (name.contains('/'))
-        return QStringLiteral("A name cannot contain \"/\".");
-    if (name.contains('\0'))
-        return QStringLiteral("A name cannot contain a NUL character.");
-    if (name.size() > 255)
-        return QStringLiteral("A name can be at most 255 bytes long; this one has %1.").arg(name.size());
-    return std::nullopt;
-}
 
 namespace {
 

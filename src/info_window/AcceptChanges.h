@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/Result.h"
+#include "utilities/NameCheck.h" // refusedNameReason, which the apply uses
 #include "utilities/Path.h"
 
 #include <QByteArray>
@@ -44,9 +45,5 @@ struct SaveAndClose {
 
     void run(const StoreState& state, const std::shared_ptr<Store>& store) const;
 };
-
-/// Why a name cannot be given to an item (empty, ".", "..", a "/" or NUL, over 255 bytes); none
-/// when it can.
-std::optional<QString> refusedNameReason(const QByteArray& name);
 
 } // namespace quorvel
