@@ -9,6 +9,8 @@
 
 #include "utilities/BatchRename.h"
 
+#include "utilities/NameCheck.h"
+
 #include "dispatch/Dispatch.h"
 #include "platform/FileManager.h"
 
@@ -681,22 +683,11 @@ private:
 std::optional<QString> BatchRename::refusedNameReason(
     const QByteArray& newName, const QByteArray& oldName, bool allowHiding)
 {
-    if (newName.isEmpty())
-        return QStringLiteral("A name cannot be empty.");
-    if (newName == "." || newName == "..")
-        return QStringLiteral("\"%1\" cannot be used as a name.").arg(shown(newName));
-    if (newName.contains('/'))
-        return QStringLiteral("A name cannot contain \"/\".");
-    if (newName.contains('\0'))
-        return QStringLiteral("A name cannot contain a NUL character.");
-    if (newName.size() > 255)
-        return QStringLiteral("A name can be at most 255 bytes long; \"%1\" has %2.")
-            .arg(shown(newName))
-            .arg(newName.size());
-    if (!allowHiding && newName.startsWith('.') && !oldName.startsWith('.'))
-        return QStringLiteral("\"%1\" begins with \".\", which hides the item (is the part before the extension "
-                              "missing?).")
-            .arg(shown(newName));
+    if (auto refused = quorvel::refusedNameReason(newName))
+        return refused;
+    // A new leading "." hides the item on Linux: refused unless hiding is what was asked for.
+    if (!allowHiding)
+        return nameWarningReason(newName, oldName);
     return std::nullopt;
 }
 
