@@ -59,7 +59,8 @@ RenameRun renameAll(const RenamingStrategyPtr& strategy, const std::vector<PathP
         }
         const RenameResult result = strategy->apply(item->name());
         if (!result) {
-            planned.refusal = result.reason.isEmpty() ? QStringLiteral("the renaming rules gave no new name") : result.reason;
+            planned.refusal
+                = result.reason.isEmpty() ? QStringLiteral("the renaming rules gave no new name") : result.reason;
             plan.push_back(std::move(planned));
             continue;
         }
@@ -85,8 +86,8 @@ RenameRun renameAll(const RenamingStrategyPtr& strategy, const std::vector<PathP
             const auto fileSystem = fileSystems.value(folderOf(from));
             if (!fileSystem)
                 return std::make_error_code(std::errc::invalid_argument);
-            return fileSystem->move(*Path::make(fileSystem, FileUrl::fromPath(from)),
-                *Path::make(fileSystem, FileUrl::fromPath(to)));
+            return fileSystem->move(
+                *Path::make(fileSystem, FileUrl::fromPath(from)), *Path::make(fileSystem, FileUrl::fromPath(to)));
         };
         results = BatchRename::run(batch, options, stop);
     }
@@ -103,7 +104,8 @@ RenameRun renameAll(const RenamingStrategyPtr& strategy, const std::vector<PathP
         const BatchRename::ItemResult& result = results.at(planned.batchIndex);
         // Also an item a failed step left under a temporary name: its window must follow it there.
         if (result.moved())
-            run.renamed.emplace_back(planned.item, planned.parent->appending(result.to.mid(result.to.lastIndexOf('/') + 1)));
+            run.renamed.emplace_back(
+                planned.item, planned.parent->appending(result.to.mid(result.to.lastIndexOf('/') + 1)));
         switch (result.outcome) {
         case BatchRename::Outcome::refused:
         case BatchRename::Outcome::failed:
@@ -112,7 +114,8 @@ RenameRun renameAll(const RenamingStrategyPtr& strategy, const std::vector<PathP
             break;
         case BatchRename::Outcome::notRun:
             APPLOG_INFO("rename stopped before item: {}", planned.item->description().toStdString());
-            run.problems.append(QStringLiteral("%1: %2").arg(name, QStringLiteral("not renamed: the rename was stopped")));
+            run.problems.append(
+                QStringLiteral("%1: %2").arg(name, QStringLiteral("not renamed: the rename was stopped")));
             break;
         case BatchRename::Outcome::renamed:
         case BatchRename::Outcome::skipped:

@@ -24,7 +24,7 @@ using RenameProgress = std::function<void(qsizetype done, qsizetype total)>;
 /// changes. An item without a parent, or one the strategy gives no name for, is refused with the
 /// reason; each refused or failed item is logged and gets a line in `problems`. Items left unrun
 /// because `stop` was requested are listed in `problems` too.
-RenameRun renameAll(const RenamingStrategyPtr& strategy, const std::vector<PathPtr>& items,
-    std::stop_token stop = {}, RenameProgress progress = {});
+RenameRun renameAll(const RenamingStrategyPtr& strategy, const std::vector<PathPtr>& items, std::stop_token stop = {},
+    RenameProgress progress = {});
 
 } // namespace quorvel

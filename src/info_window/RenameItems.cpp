@@ -19,8 +19,8 @@ void InfoWindow::RenameItems::run(const StoreState& state, const std::shared_ptr
 
     // The renames hold the store until they end, so the window learns what moved even if it
     // closed meanwhile; before that, a closed window ends the command.
-    auto ended = [weakStore = std::weak_ptr<Store>(store), item](const std::shared_ptr<WindowController>& dialog,
-                     int returnCode, RenamingStrategyPtr strategy) {
+    auto ended = [weakStore = std::weak_ptr<Store>(store), item](
+                     const std::shared_ptr<WindowController>& dialog, int returnCode, RenamingStrategyPtr strategy) {
         if (auto* app = AppDelegate::shared(); app && dialog)
             app->store()->fire(ApplicationEvents::windowClosed(dialog));
         if (returnCode != 1 || !strategy)

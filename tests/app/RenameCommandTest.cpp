@@ -56,10 +56,11 @@ protected:
     {
         TempTree::SetUp();
         WindowOpeners::shared() = {};
-        WindowOpeners::shared().rename = [this](const std::vector<PathPtr>& items, WindowOpeners::RenameCallback callback) {
-            openedWith = items;
-            this->callback = std::move(callback);
-        };
+        WindowOpeners::shared().rename
+            = [this](const std::vector<PathPtr>& items, WindowOpeners::RenameCallback callback) {
+                  openedWith = items;
+                  this->callback = std::move(callback);
+              };
     }
     void TearDown() override
     {
@@ -87,7 +88,7 @@ protected:
 
 TEST_F(RenameCommandTest, ExecutingRenamesTheItemsAndTellsThePerformingStore)
 {
-    const auto items = open({makeFile("a.txt"), makeFile("b.txt")});
+    const auto items = open({ makeFile("a.txt"), makeFile("b.txt") });
     ASSERT_EQ(describe(openedWith), describe(items));
 
     const RenameRun run = callback(prefixing("x-"), items);
@@ -97,15 +98,15 @@ TEST_F(RenameCommandTest, ExecutingRenamesTheItemsAndTellsThePerformingStore)
     EXPECT_TRUE(existsNoFollow(at("x-b.txt")));
     std::lock_guard lock(state->moves->mutex);
     ASSERT_EQ(state->moves->fired.size(), 1u);
-    const std::map<std::string, std::string> expected {{at("a.txt").toStdString(), at("x-a.txt").toStdString()},
-                                                       {at("b.txt").toStdString(), at("x-b.txt").toStdString()}};
+    const std::map<std::string, std::string> expected { { at("a.txt").toStdString(), at("x-a.txt").toStdString() },
+        { at("b.txt").toStdString(), at("x-b.txt").toStdString() } };
     EXPECT_EQ(byPath(state->moves->fired[0]), expected);
 }
 
 TEST_F(RenameCommandTest, AnItemWhoseNewNameIsTakenStaysAndOnlyTheOthersAreFired)
 {
     makeFile("x-a.txt", "already here");
-    const auto items = open({makeFile("a.txt", "A"), makeFile("b.txt", "B")});
+    const auto items = open({ makeFile("a.txt", "A"), makeFile("b.txt", "B") });
 
     const RenameRun run = callback(prefixing("x-"), items);
 
@@ -115,13 +116,13 @@ TEST_F(RenameCommandTest, AnItemWhoseNewNameIsTakenStaysAndOnlyTheOthersAreFired
     EXPECT_EQ(readAll(at("a.txt")), "A");
     std::lock_guard lock(state->moves->mutex);
     ASSERT_EQ(state->moves->fired.size(), 1u);
-    const std::map<std::string, std::string> expected {{at("b.txt").toStdString(), at("x-b.txt").toStdString()}};
+    const std::map<std::string, std::string> expected { { at("b.txt").toStdString(), at("x-b.txt").toStdString() } };
     EXPECT_EQ(byPath(state->moves->fired[0]), expected);
 }
 
 TEST_F(RenameCommandTest, NothingRenamedFiresNothingAndAGoneStoreIsNoFault)
 {
-    const auto items = open({makeFile("a.txt")});
+    const auto items = open({ makeFile("a.txt") });
     EXPECT_TRUE(callback(prefixing(""), items).renamed.empty());
     {
         std::lock_guard lock(state->moves->mutex);

@@ -1,5 +1,5 @@
-#include "common/BasicRenamingStrategy.h"
 #include "common/RenameAll.h"
+#include "common/BasicRenamingStrategy.h"
 #include "support/LogCapture.h"
 #include "support/MappedRenamingStrategy.h"
 #include "support/TempTree.h"
@@ -44,13 +44,16 @@ const Case kCases[] = {
         { { "z", "a" }, { "b", "b" } }, { "b: " } },
     { "badNameIsRefused", { "a", "b" }, { "a", "b" }, { { "a", "x/y" }, { "b", "b1" } }, { { "b", "b1" } },
         { { "a", "a" }, { "b1", "b" } }, { "a: " } },
-    { "missingItemFailsTheOthersGo", { "b" }, { "gone", "b" }, { { "gone", "g1" }, { "b", "b1" } },
-        { { "b", "b1" } }, { { "b1", "b" } }, { "gone: " } },
+    { "missingItemFailsTheOthersGo", { "b" }, { "gone", "b" }, { { "gone", "g1" }, { "b", "b1" } }, { { "b", "b1" } },
+        { { "b1", "b" } }, { "gone: " } },
 };
 
 class RenameAllTest : public test::TempTree, public ::testing::WithParamInterface<Case> { };
 
-PathPtr pathAt(const QByteArray& path) { return Path::fromLocalPath(path); }
+PathPtr pathAt(const QByteArray& path)
+{
+    return Path::fromLocalPath(path);
+}
 
 TEST_P(RenameAllTest, RenamesWhatItCanAndReportsTheRest)
 {
@@ -84,14 +87,14 @@ TEST_P(RenameAllTest, RenamesWhatItCanAndReportsTheRest)
         const std::string line = run.problems.at(qsizetype(i)).toStdString();
         EXPECT_EQ(line.rfind(c.problemPrefixes[i], 0), 0u) << line;
         const std::string failed = c.problemPrefixes[i].substr(0, c.problemPrefixes[i].find(':'));
-        EXPECT_TRUE(log.contains("[error] failed to rename item: " + at(QByteArray::fromStdString(failed)).toStdString()
-            + ". error="))
+        EXPECT_TRUE(log.contains(
+            "[error] failed to rename item: " + at(QByteArray::fromStdString(failed)).toStdString() + ". error="))
             << failed;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RenameAllTest, ::testing::ValuesIn(kCases),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RenameAllTest, ::testing::ValuesIn(kCases), [](const auto& info) { return std::string(info.param.name); });
 
 class RenameAllEdgeTest : public test::TempTree { };
 
@@ -99,8 +102,8 @@ TEST_F(RenameAllEdgeTest, RootIsRefusedAndTheOthersGo)
 {
     makeFile("a");
     test::LogCapture log;
-    const RenameRun run = renameAll(MappedRenamingStrategy::make({ { "a", "a1" }, { "/", "x" } }),
-        { pathAt("/"), pathAt(at("a")) });
+    const RenameRun run
+        = renameAll(MappedRenamingStrategy::make({ { "a", "a1" }, { "/", "x" } }), { pathAt("/"), pathAt(at("a")) });
 
     ASSERT_EQ(run.renamed.size(), 1u);
     EXPECT_EQ(run.renamed[0].second->url().path(), at("a1"));
@@ -133,8 +136,8 @@ TEST_F(RenameAllEdgeTest, StopBeforeTheFirstMoveRenamesNothingAndSaysSo)
     makeFile("a");
     std::stop_source stop;
     stop.request_stop();
-    const RenameRun run = renameAll(MappedRenamingStrategy::make({ { "a", "a1" } }), { pathAt(at("a")) },
-        stop.get_token());
+    const RenameRun run
+        = renameAll(MappedRenamingStrategy::make({ { "a", "a1" } }), { pathAt(at("a")) }, stop.get_token());
 
     EXPECT_TRUE(run.renamed.empty());
     EXPECT_FALSE(run.succeeded());

@@ -61,16 +61,16 @@ protected:
         TempTree::SetUp();
         delegate();
         WindowOpeners::shared() = {};
-        WindowOpeners::shared().renameSheet = [this](const std::vector<PathPtr>& items, QWidget* parent,
-                                                  WindowOpeners::RenameSheetEnded ended) {
-            auto sheet = std::make_shared<FakeRenameSheet>();
-            sheet->items = items;
-            sheet->parent = parent;
-            sheet->onMainThread = isMainThread();
-            sheet->ended = std::move(ended);
-            delegate().store()->fire(ApplicationEvents::windowOpened(sheet));
-            m_sheet = sheet;
-        };
+        WindowOpeners::shared().renameSheet
+            = [this](const std::vector<PathPtr>& items, QWidget* parent, WindowOpeners::RenameSheetEnded ended) {
+                  auto sheet = std::make_shared<FakeRenameSheet>();
+                  sheet->items = items;
+                  sheet->parent = parent;
+                  sheet->onMainThread = isMainThread();
+                  sheet->ended = std::move(ended);
+                  delegate().store()->fire(ApplicationEvents::windowOpened(sheet));
+                  m_sheet = sheet;
+              };
         m_window.show();
         m_other = Path::fromLocalPath(makeFile("other.txt", "other"));
         m_shown = Path::fromLocalPath(makeFile("shown.txt", "shown"));
