@@ -1,5 +1,6 @@
 #include "common/RenameAll.h"
 #include "common/BasicRenamingStrategy.h"
+#include "info_window/RecordingFileSystem.h"
 #include "support/LogCapture.h"
 #include "support/MappedRenamingStrategy.h"
 #include "support/TempTree.h"
@@ -44,6 +45,8 @@ const Case kCases[] = {
         { { "z", "a" }, { "b", "b" } }, { "b: " } },
     { "badNameIsRefused", { "a", "b" }, { "a", "b" }, { { "a", "x/y" }, { "b", "b1" } }, { { "b", "b1" } },
         { { "a", "a" }, { "b1", "b" } }, { "a: " } },
+    // The strategy warned about it in the preview; the person executed anyway.
+    { "nameThatHidesTheItemIsKept", { "a" }, { "a" }, { { "a", ".a" } }, { { "a", ".a" } }, { { ".a", "a" } }, {} },
     { "missingItemFailsTheOthersGo", { "b" }, { "gone", "b" }, { { "gone", "g1" }, { "b", "b1" } }, { { "b", "b1" } },
         { { "b1", "b" } }, { "gone: " } },
 };
@@ -142,6 +145,30 @@ TEST_F(RenameAllEdgeTest, StopBeforeTheFirstMoveRenamesNothingAndSaysSo)
     EXPECT_TRUE(run.renamed.empty());
     EXPECT_FALSE(run.succeeded());
     EXPECT_TRUE(existsNoFollow(at("a")));
+}
+
+TEST_F(RenameAllEdgeTest, EachItemMovesThroughItsOwnFileSystemAndAFailedMoveStopsOnlyThatItem)
+{
+    auto fileSystem = std::make_shared<test::RecordingFileSystem>();
+    fileSystem->failing["move"] = { 2 };
+    std::vector<PathPtr> items;
+    for (const char* name : { "a", "b", "c" })
+        items.push_back(Path::make(fileSystem, FileUrl::fromPath(makeFile(name, name))));
+    test::LogCapture log;
+
+    const RenameRun run
+        = renameAll(MappedRenamingStrategy::make({ { "a", "a1" }, { "b", "b1" }, { "c", "c1" } }), items);
+
+    EXPECT_EQ(fileSystem->writes, (std::vector<std::string> { "move", "move", "move" }));
+    ASSERT_EQ(run.renamed.size(), 2u);
+    for (const auto& [from, to] : run.renamed)
+        EXPECT_EQ(to->fileSystem(), fileSystem) << "the new path is on the item's file system";
+    EXPECT_EQ(readAll(at("a1")), "a");
+    EXPECT_EQ(readAll(at("b")), "b");
+    EXPECT_EQ(readAll(at("c1")), "c");
+    ASSERT_EQ(run.problems.size(), 1);
+    EXPECT_TRUE(run.problems[0].startsWith(QStringLiteral("b: "))) << run.problems[0].toStdString();
+    EXPECT_TRUE(log.contains("[error] failed to rename item: " + at("b").toStdString() + ". error="));
 }
 
 } // namespace
