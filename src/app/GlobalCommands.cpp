@@ -1,8 +1,10 @@
 #include "app/GlobalCommands.h"
 
+#include "app/ApplicationEvents.h"
 #include "app/FileCommands.h"
 #include "app/SelectableFileState.h"
 #include "app/WindowOpeners.h"
+#include "common/RenameAll.h"
 #include "dispatch/Dispatch.h"
 #include "log/AppLog.h"
 #include "platform/DesktopFileManager.h"
@@ -76,10 +78,28 @@ void run(const GlobalCommands::List& command, const StoreState& state, const Sto
     openWith(&WindowOpeners::list, "list", std::move(paths));
 }
 
-void run(const GlobalCommands::Rename& command, const StoreState&, const StorePtr&)
+void run(const GlobalCommands::Rename& command, const StoreState&, const StorePtr& store)
 {
     APPLOG_DEBUG("executing global command: rename. items={}", describe(command.items).toStdString());
-    openWith(&WindowOpeners::rename, "rename", command.items);
+    // Each execute renames the whole list in one checked batch; the store that asked learns what
+    // moved, so its windows follow. Held weakly: a window closed under the dialog gets nothing.
+    WindowOpeners::RenameCallback callback = [weakStore = std::weak_ptr<Store>(store)](
+                                                 const RenamingStrategyPtr& strategy, const std::vector<PathPtr>& items) {
+        RenameRun result = renameAll(strategy, items);
+        if (const auto target = weakStore.lock(); target && !result.renamed.empty()) {
+            ItemsMoved moved;
+            for (const auto& [from, to] : result.renamed)
+                moved.items.emplace(from, to);
+            target->fire(std::move(moved));
+        }
+        return result;
+    };
+    onMainThread([items = command.items, callback = std::move(callback)] {
+        if (const auto& open = WindowOpeners::shared().rename)
+            open(items, callback);
+        else
+            APPLOG_INFO("no rename window in this build yet. would open paths={}", describe(items).toStdString());
+    });
 }
 
 void run(const GlobalCommands::ShowSearch&, const StoreState&, const StorePtr&)

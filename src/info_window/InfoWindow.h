@@ -25,6 +25,15 @@ public:
     static std::shared_ptr<InfoWindow> create();
     ~InfoWindow() override;
 
+    /// The tool bar's rename: begins the Rename dialog as a sheet over the displayed item alone
+    /// (the sheet's list and the renamed item are the same). When it is executed, renames the item
+    /// in the background and fires ItemsMoved on the window's store, even when nothing moved.
+    /// Nothing happens without a window or a displayed item. The sheet comes from
+    /// WindowOpeners::renameSheet.
+    struct RenameItems {
+        void run(const StoreState& state, const std::shared_ptr<Store>& store) const;
+    };
+
     QString className() const override { return QStringLiteral("InfoWindow"); }
     /// None until the form is loaded.
     QWidget* window() const override;

@@ -63,7 +63,9 @@ protected:
         WindowOpeners::shared() = {};
         WindowOpeners::shared().info = [this](const std::vector<PathPtr>& p) { m_opened.push_back({"info", p}); };
         WindowOpeners::shared().list = [this](const std::vector<PathPtr>& p) { m_opened.push_back({"list", p}); };
-        WindowOpeners::shared().rename = [this](const std::vector<PathPtr>& p) { m_opened.push_back({"rename", p}); };
+        WindowOpeners::shared().rename = [this](const std::vector<PathPtr>& p, WindowOpeners::RenameCallback) {
+            m_opened.push_back({"rename", p});
+        };
         WindowOpeners::shared().find = [this] { m_opened.push_back({"find", {}}); };
     }
     void TearDown() override

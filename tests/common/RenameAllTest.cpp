@@ -1,0 +1,175 @@
+#include "common/RenameAll.h"
+#include "common/BasicRenamingStrategy.h"
+#include "info_window/RecordingFileSystem.h"
+#include "support/LogCapture.h"
+#include "support/MappedRenamingStrategy.h"
+#include "support/TempTree.h"
+#include "utilities/FileSystems.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace quorvel {
+namespace {
+
+using test::MappedRenamingStrategy;
+
+struct Case {
+    const char* name;
+    std::vector<std::string> files; // made in the folder, each holding its own name
+    std::vector<std::string> items; // the items handed over, in order
+    std::map<std::string, std::string> table; // the strategy ("!" fails with the rest)
+    std::map<std::string, std::string> renamed; // old name -> new name in the run's result
+    std::map<std::string, std::string> after; // the folder afterwards: name -> contents
+    std::vector<std::string> problemPrefixes; // "name: ..." lines expected, in item order
+};
+
+const Case kCases[] = {
+    { "strategyFailsOnTheSecondOfThree", { "a", "b", "c" }, { "a", "b", "c" },
+        { { "a", "a1" }, { "b", "!no match" }, { "c", "c1" } }, { { "a", "a1" }, { "c", "c1" } },
+        { { "a1", "a" }, { "b", "b" }, { "c1", "c" } }, { "b: no match" } },
+    { "swap", { "a", "b" }, { "a", "b" }, { { "a", "b" }, { "b", "a" } }, { { "a", "b" }, { "b", "a" } },
+        { { "a", "b" }, { "b", "a" } }, {} },
+    { "chain", { "a", "b" }, { "a", "b" }, { { "a", "b" }, { "b", "c" } }, { { "a", "b" }, { "b", "c" } },
+        { { "b", "a" }, { "c", "b" } }, {} },
+    { "unchangedNameIsSkipped", { "a", "b" }, { "a", "b" }, { { "b", "b2" } }, { { "b", "b2" } },
+        { { "a", "a" }, { "b2", "b" } }, {} },
+    { "existingItemIsNeverReplaced", { "a", "x" }, { "a" }, { { "a", "x" } }, {}, { { "a", "a" }, { "x", "x" } },
+        { "a: " } },
+    { "twoOntoOneNameRenamesOne", { "a", "b" }, { "a", "b" }, { { "a", "z" }, { "b", "z" } }, { { "a", "z" } },
+        { { "z", "a" }, { "b", "b" } }, { "b: " } },
+    { "badNameIsRefused", { "a", "b" }, { "a", "b" }, { { "a", "x/y" }, { "b", "b1" } }, { { "b", "b1" } },
+        { { "a", "a" }, { "b1", "b" } }, { "a: " } },
+    // The strategy warned about it in the preview; the person executed anyway.
+    { "nameThatHidesTheItemIsKept", { "a" }, { "a" }, { { "a", ".a" } }, { { "a", ".a" } }, { { ".a", "a" } }, {} },
+    { "missingItemFailsTheOthersGo", { "b" }, { "gone", "b" }, { { "gone", "g1" }, { "b", "b1" } }, { { "b", "b1" } },
+        { { "b1", "b" } }, { "gone: " } },
+};
+
+class RenameAllTest : public test::TempTree, public ::testing::WithParamInterface<Case> { };
+
+PathPtr pathAt(const QByteArray& path)
+{
+    return Path::fromLocalPath(path);
+}
+
+TEST_P(RenameAllTest, RenamesWhatItCanAndReportsTheRest)
+{
+    const Case& c = GetParam();
+    for (const auto& file : c.files)
+        makeFile(QByteArray::fromStdString(file), QByteArray::fromStdString(file));
+    std::vector<PathPtr> items;
+    for (const auto& item : c.items)
+        items.push_back(pathAt(at(QByteArray::fromStdString(item))));
+
+    test::LogCapture log;
+    const RenameRun run = renameAll(MappedRenamingStrategy::make(c.table), items);
+
+    std::map<std::string, std::string> renamed;
+    for (const auto& [from, to] : run.renamed) {
+        EXPECT_EQ(to->parent()->url(), from->parent()->url());
+        EXPECT_EQ(to->fileSystem(), FileSystems::default_());
+        renamed[from->name().toStdString()] = to->name().toStdString();
+    }
+    EXPECT_EQ(renamed, c.renamed);
+
+    std::map<std::string, std::string> after;
+    const QDir dir(QString::fromUtf8(root()));
+    for (const QString& entry : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        after[entry.toStdString()] = readAll(at(entry.toUtf8())).toStdString();
+    EXPECT_EQ(after, c.after);
+
+    ASSERT_EQ(run.problems.size(), qsizetype(c.problemPrefixes.size())) << run.problems.join('\n').toStdString();
+    EXPECT_EQ(run.succeeded(), c.problemPrefixes.empty());
+    for (std::size_t i = 0; i < c.problemPrefixes.size(); ++i) {
+        const std::string line = run.problems.at(qsizetype(i)).toStdString();
+        EXPECT_EQ(line.rfind(c.problemPrefixes[i], 0), 0u) << line;
+        const std::string failed = c.problemPrefixes[i].substr(0, c.problemPrefixes[i].find(':'));
+        EXPECT_TRUE(log.contains(
+            "[error] failed to rename item: " + at(QByteArray::fromStdString(failed)).toStdString() + ". error="))
+            << failed;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RenameAllTest, ::testing::ValuesIn(kCases), [](const auto& info) { return std::string(info.param.name); });
+
+class RenameAllEdgeTest : public test::TempTree { };
+
+TEST_F(RenameAllEdgeTest, RootIsRefusedAndTheOthersGo)
+{
+    makeFile("a");
+    test::LogCapture log;
+    const RenameRun run
+        = renameAll(MappedRenamingStrategy::make({ { "a", "a1" }, { "/", "x" } }), { pathAt("/"), pathAt(at("a")) });
+
+    ASSERT_EQ(run.renamed.size(), 1u);
+    EXPECT_EQ(run.renamed[0].second->url().path(), at("a1"));
+    ASSERT_EQ(run.problems.size(), 1);
+    EXPECT_TRUE(run.problems[0].startsWith(QStringLiteral("/: "))) << run.problems[0].toStdString();
+    EXPECT_TRUE(log.contains("[error] failed to rename item: /. error="));
+    EXPECT_TRUE(existsNoFollow(at("a1")));
+}
+
+TEST_F(RenameAllEdgeTest, BasicStrategyRenamesTheItemsInTheirFolders)
+{
+    makeFile("one.txt");
+    makeFolder("sub");
+    makeFile("sub/two.txt");
+    BasicRenamingStrategy::Fields fields;
+    fields.prefix = QStringLiteral("new-");
+    const RenameRun run = renameAll(std::make_shared<BasicRenamingStrategy>(fields),
+        { pathAt(at("one.txt")), pathAt(at("sub/two.txt")), pathAt(at("sub")) });
+
+    EXPECT_TRUE(run.succeeded()) << run.problems.join('\n').toStdString();
+    ASSERT_EQ(run.renamed.size(), 3u);
+    // Given after its file, the folder moves once the file inside it has its new name.
+    EXPECT_TRUE(existsNoFollow(at("new-one.txt")));
+    EXPECT_TRUE(existsNoFollow(at("new-sub/new-two.txt")));
+    EXPECT_EQ(run.renamed[2].second->url().path(), at("new-sub"));
+}
+
+TEST_F(RenameAllEdgeTest, StopBeforeTheFirstMoveRenamesNothingAndSaysSo)
+{
+    makeFile("a");
+    std::stop_source stop;
+    stop.request_stop();
+    const RenameRun run
+        = renameAll(MappedRenamingStrategy::make({ { "a", "a1" } }), { pathAt(at("a")) }, stop.get_token());
+
+    EXPECT_TRUE(run.renamed.empty());
+    EXPECT_FALSE(run.succeeded());
+    EXPECT_TRUE(existsNoFollow(at("a")));
+}
+
+TEST_F(RenameAllEdgeTest, EachItemMovesThroughItsOwnFileSystemAndAFailedMoveStopsOnlyThatItem)
+{
+    auto fileSystem = std::make_shared<test::RecordingFileSystem>();
+    fileSystem->failing["move"] = { 2 };
+    std::vector<PathPtr> items;
+    for (const char* name : { "a", "b", "c" })
+        items.push_back(Path::make(fileSystem, FileUrl::fromPath(makeFile(name, name))));
+    test::LogCapture log;
+
+    const RenameRun run
+        = renameAll(MappedRenamingStrategy::make({ { "a", "a1" }, { "b", "b1" }, { "c", "c1" } }), items);
+
+    EXPECT_EQ(fileSystem->writes, (std::vector<std::string> { "move", "move", "move" }));
+    ASSERT_EQ(run.renamed.size(), 2u);
+    for (const auto& [from, to] : run.renamed)
+        EXPECT_EQ(to->fileSystem(), fileSystem) << "the new path is on the item's file system";
+    EXPECT_EQ(readAll(at("a1")), "a");
+    EXPECT_EQ(readAll(at("b")), "b");
+    EXPECT_EQ(readAll(at("c1")), "c");
+    ASSERT_EQ(run.problems.size(), 1);
+    EXPECT_TRUE(run.problems[0].startsWith(QStringLiteral("b: "))) << run.problems[0].toStdString();
+    EXPECT_TRUE(log.contains("[error] failed to rename item: " + at("b").toStdString() + ". error="));
+}
+
+} // namespace
+} // namespace quorvel
