@@ -471,14 +471,16 @@ void RenameDialog::Impl::endSheet(int code)
         return;
     if (code != 1)
         finalStrategy.reset();
-    if (window) {
-        window->gone = nullptr;
-        if (window->isVisible())
-            window->hide();
-        window->deleteLater(); // each sheet is made for one use
+    QPointer<RenameDialogWindow> used = window;
+    if (used) {
+        used->gone = nullptr;
+        if (used->isVisible())
+            used->hide();
     }
-    // Later, on the main thread: the sheet may end inside its parent's destruction.
-    onMainThread([done = std::move(done), hold = std::move(hold), code] {
+    // Later, on the main thread: the sheet may end inside its own signal or its parent's
+    // destruction. Each sheet is made for one use.
+    onMainThread([done = std::move(done), hold = std::move(hold), used, code] {
+        delete used.data();
         if (done)
             done(code);
     });
