@@ -160,7 +160,7 @@ QVariant PreviewModel::headerData(int section, Qt::Orientation orientation, int 
         return {};
     switch (section) {
     case Column::original:
-        return localized(QStringLiteral("Name"));
+        return localized(QStringLiteral("Current Name"));
     case Column::updated:
         return localized(QStringLiteral("New Name"));
     default:

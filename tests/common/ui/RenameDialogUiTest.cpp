@@ -4,6 +4,8 @@
 #include "common/RenameDialogEvent.h"
 #include "common/RenameDialogState.h"
 #include "common/ui/RenameDialog.h"
+#include "platform/StringTables.h"
+#include "QuorvelResources.h"
 #include "store/Store.h"
 #include "store/StoreSubscriber.h"
 #include "support/TempTree.h"
@@ -20,12 +22,14 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
+#include <QHeaderView>
 #include <QTest>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -501,6 +505,57 @@ TEST_F(RenameSheet, EndsAsACancel)
         EXPECT_FALSE(d->finalStrategy());
         EXPECT_TRUE(waitUntil([&] { return !d->window(); })) << "the sheet is made for one use";
     }
+}
+
+// Every text the form shows, by where it is; what the state or the files say is left out.
+std::map<QString, QString> shownTexts(QWidget* window)
+{
+    std::map<QString, QString> texts;
+    texts["title"] = window->windowTitle();
+    for (auto* label : window->findChildren<QLabel*>())
+        if (!label->text().isEmpty() && label->objectName() != "invalidReasonLabel")
+            texts[label->objectName()] = label->text();
+    for (auto* button : window->findChildren<QAbstractButton*>())
+        if (!button->text().isEmpty() && !button->objectName().isEmpty())
+            texts[button->objectName()] = button->text();
+    for (auto* field : window->findChildren<QLineEdit*>())
+        if (!field->placeholderText().isEmpty())
+            texts[field->objectName() + ".placeholder"] = field->placeholderText();
+    for (auto* popUp : window->findChildren<QComboBox*>())
+        for (int i = 0; i < popUp->count(); ++i)
+            texts[popUp->objectName() + "." + QString::number(i)] = popUp->itemText(i);
+    auto* table = window->findChild<QTableView*>("previewTable");
+    for (const int column : {0, 2})
+        texts["column" + QString::number(column)] = table->model()->headerData(column, Qt::Horizontal).toString();
+    return texts;
+}
+
+class RenameDialogInGerman : public RenameDialogUi {
+protected:
+    void TearDown() override
+    {
+        installStringTables({QStringLiteral("en")});
+        RenameDialogUi::TearDown();
+    }
+};
+
+TEST_F(RenameDialogInGerman, EveryTextOfTheDialogIsTranslated)
+{
+    initQuorvelResources();
+    const auto items = files({"a.txt"});
+    const auto english = shownTexts(window(items)->window());
+    ASSERT_EQ(installStringTables({QStringLiteral("de")}), QStringLiteral("de"));
+    const auto german = shownTexts(window(items)->window());
+    for (const char* shown : {"title", "executeButton", "withLabel", "warningText", "nameModificationType.4", "column2",
+             "applicableCountLabel", "nameValue.placeholder"})
+        EXPECT_TRUE(english.contains(shown)) << shown;
+    ASSERT_EQ(english.size(), german.size());
+    for (const auto& [where, text] : english) {
+        SCOPED_TRACE(where.toStdString());
+        ASSERT_TRUE(german.contains(where));
+        EXPECT_NE(german.at(where), text) << "still English: " << text.toStdString();
+    }
+    EXPECT_EQ(german.at("applicableCountLabel"), "Umzubenennende Objekte: 0");
 }
 
 } // namespace
