@@ -36,7 +36,10 @@ namespace {
 // title-bar close and its own destruction to the controller.
 class RenameDialogWindow final : public QDialog {
 public:
-    explicit RenameDialogWindow(QWidget* parent) : QDialog(parent) {}
+    explicit RenameDialogWindow(QWidget* parent)
+        : QDialog(parent)
+    {
+    }
     ~RenameDialogWindow() override
     {
         if (auto f = std::exchange(gone, nullptr))
@@ -70,7 +73,8 @@ protected:
 class ParentCloseWatcher final : public QObject {
 public:
     ParentCloseWatcher(QWidget* watched, QObject* owner, std::function<void()> closed)
-        : QObject(owner), m_closed(std::move(closed))
+        : QObject(owner)
+        , m_closed(std::move(closed))
     {
         watched->installEventFilter(this);
     }
@@ -269,9 +273,12 @@ void RenameDialog::Impl::loadWindow(QWidget* parent)
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,4}")), ui->maxNameLengthField));
     for (int i = 0; i < ui->nameModificationType->count(); ++i)
         ui->nameModificationType->setItemData(i, i); // the items are in tag order
-    const QVariant caseFormats[] = {QVariant(), int(CaseFormat::lower), int(CaseFormat::upper), int(CaseFormat::title)};
-    const QVariant occurrences[] = {int(ReplacementMode::first), int(ReplacementMode::last), int(ReplacementMode::all)};
-    const QVariant locations[] = {int(MatchLocation::everywhere), int(MatchLocation::beginning), int(MatchLocation::end)};
+    const QVariant caseFormats[]
+        = { QVariant(), int(CaseFormat::lower), int(CaseFormat::upper), int(CaseFormat::title) };
+    const QVariant occurrences[]
+        = { int(ReplacementMode::first), int(ReplacementMode::last), int(ReplacementMode::all) };
+    const QVariant locations[]
+        = { int(MatchLocation::everywhere), int(MatchLocation::beginning), int(MatchLocation::end) };
     auto represent = [](QComboBox* popUp, const auto& objects) {
         for (int i = 0; i < std::min<int>(popUp->count(), std::size(objects)); ++i)
             popUp->setItemData(i, objects[i]);
@@ -281,42 +288,48 @@ void RenameDialog::Impl::loadWindow(QWidget* parent)
     represent(ui->matchLocations, locations);
     connectControls();
     subscribeAll();
-    window->resize(window->sizeHint().expandedTo(QSize(720, 600)));
+    window->resize(window->sizeHint().expandedTo(QSize(720, 680)));
 }
 
 void RenameDialog::Impl::connectControls()
 {
     auto* w = window.data();
     // User edits only (textEdited, clicked, activated): a repaint from the state fires nothing.
-    for (auto* field : {ui->nameValue, ui->replacementValue, ui->prefixField, ui->suffixField, ui->maxNameLengthField}) {
-        QObject::connect(field, &QLineEdit::textEdited, w, [this, field](const QString& text) { textEdited(field, text); });
+    for (auto* field :
+        { ui->nameValue, ui->replacementValue, ui->prefixField, ui->suffixField, ui->maxNameLengthField }) {
+        QObject::connect(
+            field, &QLineEdit::textEdited, w, [this, field](const QString& text) { textEdited(field, text); });
     }
     QObject::connect(ui->nameModificationType, &QComboBox::activated, w, [this](int index) {
         if (const auto mode = ChangeMode::fromTag(ui->nameModificationType->itemData(index).toInt()))
-            fire(NameChangeModeUpdated {*mode});
+            fire(NameChangeModeUpdated { *mode });
     });
-    QObject::connect(ui->prefixPopup, &QComboBox::activated, w,
-        [this](int index) { fire(PrefixChanged {index == 0, ui->prefixField->text()}); });
-    QObject::connect(ui->suffixPopup, &QComboBox::activated, w,
-        [this](int index) { fire(SuffixChanged {index == 0, ui->suffixField->text()}); });
-    QObject::connect(ui->shortenNamesCheckbox, &QAbstractButton::clicked, w, [this](bool on) { fire(TrimNameToggled {on}); });
+    QObject::connect(ui->prefixPopup, &QComboBox::activated, w, [this](int index) {
+        fire(PrefixChanged { index == 0, ui->prefixField->text() });
+    });
+    QObject::connect(ui->suffixPopup, &QComboBox::activated, w, [this](int index) {
+        fire(SuffixChanged { index == 0, ui->suffixField->text() });
+    });
     QObject::connect(
-        ui->caseSensitiveCheckbox, &QAbstractButton::clicked, w, [this](bool on) { fire(CaseSensitivityToggled {on}); });
+        ui->shortenNamesCheckbox, &QAbstractButton::clicked, w, [this](bool on) { fire(TrimNameToggled { on }); });
+    QObject::connect(ui->caseSensitiveCheckbox, &QAbstractButton::clicked, w,
+        [this](bool on) { fire(CaseSensitivityToggled { on }); });
     QObject::connect(ui->preserveExtensionsCheckbox, &QAbstractButton::clicked, w,
-        [this](bool on) { fire(ExtensionPreservationChanged {on}); });
+        [this](bool on) { fire(ExtensionPreservationChanged { on }); });
     QObject::connect(ui->caseTransformPopup, &QComboBox::activated, w, [this](int index) {
         const auto data = ui->caseTransformPopup->itemData(index);
-        fire(CaseFormatChanged {data.isValid() ? std::optional(static_cast<CaseFormat>(data.toInt())) : std::nullopt});
+        fire(
+            CaseFormatChanged { data.isValid() ? std::optional(static_cast<CaseFormat>(data.toInt())) : std::nullopt });
     });
     QObject::connect(ui->replacementOccurances, &QComboBox::activated, w, [this](int index) {
         const auto data = ui->replacementOccurances->itemData(index);
         if (data.isValid())
-            fire(ReplacementModeChanged {static_cast<ReplacementMode>(data.toInt())});
+            fire(ReplacementModeChanged { static_cast<ReplacementMode>(data.toInt()) });
     });
     QObject::connect(ui->matchLocations, &QComboBox::activated, w, [this](int index) {
         const auto data = ui->matchLocations->itemData(index);
         if (data.isValid())
-            fire(MatchLocationsChanged {static_cast<MatchLocation>(data.toInt())});
+            fire(MatchLocationsChanged { static_cast<MatchLocation>(data.toInt()) });
     });
     QObject::connect(ui->executeButton, &QAbstractButton::clicked, w, [this] { execute(); });
     QObject::connect(ui->cancelButton, &QAbstractButton::clicked, w, [this] { cancel(); });
@@ -327,9 +340,9 @@ void RenameDialog::Impl::connectControls()
 
 void RenameDialog::Impl::subscribeAll()
 {
-    subscribers.push_back(std::make_shared<NameChangeInterfaceUpdater>(NameChangeInterfaceUpdater::Controls {
-        ui->nameModificationType, ui->nameValue, ui->replacementValue, ui->matchLocations, ui->warningTextContainer,
-        ui->occurancesAndLocationsContainer, ui->withLabel}));
+    subscribers.push_back(std::make_shared<NameChangeInterfaceUpdater>(
+        NameChangeInterfaceUpdater::Controls { ui->nameModificationType, ui->nameValue, ui->replacementValue,
+            ui->matchLocations, ui->warningTextContainer, ui->occurancesAndLocationsContainer, ui->withLabel }));
     subscribers.push_back(std::make_shared<ViewToggler>(
         ui->prefixField, false, [](const RenameDialogState& s) { return s.prefix.has_value(); }));
     subscribers.push_back(std::make_shared<ViewToggler>(
@@ -337,11 +350,11 @@ void RenameDialog::Impl::subscribeAll()
     subscribers.push_back(std::make_shared<NameTrimUpdated>(ui->shortenNamesCheckbox));
     preview = std::make_shared<PreviewUpdater>(ui->previewTable, looks);
     subscribers.push_back(preview);
-    subscribers.push_back(std::make_shared<ViewToggler>(ui->maintainCaseCheckbox, true, [](const RenameDialogState& s) {
-        return s.mode.kind == ChangeMode::Kind::replace && s.mode.characters;
-    }));
+    subscribers.push_back(std::make_shared<ViewToggler>(ui->maintainCaseCheckbox, true,
+        [](const RenameDialogState& s) { return s.mode.kind == ChangeMode::Kind::replace && s.mode.characters; }));
     subscribers.push_back(std::make_shared<ApplicableItemsUpdater>(ui->applicableCountLabel));
-    executeToggle = std::make_shared<ExecuteButtonToggle>(ui->executeButton, ui->invalidReasonLabel, [this] { return running; });
+    executeToggle
+        = std::make_shared<ExecuteButtonToggle>(ui->executeButton, ui->invalidReasonLabel, [this] { return running; });
     subscribers.push_back(executeToggle);
     for (const auto& s : subscribers)
         store->subscribe(s);
@@ -351,19 +364,19 @@ void RenameDialog::Impl::textEdited(QLineEdit* field, const QString& text)
 {
     switch (field->property("tag").toInt()) {
     case 0:
-        fire(PatternUpdated {text});
+        fire(PatternUpdated { text });
         break;
     case 1:
-        fire(ReplacementValueUpdated {text.isEmpty() ? std::nullopt : std::optional(text)});
+        fire(ReplacementValueUpdated { text.isEmpty() ? std::nullopt : std::optional(text) });
         break;
     case 2:
-        fire(PrefixChanged {true, text});
+        fire(PrefixChanged { true, text });
         break;
     case 3:
-        fire(SuffixChanged {true, text});
+        fire(SuffixChanged { true, text });
         break;
     case 4:
-        fire(MaxNameLengthUpdated {text.isEmpty() ? std::nullopt : std::optional(text.toInt())});
+        fire(MaxNameLengthUpdated { text.isEmpty() ? std::nullopt : std::optional(text.toInt()) });
         break;
     default:
         break;
@@ -385,8 +398,9 @@ void RenameDialog::Impl::execute()
         return;
     }
     if (!strategy) {
-        Alerts::beginSheet(window, {localized(QStringLiteral("The items cannot be renamed with these settings.")),
-                                       s.whyNoStrategy().value_or(QString())});
+        Alerts::beginSheet(window,
+            { localized(QStringLiteral("The items cannot be renamed with these settings.")),
+                s.whyNoStrategy().value_or(QString()) });
         return;
     }
     finalStrategy = strategy;
@@ -422,9 +436,8 @@ void RenameDialog::Impl::runEnded(const RenameRun& run)
     APPLOG_WARNING("The rename left {} problems", run.problems.size());
     Alerts::Alert alert;
     alert.style = Alerts::Style::warning;
-    alert.content.message = run.renamed.empty()
-        ? localized(QStringLiteral("No item was renamed."))
-        : localized(QStringLiteral("Some items could not be renamed."));
+    alert.content.message = run.renamed.empty() ? localized(QStringLiteral("No item was renamed."))
+                                                : localized(QStringLiteral("Some items could not be renamed."));
     constexpr int kShown = 12;
     QStringList shown = run.problems.mid(0, kShown);
     if (run.problems.size() > kShown)

@@ -169,7 +169,8 @@ QVariant PreviewModel::headerData(int section, Qt::Orientation orientation, int 
 }
 
 PreviewUpdater::PreviewUpdater(QTableView* table, std::shared_ptr<const ItemLooks> looks)
-    : m_table(table), m_looks(std::move(looks))
+    : m_table(table)
+    , m_looks(std::move(looks))
 {
     if (!m_table)
         return;

@@ -49,7 +49,10 @@ public:
         QPointer<QWidget> occurrencesAndLocations;
         QPointer<QWidget> replacementLabel;
     };
-    explicit NameChangeInterfaceUpdater(Controls controls) : m_c(std::move(controls)) {}
+    explicit NameChangeInterfaceUpdater(Controls controls)
+        : m_c(std::move(controls))
+    {
+    }
     void refresh(const StoreState& state) override;
 
 private:
@@ -61,7 +64,9 @@ private:
 class ViewToggler final : public StoreSubscriber {
 public:
     ViewToggler(QWidget* view, bool disable, std::function<bool(const RenameDialogState&)> predicate)
-        : m_view(view), m_disable(disable), m_predicate(std::move(predicate))
+        : m_view(view)
+        , m_disable(disable)
+        , m_predicate(std::move(predicate))
     {
     }
     void refresh(const StoreState& state) override;
@@ -75,7 +80,10 @@ private:
 /// The trim check box follows the state (a typed length limit switches it on).
 class NameTrimUpdated final : public StoreSubscriber {
 public:
-    explicit NameTrimUpdated(QAbstractButton* checkbox) : m_checkbox(checkbox) {}
+    explicit NameTrimUpdated(QAbstractButton* checkbox)
+        : m_checkbox(checkbox)
+    {
+    }
     void refresh(const StoreState& state) override;
 
 private:
@@ -94,7 +102,10 @@ public:
     };
     enum Column { original, action, updated, kColumns };
 
-    explicit PreviewModel(QObject* parent) : QAbstractTableModel(parent) {}
+    explicit PreviewModel(QObject* parent)
+        : QAbstractTableModel(parent)
+    {
+    }
     void setRows(std::vector<Row> rows);
     const std::vector<Row>& rows() const { return m_rows; }
 
@@ -123,7 +134,10 @@ private:
 /// "Items to rename: N", N being the items whose name changes.
 class ApplicableItemsUpdater final : public StoreSubscriber {
 public:
-    explicit ApplicableItemsUpdater(QLabel* label) : m_label(label) {}
+    explicit ApplicableItemsUpdater(QLabel* label)
+        : m_label(label)
+    {
+    }
     void refresh(const StoreState& state) override;
     static QString countText(std::size_t count);
 
@@ -135,7 +149,9 @@ private:
 class ExecuteButtonToggle final : public StoreSubscriber {
 public:
     ExecuteButtonToggle(QAbstractButton* button, QLabel* reason, std::function<bool()> running)
-        : m_button(button), m_reason(reason), m_running(std::move(running))
+        : m_button(button)
+        , m_reason(reason)
+        , m_running(std::move(running))
     {
     }
     void refresh(const StoreState& state) override;

@@ -1,11 +1,11 @@
 // The Rename dialog driven as a person drives it: the real form, offscreen, over real files.
+#include "QuorvelResources.h"
 #include "app/AppDelegate.h"
 #include "app/ApplicationEvents.h"
 #include "common/RenameDialogEvent.h"
 #include "common/RenameDialogState.h"
 #include "common/ui/RenameDialog.h"
 #include "platform/StringTables.h"
-#include "QuorvelResources.h"
 #include "store/Store.h"
 #include "store/StoreSubscriber.h"
 #include "support/TempTree.h"
@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -22,16 +23,15 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
-#include <QHeaderView>
 #include <QTest>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <map>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -56,7 +56,10 @@ bool isOpen(const std::shared_ptr<WindowController>& controller)
 // The dialog's widgets, found by their names in the form.
 struct Form {
     QPointer<QWidget> window;
-    explicit Form(const RenameDialog& d) : window(d.window()) {}
+    explicit Form(const RenameDialog& d)
+        : window(d.window())
+    {
+    }
     template <class T = QWidget> T* get(const char* name) const
     {
         T* found = window ? window->findChild<T*>(QString::fromLatin1(name)) : nullptr;
@@ -165,7 +168,7 @@ protected:
 
 TEST_F(RenameDialogUi, TypingUpdatesThePreviewAndTheCountWithEveryKeystroke)
 {
-    const auto d = window(files({"alpha.txt", "beta.txt", "gamma.txt"}));
+    const auto d = window(files({ "alpha.txt", "beta.txt", "gamma.txt" }));
     const Form f(*d);
     ASSERT_EQ(f.preview()->rowCount(), 3);
     EXPECT_FALSE(f.execute()->isEnabled()) << "no pattern yet";
@@ -179,7 +182,8 @@ TEST_F(RenameDialogUi, TypingUpdatesThePreviewAndTheCountWithEveryKeystroke)
 
     // One more keystroke: "al" only matches the first.
     QTest::keyClick(f.pattern(), Qt::Key_L);
-    ASSERT_TRUE(waitUntil([&] { return f.count()->text() == "Items to rename: 1"; })) << f.count()->text().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return f.count()->text() == "Items to rename: 1"; }))
+        << f.count()->text().toStdString();
     EXPECT_EQ(f.newName(0), "opha.txt");
     EXPECT_EQ(f.newName(1), "beta.txt") << "unchanged names stay in the preview";
     EXPECT_EQ(state(*d).renames().size(), 1u);
@@ -197,21 +201,21 @@ TEST_F(RenameDialogUi, ExecuteIsOffWithTheReasonForSettingsThatMakeNoStrategy)
         std::function<void(const Form&)> set;
     };
     const Case cases[] = {
-        {"an expression that does not compile",
+        { "an expression that does not compile",
             [](const Form& f) {
                 choose(f.mode(), 4);
                 type(f.pattern(), "(ab");
                 type(f.replacement(), "x");
-            }},
-        {"a length limit under 8",
+            } },
+        { "a length limit under 8",
             [](const Form& f) {
                 choose(f.mode(), 5);
                 type(f.maxLength(), "5");
-            }},
+            } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const auto d = window(files({"one.txt", "two.txt"}));
+        const auto d = window(files({ "one.txt", "two.txt" }));
         const Form f(*d);
         c.set(f);
         ASSERT_TRUE(waitUntil([&] { return state(*d).whyNoStrategy().has_value() && !f.reason()->text().isEmpty(); }));
@@ -226,7 +230,7 @@ TEST_F(RenameDialogUi, ExecuteIsOffWithTheReasonForSettingsThatMakeNoStrategy)
 
 TEST_F(RenameDialogUi, TypingALengthSwitchesTrimmingOnAndClearingItSwitchesItOff)
 {
-    const auto d = window(files({"a-long-file-name.txt"}));
+    const auto d = window(files({ "a-long-file-name.txt" }));
     const Form f(*d);
     choose(f.mode(), 5);
     type(f.maxLength(), "10");
@@ -238,7 +242,7 @@ TEST_F(RenameDialogUi, TypingALengthSwitchesTrimmingOnAndClearingItSwitchesItOff
 
 TEST_F(RenameDialogUi, ControlsFollowTheMode)
 {
-    const auto d = window(files({"x.txt"}));
+    const auto d = window(files({ "x.txt" }));
     const Form f(*d);
     auto* locations = f.get("matchLocations");
     auto* warning = f.get("warningTextContainer");
@@ -260,16 +264,16 @@ TEST_F(RenameDialogUi, ControlsFollowTheMode)
 
 TEST_F(RenameDialogUi, ARepaintFiresNoEvent)
 {
-    const auto d = window(files({"first.txt", "second.txt"}));
+    const auto d = window(files({ "first.txt", "second.txt" }));
     const Form f(*d);
     const auto counter = std::make_shared<StateCounter>();
     d->store()->subscribe(counter);
     ASSERT_TRUE(waitUntil([&] { return counter->states == 1; }));
 
     // States that repaint the mode pop-up, the trim box, the fields' visibility and the table.
-    d->store()->fire(RenameDialogEvent {NameChangeModeUpdated {*ChangeMode::fromTag(4)}});
-    d->store()->fire(RenameDialogEvent {MaxNameLengthUpdated {12}});
-    d->store()->fire(RenameDialogEvent {PrefixChanged {false, QString()}});
+    d->store()->fire(RenameDialogEvent { NameChangeModeUpdated { *ChangeMode::fromTag(4) } });
+    d->store()->fire(RenameDialogEvent { MaxNameLengthUpdated { 12 } });
+    d->store()->fire(RenameDialogEvent { PrefixChanged { false, QString() } });
     ASSERT_TRUE(waitUntil([&] { return f.trim()->isChecked() && f.mode()->currentIndex() == 4; }));
     EXPECT_TRUE(f.get("prefixField")->isHidden());
     drainMainThread();
@@ -279,7 +283,7 @@ TEST_F(RenameDialogUi, ARepaintFiresNoEvent)
 
 TEST_F(RenameDialogUi, PreviewListsEveryItemAndSaysWhyOneCannotBeRenamed)
 {
-    auto items = files({"café.txt"});
+    auto items = files({ "café.txt" });
     items.push_back(Path::fromLocalPath(makeFile(QByteArray("bad-\xff.txt"))));
     items.push_back(Path::fromLocalPath(makeFolder("folder")));
     const auto d = window(items);
@@ -303,7 +307,7 @@ struct DiskRenamer {
     std::mutex mutex;
     std::vector<std::vector<PathPtr>> calls;
     std::vector<RenamingStrategyPtr> strategies;
-    std::atomic<bool> offMainThread {true};
+    std::atomic<bool> offMainThread { true };
 
     RenameRun operator()(const RenamingStrategyPtr& strategy, const std::vector<PathPtr>& items)
     {
@@ -337,8 +341,9 @@ TEST_F(RenameDialogUi, WindowExecuteRunsTheCallbackAndTheItemsFollowWhatWasRenam
 {
     auto renamer = std::make_shared<DiskRenamer>();
     renamer->refuse = "b1.txt";
-    const auto items = files({"a1.txt", "b1.txt", "c1.txt"});
-    const auto d = window(items, [renamer](const RenamingStrategyPtr& s, const std::vector<PathPtr>& i) { return (*renamer)(s, i); });
+    const auto items = files({ "a1.txt", "b1.txt", "c1.txt" });
+    const auto d = window(
+        items, [renamer](const RenamingStrategyPtr& s, const std::vector<PathPtr>& i) { return (*renamer)(s, i); });
     const Form f(*d);
     EXPECT_TRUE(isOpen(d));
     type(f.pattern(), "1");
@@ -348,7 +353,8 @@ TEST_F(RenameDialogUi, WindowExecuteRunsTheCallbackAndTheItemsFollowWhatWasRenam
 
     QMessageBox* alert = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (alert = visibleAlert()) != nullptr; }));
-    EXPECT_TRUE(alert->informativeText().contains("b1.txt: refused by the test")) << alert->informativeText().toStdString();
+    EXPECT_TRUE(alert->informativeText().contains("b1.txt: refused by the test"))
+        << alert->informativeText().toStdString();
     EXPECT_EQ(alert->windowModality(), Qt::WindowModal);
     {
         std::lock_guard lock(renamer->mutex);
@@ -391,7 +397,7 @@ TEST_F(RenameDialogUi, ExecuteIsOffWhileARunIsGoingOn)
 {
     auto gate = std::make_shared<std::atomic<bool>>(false);
     auto calls = std::make_shared<std::atomic<int>>(0);
-    const auto d = window(files({"a.txt"}), [gate, calls](const RenamingStrategyPtr&, const std::vector<PathPtr>&) {
+    const auto d = window(files({ "a.txt" }), [gate, calls](const RenamingStrategyPtr&, const std::vector<PathPtr>&) {
         ++*calls;
         while (!*gate)
             std::this_thread::yield();
@@ -415,7 +421,8 @@ TEST_F(RenameDialogUi, ExecuteIsOffWhileARunIsGoingOn)
 
 TEST_F(RenameDialogUi, ClosingTheWindowFormLetsTheGlobalStoreForgetIt)
 {
-    auto d = RenameDialog::create(files({"a.txt"}), [](const RenamingStrategyPtr&, const std::vector<PathPtr>&) { return RenameRun {}; });
+    auto d = RenameDialog::create(
+        files({ "a.txt" }), [](const RenamingStrategyPtr&, const std::vector<PathPtr>&) { return RenameRun {}; });
     d->showWindow();
     EXPECT_TRUE(isOpen(d));
     std::weak_ptr<RenameDialog> weak = d;
@@ -443,7 +450,7 @@ protected:
 
     std::shared_ptr<RenameDialog> begin()
     {
-        auto d = RenameDialog::create(files({"one.txt", "two.txt"}));
+        auto d = RenameDialog::create(files({ "one.txt", "two.txt" }));
         d->beginSheet(m_parent, [this](int code) { m_codes.push_back(code); });
         EXPECT_TRUE(d->window() && d->window()->isVisible());
         EXPECT_EQ(d->window()->windowModality(), Qt::WindowModal);
@@ -465,7 +472,7 @@ TEST_F(RenameSheet, ExecuteEndsWithOneAndLeavesTheStrategy)
     ASSERT_TRUE(waitUntil([&] { return f.execute()->isEnabled(); }));
     QTest::mouseClick(f.execute(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return !m_codes.empty(); }));
-    EXPECT_EQ(m_codes, std::vector<int> {1});
+    EXPECT_EQ(m_codes, std::vector<int> { 1 });
     ASSERT_TRUE(d->finalStrategy());
     EXPECT_EQ(d->finalStrategy()->apply("one.txt").name, QByteArray("0ne.txt"));
     EXPECT_FALSE(isOpen(d)) << "the sheet form leaves announcing to its owner";
@@ -480,10 +487,10 @@ TEST_F(RenameSheet, EndsAsACancel)
         std::function<void(RenameSheet&, const Form&)> end;
     };
     const Case cases[] = {
-        {"the cancel button", [](RenameSheet&, const Form& f) { QTest::mouseClick(f.cancel(), Qt::LeftButton); }},
-        {"Escape", [](RenameSheet&, const Form& f) { QTest::keyClick(f.window, Qt::Key_Escape); }},
-        {"the parent closes", [](RenameSheet& t, const Form&) { t.m_parent->close(); }},
-        {"the parent goes away", [](RenameSheet& t, const Form&) { delete t.m_parent.data(); }},
+        { "the cancel button", [](RenameSheet&, const Form& f) { QTest::mouseClick(f.cancel(), Qt::LeftButton); } },
+        { "Escape", [](RenameSheet&, const Form& f) { QTest::keyClick(f.window, Qt::Key_Escape); } },
+        { "the parent closes", [](RenameSheet& t, const Form&) { t.m_parent->close(); } },
+        { "the parent goes away", [](RenameSheet& t, const Form&) { delete t.m_parent.data(); } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -501,7 +508,7 @@ TEST_F(RenameSheet, EndsAsACancel)
         c.end(*this, f);
         ASSERT_TRUE(waitUntil([&] { return !m_codes.empty(); }));
         drainMainThread();
-        EXPECT_EQ(m_codes, std::vector<int> {0});
+        EXPECT_EQ(m_codes, std::vector<int> { 0 });
         EXPECT_FALSE(d->finalStrategy());
         EXPECT_TRUE(waitUntil([&] { return !d->window(); })) << "the sheet is made for one use";
     }
@@ -525,7 +532,7 @@ std::map<QString, QString> shownTexts(QWidget* window)
         for (int i = 0; i < popUp->count(); ++i)
             texts[popUp->objectName() + "." + QString::number(i)] = popUp->itemText(i);
     auto* table = window->findChild<QTableView*>("previewTable");
-    for (const int column : {0, 2})
+    for (const int column : { 0, 2 })
         texts["column" + QString::number(column)] = table->model()->headerData(column, Qt::Horizontal).toString();
     return texts;
 }
@@ -534,7 +541,7 @@ class RenameDialogInGerman : public RenameDialogUi {
 protected:
     void TearDown() override
     {
-        installStringTables({QStringLiteral("en")});
+        installStringTables({ QStringLiteral("en") });
         RenameDialogUi::TearDown();
     }
 };
@@ -542,12 +549,12 @@ protected:
 TEST_F(RenameDialogInGerman, EveryTextOfTheDialogIsTranslated)
 {
     initQuorvelResources();
-    const auto items = files({"a.txt"});
+    const auto items = files({ "a.txt" });
     const auto english = shownTexts(window(items)->window());
-    ASSERT_EQ(installStringTables({QStringLiteral("de")}), QStringLiteral("de"));
+    ASSERT_EQ(installStringTables({ QStringLiteral("de") }), QStringLiteral("de"));
     const auto german = shownTexts(window(items)->window());
-    for (const char* shown : {"title", "executeButton", "withLabel", "warningText", "nameModificationType.4", "column2",
-             "applicableCountLabel", "nameValue.placeholder"})
+    for (const char* shown : { "title", "executeButton", "withLabel", "warningText", "nameModificationType.4",
+             "column2", "applicableCountLabel", "nameValue.placeholder" })
         EXPECT_TRUE(english.contains(shown)) << shown;
     ASSERT_EQ(english.size(), german.size());
     for (const auto& [where, text] : english) {
