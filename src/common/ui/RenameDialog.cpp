@@ -197,12 +197,11 @@ RenamingStrategyPtr RenameDialog::finalStrategy() const
 void RenameDialog::showWindow()
 {
     auto& d = *m_impl;
-    if (!d.window) {
+    if (!d.window)
         d.loadWindow(nullptr);
-        d.closed = false;
-    }
     if (!d.announced) {
         d.announced = true;
+        d.closed = false;
         AppDelegate::shared()->store()->fire(ApplicationEvents::windowOpened(shared_from_this()));
     }
     d.window->show();

@@ -429,6 +429,12 @@ TEST_F(RenameDialogUi, ClosingTheWindowFormLetsTheGlobalStoreForgetIt)
     const Form f(*d);
     QTest::mouseClick(f.cancel(), Qt::LeftButton);
     EXPECT_FALSE(isOpen(d));
+    // Shown again and closed by Escape: announced and forgotten again.
+    d->showWindow();
+    EXPECT_TRUE(isOpen(d));
+    QTest::keyClick(d->window(), Qt::Key_Escape);
+    EXPECT_FALSE(d->window()->isVisible());
+    EXPECT_FALSE(isOpen(d));
     d.reset();
     EXPECT_TRUE(waitUntil([&] { return weak.expired(); }));
 }
