@@ -235,6 +235,182 @@
         <source>Adjust Date</source>
         <translation>Datum anpassen</translation>
     </message>
+    <message>
+        <source>Rename Items</source>
+        <translation>Objekte umbenennen</translation>
+    </message>
+    <message>
+        <source>Change:</source>
+        <translation>Ändern:</translation>
+    </message>
+    <message>
+        <source>With:</source>
+        <translation>Durch:</translation>
+    </message>
+    <message>
+        <source>Replace:</source>
+        <translation>Ersetzen:</translation>
+    </message>
+    <message>
+        <source>Prefix:</source>
+        <translation>Vorsilbe:</translation>
+    </message>
+    <message>
+        <source>Suffix:</source>
+        <translation>Nachsilbe:</translation>
+    </message>
+    <message>
+        <source>Case:</source>
+        <translation>Schreibung:</translation>
+    </message>
+    <message>
+        <source>characters</source>
+        <translation>Zeichen</translation>
+    </message>
+    <message>
+        <source>Each character of the search text becomes the character at the same place in the replacement.</source>
+        <translation>Jedes Zeichen des Suchtexts wird durch das Zeichen an derselben Stelle des Ersatztexts ersetzt.</translation>
+    </message>
+    <message>
+        <source>Replace Text</source>
+        <translation>Text ersetzen</translation>
+    </message>
+    <message>
+        <source>Delete Text</source>
+        <translation>Text löschen</translation>
+    </message>
+    <message>
+        <source>Replace Characters</source>
+        <translation>Zeichen ersetzen</translation>
+    </message>
+    <message>
+        <source>Delete Characters</source>
+        <translation>Zeichen löschen</translation>
+    </message>
+    <message>
+        <source>Regular Expression</source>
+        <translation>Regulärer Ausdruck</translation>
+    </message>
+    <message>
+        <source>Keep Name</source>
+        <translation>Namen beibehalten</translation>
+    </message>
+    <message>
+        <source>First Match</source>
+        <translation>Ersten Treffer</translation>
+    </message>
+    <message>
+        <source>Last Match</source>
+        <translation>Letzten Treffer</translation>
+    </message>
+    <message>
+        <source>All Matches</source>
+        <translation>Alle Treffer</translation>
+    </message>
+    <message>
+        <source>Anywhere in the Name</source>
+        <translation>Überall im Namen</translation>
+    </message>
+    <message>
+        <source>At the Beginning</source>
+        <translation>Am Anfang</translation>
+    </message>
+    <message>
+        <source>At the End</source>
+        <translation>Am Ende</translation>
+    </message>
+    <message>
+        <source>Case Sensitive</source>
+        <translation>Groß-/Kleinschreibung beachten</translation>
+    </message>
+    <message>
+        <source>Keep Case</source>
+        <translation>Schreibung beibehalten</translation>
+    </message>
+    <message>
+        <source>Add Prefix</source>
+        <translation>Vorsilbe hinzufügen</translation>
+    </message>
+    <message>
+        <source>No Prefix</source>
+        <translation>Keine Vorsilbe</translation>
+    </message>
+    <message>
+        <source>Add Suffix</source>
+        <translation>Nachsilbe hinzufügen</translation>
+    </message>
+    <message>
+        <source>No Suffix</source>
+        <translation>Keine Nachsilbe</translation>
+    </message>
+    <message>
+        <source>Shorten Names to</source>
+        <translation>Namen kürzen auf</translation>
+    </message>
+    <message>
+        <source>lower case</source>
+        <translation>kleinbuchstaben</translation>
+    </message>
+    <message>
+        <source>UPPER CASE</source>
+        <translation>GROSSBUCHSTABEN</translation>
+    </message>
+    <message>
+        <source>Title Case</source>
+        <translation>Wörter Groß Beginnen</translation>
+    </message>
+    <message>
+        <source>Keep Extensions</source>
+        <translation>Endungen beibehalten</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>Umbenennen</translation>
+    </message>
+    <message>
+        <source>Find</source>
+        <translation>Suchen</translation>
+    </message>
+    <message>
+        <source>Replace with</source>
+        <translation>Ersetzen durch</translation>
+    </message>
+    <message>
+        <source>Current Name</source>
+        <translation>Aktueller Name</translation>
+    </message>
+    <message>
+        <source>New Name</source>
+        <translation>Neuer Name</translation>
+    </message>
+    <message>
+        <source>Items to rename: %1</source>
+        <translation>Umzubenennende Objekte: %1</translation>
+    </message>
+    <message>
+        <source>Renaming...</source>
+        <translation>Wird umbenannt …</translation>
+    </message>
+    <message>
+        <source>No item was renamed.</source>
+        <translation>Kein Objekt wurde umbenannt.</translation>
+    </message>
+    <message>
+        <source>Some items could not be renamed.</source>
+        <translation>Einige Objekte konnten nicht umbenannt werden.</translation>
+    </message>
+    <message>
+        <source>and %1 more (see the details)</source>
+        <translation>und %1 weitere (siehe Details)</translation>
+    </message>
+    <message>
+        <source>The rename stopped for an unknown reason.</source>
+        <translation>Das Umbenennen wurde aus unbekanntem Grund abgebrochen.</translation>
+    </message>
+    <message>
+        <source>The items cannot be renamed with these settings.</source>
+        <translation>Mit diesen Einstellungen können die Objekte nicht umbenannt werden.</translation>
+    </message>
 </context>
 <context>
     <name>MainMenu</name>

@@ -35,6 +35,8 @@ public:
 
     QString className() const override { return QStringLiteral("RenameDialog"); }
     QWidget* window() const override;
+    /// The dialog's store. A run that renamed items makes it again over their new paths, with
+    /// every setting kept (the state has no event for new items): read it anew after a run.
     const std::shared_ptr<Store>& store() const;
 
     /// The window form: loads the form on first use, announces the dialog on the global store
