@@ -3,6 +3,8 @@
 #include "app/AppDelegate.h"
 #include "app/TerminationSignals.h"
 #include "app/WindowOpeners.h"
+#include "common/ui/RenameDialog.h"
+#include "dispatch/Dispatch.h"
 #include "info_window/InfoWindow.h"
 #include "info_window/InfoWindowEvent.h"
 #include "log/AppLog.h"
@@ -62,6 +64,26 @@ int main(int argc, char** argv)
         auto window = quorvel::InfoWindow::create();
         window->store()->fire(quorvel::InfoWindowEvent{quorvel::Initialized{paths}});
         window->showWindow();
+    };
+    // The window form announces itself on the global store when it loads, which keeps it open.
+    quorvel::WindowOpeners::shared().rename = [](const std::vector<quorvel::PathPtr>& items,
+                                                  quorvel::WindowOpeners::RenameCallback callback) {
+        quorvel::RenameDialog::create(items, std::move(callback))->showWindow();
+    };
+    quorvel::WindowOpeners::shared().renameSheet = [](const std::vector<quorvel::PathPtr>& items, QWidget* parent,
+                                                       quorvel::WindowOpeners::RenameSheetEnded ended) {
+        auto dialog = quorvel::RenameDialog::create(items);
+        // The sheet's end holds the dialog until it runs; the strategy is read before the owner's
+        // windowClosed may let the dialog go, and the last hold goes after the dialog's handler returns.
+        auto held = std::make_shared<std::shared_ptr<quorvel::RenameDialog>>(dialog);
+        dialog->beginSheet(parent, [held, ended = std::move(ended)](int returnCode) {
+            auto self = std::move(*held);
+            if (!self)
+                return;
+            const auto strategy = self->finalStrategy();
+            ended(self, returnCode, strategy);
+            quorvel::onMainThread([self] {});
+        });
     };
     quorvel::MenuWindow menuWindow;
     auto keeper = std::make_shared<quorvel::MenuWindowKeeper>(&menuWindow);
