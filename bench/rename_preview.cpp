@@ -46,5 +46,25 @@ int main(int argc, char** argv)
         renamed = stateAs<RenameDialogState>(*next).renames().size();
     }
     std::printf("preview of %d names (regex, title case): %.1f ms, %zu renamed\n", names, best, renamed);
+
+    // A pathological pattern: each match stops at its time limit and the pass at its budget, so a
+    // keystroke never waits for the engine to give up on its own.
+    std::vector<PathPtr> hard;
+    hard.reserve(names);
+    for (int i = 0; i < names; ++i)
+        hard.push_back(Path::fromLocalPath(QByteArray("/photos/") + QByteArray(28, 'a') + "!" + QByteArray::number(i)));
+    std::shared_ptr<const StoreState> hardState = std::make_shared<const RenameDialogState>(hard);
+    for (const auto& e : std::initializer_list<RenameDialogEvent> {
+             NameChangeModeUpdated { { ChangeMode::Kind::regex } }, ReplacementValueUpdated { "b" } })
+        hardState = hardState->reduce(BoxedEvent<RenameDialogEvent>(e));
+    double worst = 0;
+    for (int r = 0; r < runs; ++r) {
+        const auto start = std::chrono::steady_clock::now();
+        const auto next = hardState->reduce(BoxedEvent<RenameDialogEvent>(PatternUpdated { "(a+)+$" }));
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        worst = std::max(worst, ms);
+        (void)stateAs<RenameDialogState>(*next).isValid();
+    }
+    std::printf("keystroke with (a+)+$ over %d names: %.1f ms at worst\n", names, worst);
     return renamed == static_cast<std::size_t>(names) ? 0 : 1;
 }
