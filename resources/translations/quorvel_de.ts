@@ -136,6 +136,10 @@
         <translation>Linux kann das Erstellungsdatum eines Objekts nicht ändern.</translation>
     </message>
     <message>
+        <source>The item could not be renamed.</source>
+        <translation>Das Objekt konnte nicht umbenannt werden.</translation>
+    </message>
+    <message>
         <source>Some of the files handed to Quorvel cannot be opened.</source>
         <translation>Einige der an Quorvel übergebenen Dateien können nicht geöffnet werden.</translation>
     </message>

@@ -12,6 +12,7 @@
 #include "support/WaitUntil.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QThreadPool>
 #include <QWidget>
 
@@ -159,6 +160,11 @@ TEST_F(RenameItemsTest, ANameAlreadyTakenFailsThatItemLogsItAndReplacesNothing)
     end(1, prefixing("new-"));
 
     EXPECT_TRUE(log.contains("[error] failed to rename item: " + at("shown.txt").toStdString() + ". error="));
+    QMessageBox* alert = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (alert = m_window.findChild<QMessageBox*>()) && alert->isVisible(); }))
+        << "the failure is told in the window";
+    EXPECT_TRUE(alert->informativeText().contains("shown.txt")) << alert->informativeText().toStdString();
+    alert->accept();
     EXPECT_EQ(readAll(at("new-shown.txt")), "already here");
     EXPECT_EQ(readAll(at("shown.txt")), "shown");
     EXPECT_EQ(state().displayedPath()->url().path(), at("shown.txt"));
