@@ -12,6 +12,7 @@
 #include "platform/StringTables.h"
 #include "platform/TagList.h"
 #include "QuorvelResources.h"
+#include "support/GlobalDelegate.h"
 #include "support/TempTree.h"
 #include "support/WaitUntil.h"
 #include "utilities/DateExtensions.h"
@@ -50,15 +51,6 @@
 namespace quorvel::test {
 namespace {
 
-// The global store the windows announce themselves to; one for the whole test program.
-AppDelegate& globalDelegate()
-{
-    static AppDelegate* delegate = [] {
-        AppDelegate::setUsageSink([](const QString&, const QMap<QString, QString>&) {});
-        return new AppDelegate(AppDelegate::LaunchServices::none());
-    }();
-    return *delegate;
-}
 
 const auto& activeWindows()
 {

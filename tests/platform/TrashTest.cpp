@@ -1,4 +1,5 @@
 // The Trash on real files, with the home trash in a temporary home folder.
+#include "platform/FileAttributes.h"
 #include "platform/Trash.h"
 
 #include "support/MacContainers.h"
@@ -8,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/mount.h>
 
 using namespace quorvel;
@@ -36,18 +35,6 @@ protected:
 
     static QByteArray appleDouble() { return test::mac::plainAppleDouble(QByteArray(32, '\0'), "fork"); }
 };
-
-bool setImmutable(const QByteArray& path, bool on)
-{
-    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    int flags = 0;
-    bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    if (fd >= 0)
-        ::close(fd);
-    return done;
-}
 
 } // namespace
 
@@ -181,11 +168,11 @@ TEST_F(TrashTest, AnAppleDoubleFileThatCannotFollowIsNamedAndStays)
 {
     const QByteArray path = makeFile("item.txt");
     const QByteArray side = makeFile("._item.txt", appleDouble());
-    if (!setImmutable(side, true))
+    if (!FileAttributes::setImmutable(side, true))
         GTEST_SKIP() << "cannot set the immutable flag here (needs CAP_LINUX_IMMUTABLE and a file system with it): "
                      << std::strerror(errno);
     const auto outcome = Trash::moveToTrash({path});
-    setImmutable(side, false);
+    (void)FileAttributes::setImmutable(side, false);
     EXPECT_EQ(outcome.trashed, std::vector<QByteArray>{path}) << "the item itself is in the Trash";
     ASSERT_EQ(outcome.failures.size(), 1u);
     EXPECT_EQ(outcome.failures[0].path, side);

@@ -8,6 +8,7 @@
 #include "platform/StringTables.h"
 #include "store/Store.h"
 #include "store/StoreSubscriber.h"
+#include "support/GlobalDelegate.h"
 #include "support/TempTree.h"
 #include "support/WaitUntil.h"
 
@@ -39,14 +40,6 @@
 namespace quorvel::test {
 namespace {
 
-AppDelegate& globalDelegate()
-{
-    static AppDelegate* delegate = [] {
-        AppDelegate::setUsageSink([](const QString&, const QMap<QString, QString>&) {});
-        return new AppDelegate(AppDelegate::LaunchServices::none());
-    }();
-    return *delegate;
-}
 
 bool isOpen(const std::shared_ptr<WindowController>& controller)
 {
