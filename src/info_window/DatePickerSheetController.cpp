@@ -3,7 +3,7 @@
 #include "app/AppDelegate.h"
 #include "app/ApplicationEvents.h"
 #include "controls/FormLocalization.h"
-#include "info_window/SheetDialog.h"
+#include "platform/ui/SheetDialog.h"
 #include "log/AppLog.h"
 #include "platform/StringTables.h"
 #include "utilities/DateExtensions.h"
@@ -122,7 +122,7 @@ void DatePickerSheetController::beginSheet(QWidget* parent, std::function<void()
 
     auto self = shared_from_this();
     // The dialog keeps its controller alive until the sheet ends.
-    dialog->ending = [self, ended = std::move(ended)] {
+    dialog->ending = [self, ended = std::move(ended)](int) {
         if (ended)
             ended();
     };

@@ -269,9 +269,11 @@ TEST_F(SheetTest, EveryWayOutOfThePickerWithoutSavingReportsNone)
         { "cancel button", [this](QWidget* d) { child<QPushButton>(d, "cancelButton")->click(); } },
         { "Escape (reject)", [](QWidget* d) { static_cast<QDialog*>(d)->reject(); } },
         { "title-bar close", [](QWidget* d) { d->close(); } },
+        { "its window closes", [this](QWidget*) { m_parent.close(); } },
     };
     for (const auto& exit : exits) {
         SCOPED_TRACE(exit.what);
+        m_parent.show();
         Reports reports;
         auto sheet = std::make_shared<DatePickerSheetController>(EditableField::accessed, m_start, reports.callback());
         sheet->beginSheet(&m_parent, reports.end());

@@ -13,6 +13,7 @@
 #include "main_menu/MainMenu.h"
 #include "platform/StringTables.h"
 #include "platform/ui/Alerts.h"
+#include "platform/ui/SheetDialog.h"
 #include "store/Store.h"
 
 #include "ui_RenameDialog.h"
@@ -32,63 +33,22 @@ namespace quorvel {
 
 namespace {
 
-// The dialog's top-level widget, a window of its own or a window-modal sheet. Hands Escape, the
-// title-bar close and its own destruction to the controller.
-class RenameDialogWindow final : public QDialog {
+// The window form: a window of its own, whose Escape and title-bar close both close it.
+class RenameWindow final : public QDialog {
 public:
-    explicit RenameDialogWindow(QWidget* parent)
-        : QDialog(parent)
-    {
-    }
-    ~RenameDialogWindow() override
-    {
-        if (auto f = std::exchange(gone, nullptr))
-            f();
-    }
+    using QDialog::QDialog;
 
-    std::function<void()> rejecting;
-    std::function<void(QCloseEvent*)> closing;
-    std::function<void()> gone;
+    std::function<void()> closing;
 
-    void reject() override
-    {
-        if (rejecting)
-            rejecting();
-        else
-            QDialog::reject();
-    }
+    void reject() override { close(); }
 
 protected:
     void closeEvent(QCloseEvent* event) override
     {
+        event->accept();
         if (closing)
-            closing(event);
-        else
-            QDialog::closeEvent(event);
+            closing();
     }
-};
-
-// Ends the sheet as a cancel when its parent window is closed (hidden by the program, not
-// minimised) while the sheet is up.
-class ParentCloseWatcher final : public QObject {
-public:
-    ParentCloseWatcher(QWidget* watched, QObject* owner, std::function<void()> closed)
-        : QObject(owner)
-        , m_closed(std::move(closed))
-    {
-        watched->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Hide && !event->spontaneous() && m_closed)
-            m_closed();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> m_closed;
 };
 
 const RenameDialogState& dialogState(const std::shared_ptr<Store>& store)
@@ -125,7 +85,9 @@ struct RenameDialog::Impl {
     std::shared_ptr<ExecuteButtonToggle> executeToggle;
     bool running = false;
 
-    QPointer<RenameDialogWindow> window;
+    // One of the two forms, made on first use.
+    QPointer<RenameWindow> windowForm;
+    QPointer<SheetDialog> sheetForm;
     std::unique_ptr<Ui::RenameDialog> ui;
     bool announced = false;
     bool closed = false;
@@ -136,6 +98,10 @@ struct RenameDialog::Impl {
 
     RenameDialog* owner = nullptr;
 
+    QDialog* window() const
+    {
+        return windowForm ? static_cast<QDialog*>(windowForm.data()) : sheetForm.data();
+    }
     void loadWindow(QWidget* parent);
     void connectControls();
     void subscribeAll();
@@ -171,17 +137,20 @@ RenameDialog::RenameDialog(std::vector<PathPtr> items, Callback callback)
 
 RenameDialog::~RenameDialog()
 {
-    if (m_impl->window) {
-        m_impl->window->gone = nullptr;
-        m_impl->window->closing = nullptr;
-        m_impl->window->rejecting = nullptr;
-        delete m_impl->window.data();
+    if (m_impl->windowForm) {
+        m_impl->windowForm->closing = nullptr;
+        delete m_impl->windowForm.data();
+    }
+    if (m_impl->sheetForm) {
+        m_impl->sheetForm->ending = nullptr;
+        m_impl->sheetForm->rejecting = nullptr;
+        delete m_impl->sheetForm.data();
     }
 }
 
 QWidget* RenameDialog::window() const
 {
-    return m_impl->window.data();
+    return m_impl->window();
 }
 
 const std::shared_ptr<Store>& RenameDialog::store() const
@@ -197,22 +166,26 @@ RenamingStrategyPtr RenameDialog::finalStrategy() const
 void RenameDialog::showWindow()
 {
     auto& d = *m_impl;
-    if (!d.window)
+    if (d.sheetForm) {
+        APPLOG_ERROR("The Rename dialog is up as a sheet");
+        return;
+    }
+    if (!d.windowForm)
         d.loadWindow(nullptr);
     if (!d.announced) {
         d.announced = true;
         d.closed = false;
         AppDelegate::shared()->store()->fire(ApplicationEvents::windowOpened(shared_from_this()));
     }
-    d.window->show();
-    d.window->raise();
-    d.window->activateWindow();
+    d.windowForm->show();
+    d.windowForm->raise();
+    d.windowForm->activateWindow();
 }
 
 void RenameDialog::beginSheet(QWidget* parent, std::function<void(int returnCode)> ended)
 {
     auto& d = *m_impl;
-    if (d.window || d.callback) {
+    if (d.window() || d.callback) {
         // One sheet per dialog, and never the window form.
         APPLOG_ERROR("The Rename dialog cannot begin a sheet now");
         if (ended)
@@ -223,15 +196,20 @@ void RenameDialog::beginSheet(QWidget* parent, std::function<void(int returnCode
     d.ended = std::move(ended);
     d.sheetHold = std::static_pointer_cast<RenameDialog>(shared_from_this());
     d.loadWindow(parent);
-    if (parent)
-        new ParentCloseWatcher(parent, d.window, [impl = &d] { impl->endSheet(0); });
-    d.window->open();
+    d.sheetForm->open();
 }
 
 void RenameDialog::Impl::loadWindow(QWidget* parent)
 {
     const bool sheet = !callback;
-    window = new RenameDialogWindow(sheet ? parent : nullptr);
+    QDialog* window;
+    if (sheet) {
+        sheetForm = new SheetDialog(parent);
+        window = sheetForm;
+    } else {
+        windowForm = new RenameWindow(nullptr);
+        window = windowForm;
+    }
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* form = new QWidget(window);
@@ -246,25 +224,13 @@ void RenameDialog::Impl::loadWindow(QWidget* parent)
             popUp->setItemText(i, localized(popUp->itemText(i)));
     }
     if (sheet) {
-        window->setWindowModality(Qt::WindowModal);
-        window->rejecting = [this] { cancel(); };
-        window->closing = [this](QCloseEvent* event) {
-            event->accept();
-            endSheet(0);
-        };
-        window->gone = [this] {
-            window = nullptr; // being destroyed with its parent
-            endSheet(0);
-        };
+        sheetForm->rejecting = [this] { cancel(); };
+        sheetForm->ending = [this](int code) { endSheet(code); };
     } else {
         auto* bar = new QMenuBar(window);
         layout->setMenuBar(bar);
         MainMenu::populate(bar, window);
-        window->rejecting = [this] { window->close(); };
-        window->closing = [this](QCloseEvent* event) {
-            event->accept();
-            windowWillClose();
-        };
+        windowForm->closing = [this] { windowWillClose(); };
         owner->trackActivation(window);
     }
     ui->warningIcon->setPixmap(QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(16, 16));
@@ -292,7 +258,7 @@ void RenameDialog::Impl::loadWindow(QWidget* parent)
 
 void RenameDialog::Impl::connectControls()
 {
-    auto* w = window.data();
+    auto* w = window();
     // User edits only (textEdited, clicked, activated): a repaint from the state fires nothing.
     for (auto* field :
         { ui->nameValue, ui->replacementValue, ui->prefixField, ui->suffixField, ui->maxNameLengthField }) {
@@ -332,9 +298,6 @@ void RenameDialog::Impl::connectControls()
     });
     QObject::connect(ui->executeButton, &QAbstractButton::clicked, w, [this] { execute(); });
     QObject::connect(ui->cancelButton, &QAbstractButton::clicked, w, [this] { cancel(); });
-    if (!callback) {
-        QObject::connect(w, &QDialog::finished, w, [this](int code) { endSheet(code); });
-    }
 }
 
 void RenameDialog::Impl::subscribeAll()
@@ -392,12 +355,12 @@ void RenameDialog::Impl::execute()
     if (!callback) {
         // A sheet that hands out no strategy renames nothing: it ends as a cancel.
         finalStrategy = strategy;
-        if (window && window->isVisible())
-            window->done(strategy ? 1 : 0);
+        if (sheetForm)
+            sheetForm->done(strategy ? 1 : 0);
         return;
     }
     if (!strategy) {
-        Alerts::beginSheet(window,
+        Alerts::beginSheet(windowForm,
             { localized(QStringLiteral("The items cannot be renamed with these settings.")),
                 s.whyNoStrategy().value_or(QString()) });
         return;
@@ -428,8 +391,8 @@ void RenameDialog::Impl::runEnded(const RenameRun& run)
         executeToggle->refresh(*store->state());
     if (run.succeeded()) {
         APPLOG_INFO("Renamed {} items", run.renamed.size());
-        if (window && window->isVisible())
-            window->close();
+        if (windowForm && windowForm->isVisible())
+            windowForm->close();
         return;
     }
     APPLOG_WARNING("The rename left {} problems", run.problems.size());
@@ -444,7 +407,7 @@ void RenameDialog::Impl::runEnded(const RenameRun& run)
     alert.content.informative = shown.join(QLatin1Char('\n'));
     if (run.problems.size() > kShown)
         alert.details = run.problems.join(QLatin1Char('\n'));
-    Alerts::show(window && window->isVisible() ? window.data() : nullptr, alert);
+    Alerts::show(windowForm && windowForm->isVisible() ? windowForm.data() : nullptr, alert);
 }
 
 // The items follow what was renamed, with every setting kept, so that a second run works on the
@@ -463,36 +426,25 @@ void RenameDialog::Impl::replaceItems(std::vector<PathPtr> items)
 
 void RenameDialog::Impl::cancel()
 {
-    if (!callback) {
-        if (window && window->isVisible())
-            window->done(0);
-        else
-            endSheet(0);
-        return;
-    }
-    if (window)
-        window->close();
+    if (sheetForm)
+        sheetForm->done(0);
+    else if (windowForm)
+        windowForm->close();
 }
 
+// Called once by the sheet as it ends, also from its destruction with its window; it deletes
+// itself afterwards.
 void RenameDialog::Impl::endSheet(int code)
 {
     auto done = std::exchange(ended, nullptr);
     auto hold = std::move(sheetHold);
     sheetHold.reset();
-    if (!done && !hold)
-        return;
     if (code != 1)
         finalStrategy.reset();
-    QPointer<RenameDialogWindow> used = window;
-    if (used) {
-        used->gone = nullptr;
-        if (used->isVisible())
-            used->hide();
-    }
+    sheetForm = nullptr;
     // Later, on the main thread: the sheet may end inside its own signal or its parent's
-    // destruction. Each sheet is made for one use.
-    onMainThread([done = std::move(done), hold = std::move(hold), used, code] {
-        delete used.data();
+    // destruction.
+    onMainThread([done = std::move(done), hold = std::move(hold), code] {
         if (done)
             done(code);
     });
