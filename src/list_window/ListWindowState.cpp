@@ -1,0 +1,197 @@
+#include "list_window/ListWindowState.h"
+
+#include "app/ApplicationEvents.h"
+
+#include <QCollator>
+#include <QCollatorSortKey>
+
+#include <algorithm>
+#include <numeric>
+
+namespace quorvel {
+
+ListWindowState::ListWindowState()
+    : m_rows(std::make_shared<const ListRows>())
+{
+}
+
+namespace {
+
+// Every top-level row whose item moved follows it with the same id, so its place, expansion and
+// selection stay; the snapshot is rebuilt later (isStale).
+std::shared_ptr<const ListRows> followMoves(const ListRows& rows, const PathMap& moves, bool& changed)
+{
+    auto next = std::make_shared<ListRows>(rows);
+    for (auto& row : *next) {
+        if (const auto found = moves.find(row.item->source()); found != moves.end() && found->second) {
+            row.item = row.item->movedTo(found->second);
+            changed = true;
+        }
+    }
+    return next;
+}
+
+std::vector<PathPtr> followMoves(std::vector<PathPtr> paths, const PathMap& moves)
+{
+    for (auto& path : paths) {
+        if (const auto found = moves.find(path); found != moves.end() && found->second)
+            path = found->second;
+    }
+    return paths;
+}
+
+} // namespace
+
+std::shared_ptr<const StoreState> ListWindowState::reduce(const StoreEvent& event) const
+{
+    if (const auto* added = eventAs<ItemsAddedEvent>(event)) {
+        if (added->rows.empty())
+            return shared_from_this();
+        auto next = std::make_shared<ListWindowState>(*this);
+        auto rows = std::make_shared<ListRows>();
+        rows->reserve(m_rows->size() + added->rows.size());
+        *rows = *m_rows;
+        for (const auto& item : added->rows) {
+            if (item)
+                rows->push_back({ next->m_nextId++, item });
+        }
+        next->m_rows = std::move(rows);
+        next->m_change = { m_change.sequence + 1, nullptr, nullptr, false };
+        return next;
+    }
+    if (const auto* removed = eventAs<ItemsRemovedEvent>(event)) {
+        auto next = std::make_shared<ListWindowState>(*this);
+        auto paths = std::make_shared<PathSet>(removed->items.begin(), removed->items.end());
+        paths->erase(nullptr);
+        auto rows = std::make_shared<ListRows>();
+        rows->reserve(m_rows->size());
+        for (const auto& row : *m_rows) {
+            if (!paths->contains(row.item->source()))
+                rows->push_back(row);
+        }
+        next->m_rows = std::move(rows);
+        next->m_selection.clear();
+        next->m_change = { m_change.sequence + 1, std::move(paths), nullptr, true };
+        return next;
+    }
+    const PathMap* moves = nullptr;
+    if (const auto* moved = eventAs<ItemsMoved>(event))
+        moves = &moved->items;
+    else if (const auto* renamed = eventAs<ItemsRenamed>(event))
+        moves = &renamed->changes;
+    if (moves) {
+        if (moves->empty())
+            return shared_from_this();
+        auto next = std::make_shared<ListWindowState>(*this);
+        bool changed = false;
+        next->m_rows = followMoves(*m_rows, *moves, changed);
+        next->m_selection = followMoves(m_selection, *moves);
+        next->m_change = { m_change.sequence + 1, nullptr, std::make_shared<const PathMap>(*moves), false };
+        return next;
+    }
+    if (const auto* selection = eventAs<ListWindowSelectionChangedEvent>(event)) {
+        auto next = std::make_shared<ListWindowState>(*this);
+        next->m_selection = selection->selection;
+        return next;
+    }
+    if (const auto* sort = eventAs<ListSortRequested>(event)) {
+        auto next = std::make_shared<ListWindowState>(*this);
+        auto rows = std::make_shared<ListRows>(*m_rows);
+        sortRows(*rows, sort->column, sort->ascending);
+        next->m_rows = std::move(rows);
+        next->m_sortColumn = sort->column;
+        next->m_sortAscending = sort->ascending;
+        next->m_change = { m_change.sequence + 1, nullptr, nullptr, false };
+        return next;
+    }
+    if (const auto* rebuilt = eventAs<ListRowsRebuilt>(event)) {
+        std::unordered_map<std::uint64_t, PathListItemPtr> byId(rebuilt->rows.begin(), rebuilt->rows.end());
+        auto rows = std::make_shared<ListRows>(*m_rows);
+        bool changed = false;
+        for (auto& row : *rows) {
+            const auto found = byId.find(row.id);
+            // A row that moved again meanwhile waits for its own rebuild.
+            if (found != byId.end() && found->second && *found->second->source() == *row.item->source()) {
+                row.item = found->second;
+                changed = true;
+            }
+        }
+        if (!changed)
+            return shared_from_this();
+        auto next = std::make_shared<ListWindowState>(*this);
+        next->m_rows = std::move(rows);
+        next->m_change = { m_change.sequence + 1, nullptr, nullptr, false };
+        return next;
+    }
+    if (const auto* loaded = eventAs<ListWindowLoadedEvent>(event)) {
+        auto next = std::make_shared<ListWindowState>(*this);
+        next->m_window = loaded->window;
+        return next;
+    }
+    // LoadedDataInvalidated and the rest: the same list, and the subscriber still repaints.
+    if (eventAs<LoadedDataInvalidated>(event))
+        return std::make_shared<ListWindowState>(*this);
+    return shared_from_this();
+}
+
+void ListWindowState::sortRows(ListRows& rows, const QString& column, bool ascending)
+{
+    const std::size_t n = rows.size();
+    std::vector<std::size_t> order(n);
+    std::iota(order.begin(), order.end(), 0);
+    // -1, 0, 1 for (a, b) by the column; ties keep their order (stable sort).
+    std::function<int(std::size_t, std::size_t)> compare;
+    std::vector<QCollatorSortKey> keys;
+    auto byDate = [&rows](auto get) {
+        return [&rows, get](std::size_t a, std::size_t b) {
+            const auto& x = get(*rows[a].item);
+            const auto& y = get(*rows[b].item);
+            if (x == y)
+                return 0;
+            // An absent date comes before every date.
+            return !x ? -1 : !y ? 1 : (*x < *y ? -1 : 1);
+        };
+    };
+    if (column == QLatin1String("name") || column == QLatin1String("item_location")) {
+        QCollator collator;
+        collator.setNumericMode(true);
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        keys.reserve(n);
+        const bool byName = column == QLatin1String("name");
+        for (const auto& row : rows)
+            keys.push_back(collator.sortKey(byName ? row.item->name() : row.item->fullPath()));
+        compare = [&keys](std::size_t a, std::size_t b) { return keys[a].compare(keys[b]); };
+    } else if (column == QLatin1String("created_timestamp")) {
+        compare = byDate([](const PathListItem& i) -> const std::optional<Date>& { return i.creationDate(); });
+    } else if (column == QLatin1String("modified_timestamp")) {
+        compare = byDate([](const PathListItem& i) -> const std::optional<Date>& { return i.lastModifiedDate(); });
+    } else if (column == QLatin1String("size")) {
+        // -1 (a folder, or no size) comes before every size.
+        compare = [&rows](std::size_t a, std::size_t b) {
+            const auto x = rows[a].item->byteCount();
+            const auto y = rows[b].item->byteCount();
+            return x == y ? 0 : (x < y ? -1 : 1);
+        };
+    } else {
+        return;
+    }
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        const int c = compare(a, b);
+        return ascending ? c < 0 : c > 0;
+    });
+    ListRows sorted;
+    sorted.reserve(n);
+    for (const auto i : order)
+        sorted.push_back(std::move(rows[i]));
+    rows = std::move(sorted);
+}
+
+ItemsAddedEvent ItemsAddedEvent::built(std::vector<PathPtr> paths)
+{
+    ItemsAddedEvent event;
+    event.rows = PathListItem::makeAll(paths);
+    event.items = std::move(paths);
+    return event;
+}
+
+} // namespace quorvel

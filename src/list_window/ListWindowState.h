@@ -1,0 +1,73 @@
+// ListWindowState: a List Window's list. The top-level rows in display order (shared, so a copy of
+// the state is cheap), the selection as the view last reported it, and what the last reduction
+// did that rows already built below expanded folders must follow too. The reducer places rows,
+// never builds them, and touches no widget. Any thread.
+#pragma once
+
+#include "app/SelectableFileState.h"
+#include "list_window/ListWindowEvent.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+namespace quorvel {
+
+/// One top-level row: an id that stays with the row through renames, moves and sorts, and its
+/// snapshot.
+struct ListRow {
+    std::uint64_t id = 0;
+    PathListItemPtr item;
+};
+using ListRows = std::vector<ListRow>;
+
+using PathSet = std::unordered_set<PathPtr, PathPtrHash, PathPtrEqual>;
+
+/// What one reduction asks of the rows the view has built below folders.
+struct ListChange {
+    /// Increases with each reduction that changes anything.
+    std::uint64_t sequence = 0;
+    /// Rows at these paths go.
+    std::shared_ptr<const PathSet> removed;
+    /// Rows at these paths show the new path.
+    std::shared_ptr<const PathMap> moved;
+    /// The view's selection is cleared.
+    bool deselectAll = false;
+};
+
+class ListWindowState final : public SelectableFileState {
+public:
+    ListWindowState();
+
+    std::shared_ptr<const StoreState> reduce(const StoreEvent& event) const override;
+    /// The selected rows' paths in visible-row order, as the view last reported them.
+    std::vector<PathPtr> selectedItems() const override { return m_selection; }
+
+    const ListRows& rows() const { return *m_rows; }
+    const std::shared_ptr<const ListRows>& sharedRows() const { return m_rows; }
+    const ListChange& change() const { return m_change; }
+    /// The window, once loaded; for commands that begin sheets (main thread only).
+    QWidget* window() const { return m_window.data(); }
+    /// The column the top level was last sorted by, and how; empty before any sort.
+    const QString& sortColumn() const { return m_sortColumn; }
+    bool sortAscending() const { return m_sortAscending; }
+
+    /// The order of two rows by a column, for a stable sort: absent dates and unknown sizes (folders)
+    /// come before every known value when ascending. Names compare with the collation keys.
+    static void sortRows(ListRows& rows, const QString& column, bool ascending);
+
+private:
+    std::shared_ptr<const ListRows> m_rows;
+    std::vector<PathPtr> m_selection;
+    ListChange m_change;
+    std::uint64_t m_nextId = 1;
+    QPointer<QWidget> m_window;
+    QString m_sortColumn;
+    bool m_sortAscending = true;
+};
+
+} // namespace quorvel
