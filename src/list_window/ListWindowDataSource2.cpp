@@ -1,0 +1,469 @@
+#include "list_window/ListWindowDataSource2.h"
+
+#include "dispatch/Dispatch.h"
+#include "log/AppLog.h"
+#include "platform/StringTables.h"
+#include "utilities/DateExtensions.h"
+#include "utilities/FileSystem.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLocale>
+#include <QPointer>
+#include <QStyle>
+
+#include <algorithm>
+#include <array>
+#include <unordered_set>
+
+namespace quorvel {
+
+struct ListWindowDataSource2::Node {
+    Node* parent = nullptr;
+    int row = 0;
+    std::uint64_t id = 0; // the state's row id, at the top level
+    std::uint64_t serial = 0;
+    PathListItemPtr item;
+    std::vector<std::unique_ptr<Node>> children;
+    enum class Fetch { never, pending, done } fetch = Fetch::never;
+    bool expanded = false;
+    mutable std::array<QString, 6> texts;
+    mutable bool textsMade = false;
+
+    void renumber(std::size_t from = 0)
+    {
+        for (std::size_t i = from; i < children.size(); ++i)
+            children[i]->row = int(i);
+    }
+};
+
+namespace {
+
+QString sizeText(std::int64_t bytes)
+{
+    if (bytes < 0)
+        return QString(QChar(0x2014));
+    return QLocale().toString(qlonglong(bytes));
+}
+
+QString dateText(const std::optional<Date>& date)
+{
+    return date ? dates::string(*date, dates::DateStyle::medium, dates::DateStyle::short_) : QString();
+}
+
+} // namespace
+
+const QStringList& ListWindowDataSource2::columnIdentifiers()
+{
+    static const QStringList ids { QStringLiteral("icon"), QStringLiteral("name"), QStringLiteral("created_timestamp"),
+        QStringLiteral("modified_timestamp"), QStringLiteral("size"), QStringLiteral("item_location") };
+    return ids;
+}
+
+ListWindowDataSource2::ListWindowDataSource2(QObject* parent)
+    : QAbstractItemModel(parent)
+    , m_root(std::make_unique<Node>())
+    , m_lister(&ListWindowDataSource2::listFolder)
+{
+    m_root->fetch = Node::Fetch::done;
+}
+
+ListWindowDataSource2::~ListWindowDataSource2() = default;
+
+std::vector<PathListItemPtr> ListWindowDataSource2::listFolder(const PathListItem& folder)
+{
+    const auto& path = folder.source();
+    if (!path || !path->fileSystem())
+        return {};
+    QElapsedTimer timer;
+    timer.start();
+    auto entries = path->fileSystem()->contentsOf(*path);
+    if (!entries)
+        return {};
+    auto rows = PathListItem::makeAll(*entries);
+    APPLOG_DEBUG("Converting path to list item completed. path=[{}] time=[{}ms]", path->description().toStdString(),
+        double(timer.nsecsElapsed()) / 1e6);
+    return rows;
+}
+
+ListWindowDataSource2::Node* ListWindowDataSource2::nodeOf(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return m_root.get();
+    auto* parent = static_cast<Node*>(index.internalPointer());
+    if (!parent || index.row() < 0 || std::size_t(index.row()) >= parent->children.size())
+        return nullptr;
+    return parent->children[std::size_t(index.row())].get();
+}
+
+QModelIndex ListWindowDataSource2::indexOf(const Node* node, int column) const
+{
+    if (!node || node == m_root.get())
+        return {};
+    return createIndex(node->row, column, node->parent);
+}
+
+PathListItemPtr ListWindowDataSource2::itemAt(const QModelIndex& index) const
+{
+    const Node* node = index.isValid() ? nodeOf(index) : nullptr;
+    return node ? node->item : nullptr;
+}
+
+QModelIndex ListWindowDataSource2::index(int row, int column, const QModelIndex& parent) const
+{
+    const Node* p = nodeOf(parent);
+    if (!p || row < 0 || std::size_t(row) >= p->children.size() || column < 0 || column >= columnIdentifiers().size())
+        return {};
+    return createIndex(row, column, const_cast<Node*>(p));
+}
+
+QModelIndex ListWindowDataSource2::parent(const QModelIndex& child) const
+{
+    if (!child.isValid())
+        return {};
+    return indexOf(static_cast<Node*>(child.internalPointer()));
+}
+
+int ListWindowDataSource2::rowCount(const QModelIndex& parent) const
+{
+    if (parent.column() > 0)
+        return 0;
+    const Node* node = nodeOf(parent);
+    return node ? int(node->children.size()) : 0;
+}
+
+int ListWindowDataSource2::columnCount(const QModelIndex&) const
+{
+    return int(columnIdentifiers().size());
+}
+
+bool ListWindowDataSource2::hasChildren(const QModelIndex& parent) const
+{
+    if (!parent.isValid())
+        return !m_root->children.empty();
+    if (parent.column() > 0)
+        return false;
+    const Node* node = nodeOf(parent);
+    return node && node->item && node->item->isExpandable();
+}
+
+bool ListWindowDataSource2::canFetchMore(const QModelIndex& parent) const
+{
+    if (!parent.isValid())
+        return false;
+    const Node* node = nodeOf(parent);
+    return node && node->item && node->item->isExpandable() && node->fetch == Node::Fetch::never;
+}
+
+void ListWindowDataSource2::fetchMore(const QModelIndex& parent)
+{
+    Node* node = parent.isValid() ? nodeOf(parent) : nullptr;
+    if (!node || node->fetch != Node::Fetch::never || !node->item || !node->item->isExpandable())
+        return;
+    node->fetch = Node::Fetch::pending;
+    node->serial = m_nextSerial++;
+    m_fetching[node->serial] = node;
+    QPointer<ListWindowDataSource2> self(this);
+    inBackground([self, lister = m_lister, folder = node->item, serial = node->serial] {
+        auto rows = lister(*folder);
+        onMainThread([self, serial, rows = std::move(rows)]() mutable {
+            if (self)
+                self->listed(serial, std::move(rows));
+        });
+    });
+}
+
+void ListWindowDataSource2::listed(std::uint64_t serial, std::vector<PathListItemPtr> rows)
+{
+    const auto found = m_fetching.find(serial);
+    if (found == m_fetching.end())
+        return; // the folder's row went meanwhile
+    Node* node = found->second;
+    m_fetching.erase(found);
+    node->fetch = Node::Fetch::done;
+    rows.erase(std::remove(rows.begin(), rows.end(), nullptr), rows.end());
+    if (rows.empty())
+        return;
+    const QModelIndex parent = indexOf(node);
+    beginInsertRows(parent, 0, int(rows.size()) - 1);
+    node->children.reserve(rows.size());
+    for (auto& item : rows) {
+        auto child = std::make_unique<Node>();
+        child->parent = node;
+        child->item = std::move(item);
+        node->children.push_back(std::move(child));
+    }
+    node->renumber();
+    endInsertRows();
+}
+
+void ListWindowDataSource2::forgetSubtree(Node* node)
+{
+    std::vector<Node*> stack { node };
+    while (!stack.empty()) {
+        Node* n = stack.back();
+        stack.pop_back();
+        if (n->fetch == Node::Fetch::pending)
+            m_fetching.erase(n->serial);
+        if (n->expanded)
+            m_expanded.erase(std::remove(m_expanded.begin(), m_expanded.end(), n), m_expanded.end());
+        for (auto& c : n->children)
+            stack.push_back(c.get());
+    }
+}
+
+// A new snapshot for the same row; a folder that moved takes its built rows along, each under
+// the folder's new path.
+void ListWindowDataSource2::replaceItem(Node* node, PathListItemPtr item)
+{
+    const bool moved = node->item && item && *node->item->source() != *item->source();
+    node->item = std::move(item);
+    node->textsMade = false;
+    const QModelIndex parent = indexOf(node->parent);
+    emit dataChanged(index(node->row, 0, parent), index(node->row, columnCount() - 1, parent));
+    if (!moved)
+        return;
+    for (auto& child : node->children) {
+        if (auto path = node->item->source()->appending(child->item->nameBytes()))
+            replaceItem(child.get(), child->item->movedTo(path));
+    }
+}
+
+void ListWindowDataSource2::applyToChildren(Node* node, const ListChange& change)
+{
+    // Depth first over built rows only; ranges of removed rows go last first.
+    for (auto& child : node->children) {
+        if (child->fetch == Node::Fetch::done && !child->children.empty())
+            applyToChildren(child.get(), change);
+    }
+    if (node == m_root.get())
+        return;
+    if (change.moved) {
+        for (auto& child : node->children) {
+            if (const auto found = change.moved->find(child->item->source());
+                found != change.moved->end() && found->second)
+                replaceItem(child.get(), child->item->movedTo(found->second));
+        }
+    }
+    if (change.removed) {
+        const QModelIndex parent = indexOf(node);
+        for (int end = int(node->children.size()) - 1; end >= 0;) {
+            if (!change.removed->contains(node->children[std::size_t(end)]->item->source())) {
+                --end;
+                continue;
+            }
+            int start = end;
+            while (start > 0 && change.removed->contains(node->children[std::size_t(start - 1)]->item->source()))
+                --start;
+            beginRemoveRows(parent, start, end);
+            for (int i = start; i <= end; ++i)
+                forgetSubtree(node->children[std::size_t(i)].get());
+            node->children.erase(node->children.begin() + start, node->children.begin() + end + 1);
+            node->renumber(std::size_t(start));
+            endRemoveRows();
+            end = start - 1;
+        }
+    }
+}
+
+void ListWindowDataSource2::apply(const ListWindowState& state)
+{
+    const ListRows& rows = state.rows();
+    auto& top = m_root->children;
+
+    // Removals: rows whose id the state no longer has, in ranges, last first.
+    std::unordered_map<std::uint64_t, std::size_t> wanted;
+    wanted.reserve(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        wanted.emplace(rows[i].id, i);
+    for (int end = int(top.size()) - 1; end >= 0;) {
+        if (wanted.contains(top[std::size_t(end)]->id)) {
+            --end;
+            continue;
+        }
+        int start = end;
+        while (start > 0 && !wanted.contains(top[std::size_t(start - 1)]->id))
+            --start;
+        beginRemoveRows({}, start, end);
+        for (int i = start; i <= end; ++i)
+            forgetSubtree(top[std::size_t(i)].get());
+        top.erase(top.begin() + start, top.begin() + end + 1);
+        endRemoveRows();
+        end = start - 1;
+    }
+    m_root->renumber();
+
+    // Replacements: the same row with a new snapshot.
+    for (auto& node : top) {
+        const auto& row = rows[wanted.at(node->id)];
+        if (row.item != node->item)
+            replaceItem(node.get(), row.item);
+    }
+
+    // A new order of the rows that stay: one layout change, persistent indexes moved along.
+    bool ordered = true;
+    for (std::size_t i = 1; i < top.size() && ordered; ++i)
+        ordered = wanted.at(top[i - 1]->id) < wanted.at(top[i]->id);
+    if (!ordered) {
+        emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+        const QModelIndexList before = persistentIndexList();
+        std::vector<std::pair<QModelIndex, Node*>> anchors;
+        anchors.reserve(std::size_t(before.size()));
+        for (const auto& index : before)
+            anchors.emplace_back(index, static_cast<Node*>(index.internalPointer()) == m_root.get() ? nodeOf(index) : nullptr);
+        std::stable_sort(top.begin(), top.end(),
+            [&wanted](const auto& a, const auto& b) { return wanted.at(a->id) < wanted.at(b->id); });
+        m_root->renumber();
+        QModelIndexList from, to;
+        for (const auto& [index, node] : anchors) {
+            if (!node)
+                continue; // rows below a folder keep their parent and row
+            from << index;
+            to << createIndex(node->row, index.column(), m_root.get());
+        }
+        changePersistentIndexList(from, to);
+        emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    }
+
+    // Insertions at their places, in ranges.
+    if (top.size() < rows.size()) {
+        std::unordered_set<std::uint64_t> present;
+        present.reserve(top.size());
+        for (const auto& node : top)
+            present.insert(node->id);
+        for (std::size_t i = 0; i < rows.size();) {
+            if (present.contains(rows[i].id)) {
+                ++i;
+                continue;
+            }
+            std::size_t end = i;
+            while (end + 1 < rows.size() && !present.contains(rows[end + 1].id))
+                ++end;
+            beginInsertRows({}, int(i), int(end));
+            std::vector<std::unique_ptr<Node>> added;
+            added.reserve(end - i + 1);
+            for (std::size_t k = i; k <= end; ++k) {
+                auto node = std::make_unique<Node>();
+                node->parent = m_root.get();
+                node->id = rows[k].id;
+                node->item = rows[k].item;
+                added.push_back(std::move(node));
+            }
+            top.insert(top.begin() + std::ptrdiff_t(i), std::make_move_iterator(added.begin()),
+                std::make_move_iterator(added.end()));
+            m_root->renumber(i);
+            endInsertRows();
+            i = end + 1;
+        }
+    }
+
+    // What the reduction asks of the rows built below folders, once per reduction.
+    const ListChange& change = state.change();
+    if (change.sequence > m_appliedSequence) {
+        m_appliedSequence = change.sequence;
+        if (change.removed || change.moved)
+            applyToChildren(m_root.get(), change);
+    }
+}
+
+int ListWindowDataSource2::visibleRowCount() const
+{
+    std::size_t count = m_root->children.size();
+    for (const Node* node : m_expanded) {
+        bool shown = true;
+        for (const Node* p = node->parent; p && p != m_root.get() && shown; p = p->parent)
+            shown = p->expanded;
+        if (shown)
+            count += node->children.size();
+    }
+    return int(count);
+}
+
+void ListWindowDataSource2::setExpanded(const QModelIndex& index, bool expanded)
+{
+    Node* node = index.isValid() ? nodeOf(index) : nullptr;
+    if (!node || node->expanded == expanded)
+        return;
+    node->expanded = expanded;
+    if (expanded)
+        m_expanded.push_back(node);
+    else
+        m_expanded.erase(std::remove(m_expanded.begin(), m_expanded.end(), node), m_expanded.end());
+}
+
+const QIcon& ListWindowDataSource2::icon(const QString& name) const
+{
+    auto found = m_icons.find(name);
+    if (found == m_icons.end()) {
+        QIcon made = name.isEmpty() ? QIcon() : QIcon::fromTheme(name);
+        if (made.isNull())
+            made = QApplication::style()->standardIcon(name == QLatin1String("folder") || name.startsWith(QLatin1String("inode-directory"))
+                    ? QStyle::SP_DirIcon
+                    : QStyle::SP_FileIcon);
+        found = m_icons.insert(name, made);
+    }
+    return *found;
+}
+
+QVariant ListWindowDataSource2::data(const QModelIndex& index, int role) const
+{
+    const Node* node = index.isValid() ? nodeOf(index) : nullptr;
+    if (!node || !node->item)
+        return {};
+    const PathListItem& item = *node->item;
+    const int column = index.column();
+    switch (role) {
+    case Qt::DisplayRole:
+        if (column == iconColumn)
+            return {};
+        if (!node->textsMade) {
+            node->texts[nameColumn] = item.name();
+            node->texts[createdColumn] = dateText(item.creationDate());
+            node->texts[modifiedColumn] = dateText(item.lastModifiedDate());
+            node->texts[sizeColumn] = sizeText(item.byteCount());
+            node->texts[locationColumn] = item.fullPath();
+            node->textsMade = true;
+        }
+        return node->texts[std::size_t(column)];
+    case Qt::DecorationRole:
+        if (column == iconColumn)
+            return icon(item.iconName());
+        return {};
+    case Qt::TextAlignmentRole:
+        if (column == sizeColumn)
+            return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
+        return {};
+    case Qt::ToolTipRole:
+        if (column == nameColumn || column == locationColumn)
+            return item.source()->description();
+        return {};
+    default:
+        return {};
+    }
+}
+
+QVariant ListWindowDataSource2::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    static const char* const titles[] = { "", "Name", "Created", "Modified", "Size", "Location" };
+    if (section < 0 || section >= int(std::size(titles)))
+        return {};
+    return section == iconColumn ? QString() : localized(QString::fromLatin1(titles[section]));
+}
+
+Qt::ItemFlags ListWindowDataSource2::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
+
+void ListWindowDataSource2::sort(int column, Qt::SortOrder order)
+{
+    if (column <= iconColumn || column >= columnIdentifiers().size() || !sortRequested)
+        return;
+    sortRequested(columnIdentifiers()[column], order == Qt::AscendingOrder);
+}
+
+} // namespace quorvel
