@@ -38,11 +38,11 @@ QString escapedLine(const QByteArray& line)
 QString entryType(const QString& line)
 {
     const qsizetype colon = line.indexOf(u':');
-    if (colon <= 0)
-        return QStringLiteral("text without a scheme");
     const QString scheme = line.left(colon);
+    if (colon <= 0 || scheme.contains(u'/'))
+        return QStringLiteral("text without a scheme");
     if (scheme.compare(u"file", Qt::CaseInsensitive) == 0)
-        return QStringLiteral("file URL of another host, or with a NUL byte");
+        return QStringLiteral("file URL naming no local path (another host, or a NUL byte)");
     return scheme + QStringLiteral(" URL");
 }
 
