@@ -1,0 +1,73 @@
+// The List Window's own commands, performed on its store: add items or folders' contents through an
+// open panel, remove the selected rows (optionally moving their items to the Trash first), change
+// the case of their names, rename them through the Rename sheet, clear their type or creator codes.
+// Each takes its targets from the selection when it starts (a copy), does its file work off the GUI
+// thread, reports through the window's events, and tells every failure in one alert over the
+// window as well as in the log. Plain values; any thread.
+#pragma once
+
+#include "common/RenamingStrategy.h"
+#include "utilities/Path.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace quorvel {
+
+class Store;
+class StoreState;
+
+/// Files and folders chosen in an open panel are added to the list.
+struct SelectItemsToAdd {
+    void run(const StoreState& state, const std::shared_ptr<Store>& store) const;
+};
+
+/// The entries of the folders chosen in an open panel are added, folder after folder.
+struct SelectContainersToAdd {
+    void run(const StoreState& state, const std::shared_ptr<Store>& store) const;
+};
+
+/// The selected rows leave the list. With `trash`, their items go to the Trash first and only
+/// the rows of items that went leave; the rest stay listed and the alert says why.
+struct RemoveSelectedItems {
+    bool trash = false;
+    void run(const StoreState& state, const std::shared_ptr<Store>& store) const;
+};
+
+/// The selected items' base names in another case (the user's locale), extensions kept.
+struct ChangeCaseFormat {
+    CaseFormat caseFormat = CaseFormat::lower;
+    void run(const StoreState& state, const std::shared_ptr<Store>& store) const;
+};
+
+/// The Rename sheet over the selected items; executed, it renames those items.
+struct RenameItems {
+    void run(const StoreState& state, const std::shared_ptr<Store>& store) const;
+};
+
+/// The creator code of each selected file is removed (folders are left alone).
+struct ClearCreatorCommand {
+    void run(const StoreState& state, const std::shared_ptr<Store>& store) const;
+};
+
+/// The type code of each selected file is removed (folders are left alone).
+struct ClearTypeCommand {
+    void run(const StoreState& state, const std::shared_ptr<Store>& store) const;
+};
+
+namespace listCommands {
+
+/// The name `name` (one component's bytes) with its base name in `format` and its extension as it
+/// was (the same bytes when nothing changes), or why there is none (a name that is not UTF-8).
+/// "README" and ".profile" have no extension; neither has "notes.", whose final "." stays.
+RenameResult caseChangedName(const QByteArray& name, CaseFormat format);
+
+/// The paths without any that lies inside another of them (it goes wherever its folder goes), and
+/// without repeats, in their order.
+std::vector<PathPtr> withoutDescendants(const std::vector<PathPtr>& paths);
+
+} // namespace listCommands
+
+} // namespace quorvel
