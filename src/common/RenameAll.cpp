@@ -103,9 +103,9 @@ RenameRun renameAll(const RenamingStrategyPtr& strategy, const std::vector<PathP
             continue;
         const BatchRename::ItemResult& result = results.at(planned.batchIndex);
         // Also an item a failed step left under a temporary name: its window must follow it there.
+        // `to` is where the batch left it, below a renamed folder too.
         if (result.moved())
-            run.renamed.emplace_back(
-                planned.item, planned.parent->appending(result.to.mid(result.to.lastIndexOf('/') + 1)));
+            run.renamed.emplace_back(planned.item, Path::make(planned.item->fileSystem(), FileUrl::fromPath(result.to)));
         switch (result.outcome) {
         case BatchRename::Outcome::refused:
         case BatchRename::Outcome::failed:

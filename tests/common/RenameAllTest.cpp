@@ -132,6 +132,7 @@ TEST_F(RenameAllEdgeTest, BasicStrategyRenamesTheItemsInTheirFolders)
     EXPECT_TRUE(existsNoFollow(at("new-one.txt")));
     EXPECT_TRUE(existsNoFollow(at("new-sub/new-two.txt")));
     EXPECT_EQ(run.renamed[2].second->url().path(), at("new-sub"));
+    EXPECT_EQ(run.renamed[1].second->url().path(), at("new-sub/new-two.txt")) << "the file is reported where it is now";
 }
 
 TEST_F(RenameAllEdgeTest, StopBeforeTheFirstMoveRenamesNothingAndSaysSo)
