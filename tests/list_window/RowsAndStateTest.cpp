@@ -156,7 +156,7 @@ TEST_F(PathListItemTest, MovedToFollowsTheNewPathWithoutReadingIt)
 
 // ---- The reducer -------------------------------------------------------------------------------
 
-struct Spec {
+struct RowValues {
     const char* path;
     std::int64_t size = 1;
     std::optional<std::int64_t> created;
@@ -164,7 +164,7 @@ struct Spec {
     bool folder = false;
 };
 
-PathListItemPtr row(const Spec& s)
+PathListItemPtr row(const RowValues& s)
 {
     PathListItem::Values v;
     v.source = pathAt(s.path);
@@ -335,7 +335,7 @@ TEST(ListWindowReducerTest, RowsRebuiltForARowThatMovedAgainAreIgnored)
 }
 
 // Four rows with ties in every column and the unknowns (absent dates, -1 sizes) among them.
-const Spec sortRows[] = {
+const RowValues sortTable[] = {
     { "/t/d1/file10", 10, 200, 50 },
     { "/t/d10/file2", -1, std::nullopt, 50, true },
     { "/t/d2/File1", 10, 100, std::nullopt },
@@ -347,7 +347,7 @@ TEST(ListWindowReducerTest, SortsTheTopLevelStablyWithUnknownsFirstWhenAscending
     struct Case {
         const char* column;
         bool ascending;
-        const char* order; // the rows by their index in sortRows
+        const char* order; // the rows by their index in sortTable
     };
     const Case cases[] = {
         { "name", true, "2130" },
@@ -363,7 +363,7 @@ TEST(ListWindowReducerTest, SortsTheTopLevelStablyWithUnknownsFirstWhenAscending
         { "icon", true, "0123" },
     };
     std::vector<PathListItemPtr> items;
-    for (const auto& s : sortRows)
+    for (const auto& s : sortTable)
         items.push_back(row(s));
     const auto state = added(empty(), items);
     for (const auto& c : cases) {
