@@ -166,14 +166,14 @@ void ListWindowDataSource2::fetchMore(const QModelIndex& parent)
     QPointer<ListWindowDataSource2> self(this);
     inBackground([self, lister = m_lister, folder = node->item, serial = node->serial] {
         auto rows = lister(*folder);
-        onMainThread([self, serial, rows = std::move(rows)]() mutable {
+        onMainThread([self, serial, folder, rows = std::move(rows)]() mutable {
             if (self)
-                self->listed(serial, std::move(rows));
+                self->listed(serial, folder->source(), std::move(rows));
         });
     });
 }
 
-void ListWindowDataSource2::listed(std::uint64_t serial, std::vector<PathListItemPtr> rows)
+void ListWindowDataSource2::listed(std::uint64_t serial, const PathPtr& folder, std::vector<PathListItemPtr> rows)
 {
     const auto found = m_fetching.find(serial);
     if (found == m_fetching.end())
@@ -184,6 +184,13 @@ void ListWindowDataSource2::listed(std::uint64_t serial, std::vector<PathListIte
     rows.erase(std::remove(rows.begin(), rows.end(), nullptr), rows.end());
     if (rows.empty())
         return;
+    // The folder (or one above it) moved while it was listed: its rows follow it.
+    if (const auto& now = node->item->source(); folder && now && *folder != *now) {
+        for (auto& row : rows) {
+            if (auto path = now->appending(row->nameBytes()))
+                row = row->movedTo(path);
+        }
+    }
     const QModelIndex parent = indexOf(node);
     beginInsertRows(parent, 0, int(rows.size()) - 1);
     node->children.reserve(rows.size());
@@ -276,6 +283,13 @@ void ListWindowDataSource2::apply(const ListWindowState& state)
     wanted.reserve(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i)
         wanted.emplace(rows[i].id, i);
+    // Rows with built rows below them answer parent() from their row number, which must be right
+    // after each range; the others are renumbered once at the end.
+    std::vector<Node*> parents;
+    for (const auto& node : top) {
+        if (!node->children.empty())
+            parents.push_back(node.get());
+    }
     for (int end = int(top.size()) - 1; end >= 0;) {
         if (wanted.contains(top[std::size_t(end)]->id)) {
             --end;
@@ -287,6 +301,11 @@ void ListWindowDataSource2::apply(const ListWindowState& state)
         beginRemoveRows({}, start, end);
         for (int i = start; i <= end; ++i)
             forgetSubtree(top[std::size_t(i)].get());
+        std::erase_if(parents, [&](const Node* p) { return p->row >= start && p->row <= end; });
+        for (Node* p : parents) {
+            if (p->row > end)
+                p->row -= end - start + 1;
+        }
         top.erase(top.begin() + start, top.begin() + end + 1);
         endRemoveRows();
         end = start - 1;

@@ -66,7 +66,7 @@ private:
     struct Node;
     Node* nodeOf(const QModelIndex& index) const;
     QModelIndex indexOf(const Node* node, int column = 0) const;
-    void listed(std::uint64_t serial, std::vector<PathListItemPtr> rows);
+    void listed(std::uint64_t serial, const PathPtr& folder, std::vector<PathListItemPtr> rows);
     void forgetSubtree(Node* node);
     void applyToChildren(Node* node, const ListChange& change);
     void replaceItem(Node* node, PathListItemPtr item);

@@ -4,6 +4,7 @@
 
 #include <QCollator>
 #include <QCollatorSortKey>
+#include <QLocale>
 
 #include <algorithm>
 #include <numeric>
@@ -153,7 +154,12 @@ void ListWindowState::sortRows(ListRows& rows, const QString& column, bool ascen
         };
     };
     if (column == QLatin1String("name") || column == QLatin1String("item_location")) {
-        QCollator collator;
+        // Qt's collator for the C locale compares code points and ignores the numeric mode, so
+        // "file10" would come before "file2"; such a system sorts as English does.
+        QLocale locale;
+        if (locale.language() == QLocale::C)
+            locale = QLocale(QLocale::English, QLocale::UnitedStates);
+        QCollator collator(locale);
         collator.setNumericMode(true);
         collator.setCaseSensitivity(Qt::CaseInsensitive);
         keys.reserve(n);

@@ -1,0 +1,578 @@
+// The List Window's outline model: the top level following a sequence of states, and folders listed
+// lazily, once, with the state's changes reaching the rows built below them.
+#include "list_window/ListWindowDataSource2.h"
+
+#include "app/ApplicationEvents.h"
+#include "support/TempTree.h"
+#include "support/WaitUntil.h"
+#include "utilities/FileSystem.h"
+#include "utilities/FileSystems.h"
+
+#include <QAbstractItemModelTester>
+#include <QThreadPool>
+#include <QItemSelectionModel>
+#include <QPersistentModelIndex>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <latch>
+#include <map>
+#include <mutex>
+#include <set>
+
+namespace quorvel {
+namespace {
+
+using StatePtr = std::shared_ptr<const ListWindowState>;
+using test::TempTree;
+using test::waitUntil;
+
+// ---- Helpers -----------------------------------------------------------------------------------
+
+// The model tester's complaints, collected instead of aborting, so that a test names the step.
+class ModelTesterLog {
+public:
+    explicit ModelTesterLog(QAbstractItemModel* model)
+    {
+        s_messages.clear();
+        s_previous = qInstallMessageHandler(&ModelTesterLog::handle);
+        m_tester = std::make_unique<QAbstractItemModelTester>(
+            model, QAbstractItemModelTester::FailureReportingMode::Warning);
+    }
+    ~ModelTesterLog()
+    {
+        m_tester.reset();
+        qInstallMessageHandler(s_previous);
+    }
+    /// The complaints since the last call.
+    static std::vector<std::string> take() { return std::exchange(s_messages, {}); }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        if (context.category && std::string_view(context.category) == "qt.modeltest") {
+            s_messages.push_back(message.toStdString());
+            return;
+        }
+        if (s_previous)
+            s_previous(type, context, message);
+    }
+    static inline std::vector<std::string> s_messages;
+    static inline QtMessageHandler s_previous = nullptr;
+    std::unique_ptr<QAbstractItemModelTester> m_tester;
+};
+
+// What the model announced, as "inserted <parent> first-last" and the like.
+struct Announcements {
+    explicit Announcements(ListWindowDataSource2& model)
+    {
+        auto name = [&model](const QModelIndex& parent) {
+            const auto item = model.itemAt(parent);
+            return item ? item->name().toStdString() : std::string("root");
+        };
+        QObject::connect(&model, &QAbstractItemModel::rowsInserted, &model,
+            [this, name](const QModelIndex& p, int first, int last) {
+                log.push_back("inserted " + name(p) + " " + std::to_string(first) + "-" + std::to_string(last));
+            });
+        QObject::connect(&model, &QAbstractItemModel::rowsRemoved, &model,
+            [this, name](const QModelIndex& p, int first, int last) {
+                log.push_back("removed " + name(p) + " " + std::to_string(first) + "-" + std::to_string(last));
+            });
+        QObject::connect(&model, &QAbstractItemModel::layoutChanged, &model, [this] { log.push_back("layout"); });
+        QObject::connect(&model, &QAbstractItemModel::modelReset, &model, [this] { log.push_back("reset"); });
+        QObject::connect(&model, &QAbstractItemModel::dataChanged, &model,
+            [this, &model](const QModelIndex& from, const QModelIndex&) {
+                log.push_back("changed " + model.itemAt(from)->name().toStdString());
+            });
+    }
+    std::vector<std::string> take() { return std::exchange(log, {}); }
+    std::vector<std::string> log;
+};
+
+// The default file system, counting each folder it lists, and keeping the entries on itself so
+// that folders below are counted too. Any thread.
+class CountingFileSystem final : public FileSystem {
+public:
+    int listings(const QByteArray& path) const
+    {
+        std::lock_guard lock(m_mutex);
+        const auto found = m_listings.find(path);
+        return found == m_listings.end() ? 0 : found->second;
+    }
+    int allListings() const
+    {
+        std::lock_guard lock(m_mutex);
+        int n = 0;
+        for (const auto& [path, count] : m_listings)
+            n += count;
+        return n;
+    }
+    PathPtr at(const QByteArray& path) const { return Path::make(shared_from_this(), FileUrl::fromPath(path)); }
+
+    QString separator() const override { return base().separator(); }
+    PathPtr rootPath() const override { return base().rootPath(); }
+    bool exists(const Path& p) const override { return base().exists(p); }
+    void createFile(const Path& p) const override { base().createFile(p); }
+    void createDirectory(const Path& p) const override { base().createDirectory(p); }
+    bool isDirectory(const Path& p) const override { return base().isDirectory(p); }
+    std::shared_ptr<const BasicAttributeView> basicAttributes(const Path& p) const override
+    {
+        return base().basicAttributes(p);
+    }
+    std::shared_ptr<const PosixFileAttributeView> posixAttributes(const Path& p) const override
+    {
+        return base().posixAttributes(p);
+    }
+    std::shared_ptr<const AppleAttributeView> finderAttributes(const Path& p) const override
+    {
+        return base().finderAttributes(p);
+    }
+    std::shared_ptr<const FullAttributeView> allAttributes(const Path& p) const override
+    {
+        return base().allAttributes(p);
+    }
+    std::optional<QString> volumeName(const Path& p) const override { return base().volumeName(p); }
+    std::optional<std::error_code> copy(const Path& from, const Path& to) const override
+    {
+        return base().copy(from, to);
+    }
+    Status move(const Path& from, const Path& to) const override { return base().move(from, to); }
+    void updateBasicAttributes(const Path& p, const BasicAttributeView& v) const override
+    {
+        base().updateBasicAttributes(p, v);
+    }
+    void updatePosixAttributes(const Path& p, const PosixFileAttributeView& v) const override
+    {
+        base().updatePosixAttributes(p, v);
+    }
+    void updateFinderAttributes(const Path& p, const AppleAttributeView& v) const override
+    {
+        base().updateFinderAttributes(p, v);
+    }
+    std::optional<std::vector<PathPtr>> contentsOf(const Path& d) const override
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            ++m_listings[d.url().path()];
+        }
+        auto entries = base().contentsOf(d);
+        if (entries) {
+            for (auto& entry : *entries)
+                entry = Path::make(shared_from_this(), entry->url());
+        }
+        return entries;
+    }
+
+private:
+    static const FileSystem& base() { return *FileSystems::default_(); }
+    mutable std::mutex m_mutex;
+    mutable std::map<QByteArray, int> m_listings;
+};
+
+template <class E>
+StatePtr reduce(const StatePtr& state, E event)
+{
+    auto next = std::dynamic_pointer_cast<const ListWindowState>(state->reduce(BoxedEvent<E>(std::move(event))));
+    EXPECT_TRUE(next);
+    return next;
+}
+
+StatePtr added(const StatePtr& state, const std::vector<PathListItemPtr>& rows)
+{
+    ItemsAddedEvent event;
+    for (const auto& r : rows)
+        event.items.push_back(r->source());
+    event.rows = rows;
+    return reduce(state, std::move(event));
+}
+
+StatePtr removed(const StatePtr& state, const std::vector<PathPtr>& paths)
+{
+    return reduce(state, ItemsRemovedEvent { paths });
+}
+
+PathListItemPtr valueRow(const char* name, std::int64_t size)
+{
+    PathListItem::Values v;
+    v.source = Path::fromLocalPath(QByteArray("/list/") + name);
+    v.byteCount = size;
+    v.volumeName = QStringLiteral("Vol");
+    return PathListItem::fromValues(v);
+}
+
+std::string namesOf(const ListWindowDataSource2& model, const QModelIndex& parent = {})
+{
+    std::string names;
+    for (int r = 0; r < model.rowCount(parent); ++r) {
+        const auto index = model.index(r, ListWindowDataSource2::nameColumn, parent);
+        names += (names.empty() ? "" : " ") + model.data(index).toString().toStdString();
+    }
+    return names;
+}
+
+// A folder's rows by name, in name order (a folder lists in the file system's order).
+std::string sortedNamesOf(const ListWindowDataSource2& model, const QModelIndex& parent)
+{
+    std::set<std::string> names;
+    for (int r = 0; r < model.rowCount(parent); ++r)
+        names.insert(model.data(model.index(r, ListWindowDataSource2::nameColumn, parent)).toString().toStdString());
+    std::string joined;
+    for (const auto& name : names)
+        joined += (joined.empty() ? "" : " ") + name;
+    return joined;
+}
+
+std::string itemName(const ListWindowDataSource2& model, const QModelIndex& index)
+{
+    const auto item = model.itemAt(index);
+    return item ? item->name().toStdString() : std::string("<none>");
+}
+
+std::set<std::string> selectedNames(const ListWindowDataSource2& model, const QItemSelectionModel& selection)
+{
+    std::set<std::string> names;
+    for (const auto& index : selection.selectedRows())
+        names.insert(itemName(model, index));
+    return names;
+}
+
+// ---- The top level -----------------------------------------------------------------------------
+
+TEST(OutlineModelTest, TheTopLevelFollowsASequenceOfStates)
+{
+    ListWindowDataSource2 model;
+    ModelTesterLog tester(&model);
+    Announcements announced(model);
+    QItemSelectionModel selection(&model);
+    auto state = std::make_shared<const ListWindowState>();
+
+    state = added(state, { valueRow("a", 20), valueRow("b", 20), valueRow("c", 20), valueRow("d", 5), valueRow("e", 30) });
+    model.apply(*state);
+    EXPECT_EQ(namesOf(model), "a b c d e");
+    EXPECT_EQ(announced.take(), std::vector<std::string>({ "inserted root 0-4" }));
+
+    const QPersistentModelIndex d = model.index(3, ListWindowDataSource2::nameColumn);
+    selection.select(model.index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    selection.select(model.index(3, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+
+    struct Step {
+        const char* what;
+        std::function<StatePtr(const StatePtr&)> event;
+        std::string rows;
+        int rowOfD;
+        std::vector<std::string> announced;
+    };
+    const Step steps[] = {
+        { "removing rows in two ranges",
+            [](const StatePtr& s) { return removed(s, { Path::fromLocalPath("/list/a"), Path::fromLocalPath("/list/c") }); },
+            "b d e", 1, { "removed root 2-2", "removed root 0-0" } },
+        { "replacing a row",
+            [](const StatePtr& s) {
+                PathMap moves { { Path::fromLocalPath("/list/e"), Path::fromLocalPath("/list/e2") } };
+                return reduce(s, ItemsMoved { moves });
+            },
+            "b d e2", 1, { "changed e2" } },
+        { "sorting",
+            [](const StatePtr& s) { return reduce(s, ListSortRequested { QStringLiteral("size"), true }); }, "d b e2",
+            0, { "layout" } },
+        { "adding after the sort",
+            [](const StatePtr& s) { return added(s, { valueRow("f", 1), valueRow("g", 1) }); }, "d b e2 f g", 0,
+            { "inserted root 3-4" } },
+        { "a removal, an addition and a new order at once",
+            [](const StatePtr& s) {
+                auto next = removed(s, { Path::fromLocalPath("/list/b") });
+                next = added(next, { valueRow("h", 2) });
+                return reduce(next, ListSortRequested { QStringLiteral("size"), false });
+            },
+            "e2 d h f g", 1, { "removed root 1-1", "layout", "inserted root 2-2" } },
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        state = step.event(state);
+        model.apply(*state);
+        EXPECT_EQ(namesOf(model), step.rows);
+        EXPECT_EQ(announced.take(), step.announced);
+        EXPECT_EQ(ModelTesterLog::take(), std::vector<std::string>());
+        ASSERT_TRUE(d.isValid());
+        EXPECT_EQ(d.row(), step.rowOfD);
+        EXPECT_EQ(d.column(), int(ListWindowDataSource2::nameColumn));
+        EXPECT_EQ(itemName(model, d), "d");
+    }
+    // b went with its row; d stayed selected through every step.
+    EXPECT_EQ(selectedNames(model, selection), std::set<std::string>({ "d" }));
+
+    std::pair<QString, bool> asked;
+    model.sortRequested = [&asked](const QString& column, bool ascending) { asked = { column, ascending }; };
+    model.sort(ListWindowDataSource2::modifiedColumn, Qt::DescendingOrder);
+    EXPECT_EQ(asked, std::make_pair(QStringLiteral("modified_timestamp"), false));
+    EXPECT_EQ(namesOf(model), "e2 d h f g");
+}
+
+TEST(OutlineModelTest, ASelectionSurvivesASort)
+{
+    ListWindowDataSource2 model;
+    ModelTesterLog tester(&model);
+    QItemSelectionModel selection(&model);
+    auto state = added(std::make_shared<const ListWindowState>(),
+        { valueRow("p", 4), valueRow("q", 3), valueRow("r", 2), valueRow("s", 1) });
+    model.apply(*state);
+    selection.select(model.index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    selection.select(model.index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    selection.setCurrentIndex(model.index(2, 0), QItemSelectionModel::NoUpdate);
+
+    model.apply(*reduce(state, ListSortRequested { QStringLiteral("size"), true }));
+    EXPECT_EQ(namesOf(model), "s r q p");
+    EXPECT_EQ(selectedNames(model, selection), std::set<std::string>({ "p", "r" }));
+    EXPECT_EQ(itemName(model, selection.currentIndex()), "r");
+    EXPECT_EQ(ModelTesterLog::take(), std::vector<std::string>());
+}
+
+// ---- Folders ----------------------------------------------------------------------------------
+
+class OutlineFolderTest : public TempTree {
+protected:
+    void SetUp() override
+    {
+        TempTree::SetUp();
+        makeFile("top/x", "xx");
+        makeFile("top/y", "yyy");
+        makeLink("top/dangling", "nowhere");
+        makeFile("top/sub/z", "z");
+        makeFile("other", "o");
+        fs = std::make_shared<CountingFileSystem>();
+        state = added(std::make_shared<const ListWindowState>(),
+            { PathListItem::make(fs->at(at("top"))), PathListItem::make(fs->at(at("other"))) });
+        ASSERT_EQ(state->rows().size(), 2u);
+    }
+
+    /// Lists the folder at the index and waits for its rows (the model tester may have asked
+    /// first).
+    void listed(ListWindowDataSource2& model, const QModelIndex& folder, int rows)
+    {
+        if (model.canFetchMore(folder))
+            model.fetchMore(folder);
+        ASSERT_TRUE(waitUntil([&] { return model.rowCount(folder) == rows; }));
+    }
+
+    QModelIndex child(const ListWindowDataSource2& model, const QModelIndex& parent, const char* name)
+    {
+        for (int r = 0; r < model.rowCount(parent); ++r) {
+            const auto index = model.index(r, 0, parent);
+            if (itemName(model, index) == name)
+                return index;
+        }
+        return {};
+    }
+
+    std::shared_ptr<CountingFileSystem> fs;
+    StatePtr state;
+};
+
+TEST_F(OutlineFolderTest, AFolderIsListedOnceHoweverOftenItIsExpanded)
+{
+    // No model tester until the end: it fetches every folder it sees.
+    ListWindowDataSource2 model;
+    Announcements announced(model);
+    QTreeView view;
+    QObject::connect(&view, &QTreeView::expanded, &model, [&](const QModelIndex& i) { model.setExpanded(i, true); });
+    QObject::connect(&view, &QTreeView::collapsed, &model, [&](const QModelIndex& i) { model.setExpanded(i, false); });
+    view.setModel(&model);
+    model.apply(*state);
+    view.show();
+    test::drainMainThread();
+    announced.take();
+
+    const QModelIndex top = model.index(0, 0);
+    EXPECT_TRUE(model.hasChildren(top));
+    EXPECT_FALSE(model.hasChildren(model.index(1, 0)));
+    EXPECT_EQ(model.rowCount(top), 0);
+    EXPECT_EQ(fs->allListings(), 0) << "nothing is listed before it is expanded";
+
+    view.expand(top);
+    ASSERT_TRUE(waitUntil([&] { return model.rowCount(top) == 4; }));
+    EXPECT_EQ(announced.take(), std::vector<std::string>({ "inserted top 0-3" }));
+    for (int i = 0; i < 3; ++i) {
+        view.collapse(top);
+        view.expand(top);
+    }
+    model.fetchMore(top);
+    test::drainMainThread();
+    EXPECT_EQ(fs->listings(at("top")), 1);
+    EXPECT_EQ(fs->allListings(), 1);
+    EXPECT_EQ(model.rowCount(top), 4);
+    EXPECT_EQ(announced.take(), std::vector<std::string>());
+
+    // A dangling link is a row of its own, described from the link.
+    const auto dangling = model.itemAt(child(model, top, "dangling"));
+    ASSERT_TRUE(dangling);
+    EXPECT_TRUE(dangling->isSymbolicLink());
+    EXPECT_EQ(model.itemAt(child(model, top, "y"))->byteCount(), 3);
+    EXPECT_EQ(model.itemAt(child(model, top, "sub"))->source()->fileSystem(), fs);
+
+    EXPECT_EQ(model.visibleRowCount(), 6);
+    const QModelIndex sub = child(model, top, "sub");
+    view.expand(sub);
+    ASSERT_TRUE(waitUntil([&] { return model.rowCount(sub) == 1; }));
+    EXPECT_EQ(model.visibleRowCount(), 7);
+    view.collapse(top);
+    EXPECT_EQ(model.visibleRowCount(), 2);
+    view.expand(top);
+    EXPECT_EQ(model.visibleRowCount(), 7);
+    EXPECT_EQ(fs->listings(at("top/sub")), 1);
+    EXPECT_EQ(fs->allListings(), 2);
+    ModelTesterLog tester(&model);
+    EXPECT_EQ(ModelTesterLog::take(), std::vector<std::string>());
+}
+
+TEST_F(OutlineFolderTest, ChangesReachTheRowsBuiltBelowFolders)
+{
+    ListWindowDataSource2 model;
+    ModelTesterLog tester(&model);
+    model.apply(*state);
+    const QPersistentModelIndex top = model.index(0, 0);
+    listed(model, top, 4);
+    const QPersistentModelIndex sub = child(model, top, "sub");
+    listed(model, sub, 1);
+    const QPersistentModelIndex y = child(model, top, "y");
+    const QPersistentModelIndex z = model.index(0, 0, sub);
+    Announcements announced(model);
+
+    // Sorting the top level leaves the rows below a folder with their folder.
+    state = reduce(state, ListSortRequested { QStringLiteral("name"), true });
+    model.apply(*state);
+    EXPECT_EQ(namesOf(model), "other top");
+    EXPECT_EQ(announced.take(), std::vector<std::string>({ "layout" }));
+    EXPECT_EQ(top.row(), 1);
+    EXPECT_EQ(y.parent(), QModelIndex(top));
+    EXPECT_EQ(itemName(model, y), "y");
+    EXPECT_EQ(z.parent().parent(), QModelIndex(top));
+
+    state = removed(state, { fs->at(at("top/x")), fs->at(at("top/dangling")) });
+    model.apply(*state);
+    EXPECT_EQ(sortedNamesOf(model, top), "sub y");
+    EXPECT_EQ(itemName(model, y), "y");
+    EXPECT_EQ(itemName(model, z), "z");
+    for (const auto& line : announced.take())
+        EXPECT_EQ(line.rfind("removed top ", 0), 0u) << line;
+
+    state = reduce(state, ItemsMoved { PathMap { { fs->at(at("top/y")), fs->at(at("top/y-moved")) } } });
+    model.apply(*state);
+    EXPECT_EQ(sortedNamesOf(model, top), "sub y-moved");
+    EXPECT_EQ(model.itemAt(y)->source()->url().path(), at("top/y-moved"));
+    EXPECT_TRUE(model.itemAt(y)->isStale());
+    EXPECT_EQ(announced.take(), std::vector<std::string>({ "changed y-moved" }));
+
+    state = reduce(state, ItemsRenamed { PathMap { { fs->at(at("top")), fs->at(at("Top")) } } });
+    model.apply(*state);
+    EXPECT_EQ(namesOf(model), "other Top");
+    EXPECT_EQ(model.itemAt(y)->source()->url().path(), at("Top/y-moved"));
+    EXPECT_EQ(model.itemAt(sub)->source()->url().path(), at("Top/sub"));
+    EXPECT_EQ(model.itemAt(z)->source()->url().path(), at("Top/sub/z"));
+    EXPECT_EQ(model.data(model.index(z.row(), ListWindowDataSource2::locationColumn, sub)).toString(),
+        model.itemAt(z)->volumeName() + QString::fromUtf8(at("Top/sub")));
+
+    const auto renamed = announced.take();
+    EXPECT_EQ(std::multiset<std::string>(renamed.begin(), renamed.end()),
+        std::multiset<std::string>({ "changed Top", "changed y-moved", "changed sub", "changed z" }));
+
+    // The same state again changes nothing more.
+    model.apply(*state);
+    EXPECT_EQ(announced.take(), std::vector<std::string>());
+
+    // Rows removed in two ranges before the folder: the tester checks the folder's rows against
+    // their parent after each range.
+    state = added(state, { valueRow("r1", 1), valueRow("r2", 1) });
+    state = reduce(state, ListSortRequested { QStringLiteral("name"), true });
+    model.apply(*state);
+    EXPECT_EQ(namesOf(model), "other r1 r2 Top");
+    state = removed(state, { fs->at(at("other")), Path::fromLocalPath("/list/r2") });
+    model.apply(*state);
+    EXPECT_EQ(namesOf(model), "r1 Top");
+    EXPECT_EQ(top.row(), 1);
+    EXPECT_EQ(itemName(model, z), "z");
+    EXPECT_EQ(z.parent().parent(), QModelIndex(top));
+    EXPECT_EQ(fs->allListings(), 2);
+    EXPECT_EQ(ModelTesterLog::take(), std::vector<std::string>());
+}
+
+TEST_F(OutlineFolderTest, AFolderRemovedWhileItIsListedIsLeftAlone)
+{
+    struct Case {
+        const char* what;
+        const char* blocked; // the folder whose listing waits
+        const char* removed;
+        std::string rowsOfTop;
+    };
+    const Case cases[] = {
+        { "a top-level folder", "top", "top", "" },
+        { "a folder below", "top/sub", "top/sub", "dangling x y" },
+        { "the top-level folder of a folder below", "top/sub", "top", "" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ListWindowDataSource2 model;
+        ModelTesterLog tester(&model);
+        auto release = std::make_shared<std::latch>(1);
+        const QByteArray blocked = at(c.blocked);
+        model.setLister([release, blocked](const PathListItem& folder) {
+            if (folder.source()->url().path() == blocked)
+                release->wait();
+            return ListWindowDataSource2::listFolder(folder);
+        });
+        auto s = state;
+        model.apply(*s);
+        const QModelIndex top = model.index(0, 0);
+        if (QByteArray(c.blocked) == "top") {
+            listed(model, top, 0);
+        } else {
+            listed(model, top, 4);
+            listed(model, child(model, top, "sub"), 0);
+        }
+        s = removed(s, { fs->at(at(c.removed)) });
+        model.apply(*s);
+        release->count_down();
+        QThreadPool::globalInstance()->waitForDone();
+        test::drainMainThread();
+        const QModelIndex topNow = model.index(0, 0);
+        if (c.rowsOfTop.empty()) {
+            EXPECT_EQ(namesOf(model), "other");
+        } else {
+            EXPECT_EQ(sortedNamesOf(model, topNow), c.rowsOfTop);
+        }
+        EXPECT_EQ(ModelTesterLog::take(), std::vector<std::string>());
+    }
+}
+
+TEST_F(OutlineFolderTest, AFolderRenamedWhileItIsListedShowsItsRowsUnderTheNewName)
+{
+    ListWindowDataSource2 model;
+    ModelTesterLog tester(&model);
+    auto release = std::make_shared<std::latch>(1);
+    model.setLister([release](const PathListItem& folder) {
+        release->wait();
+        return ListWindowDataSource2::listFolder(folder);
+    });
+    model.apply(*state);
+    const QPersistentModelIndex top = model.index(0, 0);
+    if (model.canFetchMore(top))
+        model.fetchMore(top);
+    // The folder really is renamed while its listing runs; the listing saw the old name.
+    state = reduce(state, ItemsRenamed { PathMap { { fs->at(at("top")), fs->at(at("Top")) } } });
+    model.apply(*state);
+    release->count_down();
+    ASSERT_TRUE(waitUntil([&] { return model.rowCount(top) == 4; }));
+    for (int r = 0; r < 4; ++r) {
+        const auto item = model.itemAt(model.index(r, 0, top));
+        SCOPED_TRACE(item->name().toStdString());
+        EXPECT_EQ(item->source()->description().toStdString(), at("Top/" + item->nameBytes()).toStdString());
+        EXPECT_EQ(item->fullPath().toStdString(), (item->volumeName() + QString::fromUtf8(at("Top"))).toStdString());
+    }
+    QThreadPool::globalInstance()->waitForDone();
+    test::drainMainThread();
+    EXPECT_EQ(ModelTesterLog::take(), std::vector<std::string>());
+}
+
+} // namespace
+} // namespace quorvel
