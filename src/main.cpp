@@ -7,6 +7,7 @@
 #include "dispatch/Dispatch.h"
 #include "info_window/InfoWindow.h"
 #include "info_window/InfoWindowEvent.h"
+#include "list_window/ListWindow.h"
 #include "log/AppLog.h"
 #include "main_menu/MenuWindow.h"
 #include "platform/StringTables.h"
@@ -64,6 +65,16 @@ int main(int argc, char** argv)
         auto window = quorvel::InfoWindow::create();
         window->store()->fire(quorvel::InfoWindowEvent{quorvel::Initialized{paths}});
         window->showWindow();
+    };
+    // The rows are built in the background; the window shows at once and fills as they come.
+    quorvel::WindowOpeners::shared().list = [](const std::vector<quorvel::PathPtr>& paths) {
+        auto window = quorvel::ListWindow::create();
+        window->showWindow();
+        if (!paths.empty()) {
+            quorvel::inBackground([core = window->core(), paths] {
+                core->fire(quorvel::ItemsAddedEvent::built(paths));
+            });
+        }
     };
     // The window form announces itself on the global store when it loads, which keeps it open.
     quorvel::WindowOpeners::shared().rename = [](const std::vector<quorvel::PathPtr>& items,

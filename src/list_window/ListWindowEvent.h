@@ -6,6 +6,7 @@
 #include "list_window/PathListItem.h"
 #include "store/StoreEvent.h"
 
+#include <QMetaType>
 #include <QPointer>
 #include <QWidget>
 
@@ -69,3 +70,7 @@ template <> inline constexpr bool isStoreEvent<ListSortRequested> = true;
 template <> inline constexpr bool isStoreEvent<ListRowsRebuilt> = true;
 
 } // namespace quorvel
+
+// Menu entries carry the paths they stand for.
+Q_DECLARE_METATYPE(quorvel::PathPtr)
+Q_DECLARE_METATYPE(std::vector<quorvel::PathPtr>)

@@ -1,0 +1,249 @@
+#include "list_window/ListWindow.h"
+#include "list_window/ListWindowDataSource2.h"
+
+#include "app/AppDelegate.h"
+#include "app/WindowOpeners.h"
+#include "utilities/ui/OutlineSelection.h"
+
+#include "ui_ListWindow.h"
+
+#include "support/GlobalDelegate.h"
+#include "support/TempTree.h"
+#include "support/WaitUntil.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+using namespace quorvel::test;
+
+namespace {
+
+class ListWindowUi : public TempTree {
+protected:
+    void SetUp() override
+    {
+        TempTree::SetUp();
+        globalDelegate();
+        ListWindow::isInitialLoad() = false;
+        m_info = WindowOpeners::shared().info;
+        WindowOpeners::shared().info = [this](const std::vector<PathPtr>& paths) { m_infoOpened.push_back(paths); };
+    }
+    void TearDown() override
+    {
+        for (auto& w : m_windows)
+            if (w->window())
+                w->window()->close();
+        m_windows.clear();
+        drainMainThread();
+        WindowOpeners::shared().info = m_info;
+        ListWindow::isInitialLoad() = true;
+        TempTree::TearDown();
+    }
+
+    std::shared_ptr<ListWindow> open(const std::vector<QByteArray>& files = {})
+    {
+        auto w = ListWindow::create();
+        m_windows.push_back(w);
+        w->showWindow();
+        if (!files.empty())
+            add(*w, files);
+        return w;
+    }
+    void add(ListWindow& w, const std::vector<QByteArray>& files)
+    {
+        std::vector<PathPtr> paths;
+        for (const auto& f : files)
+            paths.push_back(Path::fromLocalPath(f));
+        const int before = w.model()->rowCount();
+        w.core()->fire(ItemsAddedEvent::built(paths));
+        ASSERT_TRUE(waitUntil([&] { return w.model()->rowCount() >= before + int(files.size()); }));
+    }
+    static void select(ListWindow& w, std::initializer_list<int> rows)
+    {
+        auto* view = w.ui().outlineView;
+        view->selectionModel()->clearSelection();
+        for (int row : rows)
+            view->selectionModel()->select(w.model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        drainMainThread();
+    }
+    static std::vector<PathPtr> selectedItems(ListWindow& w)
+    {
+        return stateAs<ListWindowState>(*w.core()->state()).selectedItems();
+    }
+
+    std::vector<std::shared_ptr<ListWindow>> m_windows;
+    std::vector<std::vector<PathPtr>> m_infoOpened;
+    WindowOpeners::PathsOpener m_info;
+};
+
+TEST_F(ListWindowUi, TheTitleCountsVisibleRowsAndTheDetailPaneFollowsTheSelection)
+{
+    makeFolder("folder");
+    for (const char* name : { "a", "b", "c", "d", "e" })
+        makeFile(QByteArray("folder/") + name);
+    makeFile("one.txt", "12345");
+    makeFile("two.txt");
+    const auto w = open({ at("one.txt"), at("two.txt"), at("folder") });
+    auto& u = w->ui();
+    EXPECT_TRUE(waitUntil([&] { return w->window()->windowTitle() == "Items: 3"; })) << w->window()->windowTitle().toStdString();
+    EXPECT_EQ(u.detailsTabView->currentIndex(), 2) << "nothing selected in a second window";
+    EXPECT_EQ(u.selectedItemsCountLabel->text(), "Items selected: 0");
+    EXPECT_FALSE(u.multipleSelectionInfoButton->isEnabled());
+    EXPECT_FALSE(u.moveItemsToolbarButton->isEnabled());
+
+    u.outlineView->expand(w->model()->index(2, 0));
+    EXPECT_TRUE(waitUntil([&] { return w->window()->windowTitle() == "Items: 8"; })) << w->window()->windowTitle().toStdString();
+
+    select(*w, { 0, 1 });
+    EXPECT_TRUE(waitUntil([&] { return u.selectedItemsCountLabel->text() == "Items selected: 2"; }));
+    EXPECT_TRUE(u.multipleSelectionInfoButton->isEnabled());
+    EXPECT_TRUE(u.moveItemsToolbarButton->isEnabled());
+    EXPECT_TRUE(u.copyItemsToolbarButton->isEnabled());
+    EXPECT_TRUE(u.actionsToolbarItem->isEnabled());
+
+    select(*w, { 2 });
+    EXPECT_TRUE(waitUntil([&] { return u.detailsTabView->currentIndex() == 1; }));
+    EXPECT_EQ(u.selectedItemName->text(), "folder");
+    EXPECT_TRUE(waitUntil([&] { return u.selectedItemSizePart2->text() == "for 5 items (5 files and 0 folders)"; }))
+        << u.selectedItemSizePart2->text().toStdString();
+
+    select(*w, {});
+    EXPECT_TRUE(waitUntil([&] { return u.detailsTabView->currentIndex() == 2; }));
+    EXPECT_FALSE(u.moveItemsToolbarButton->isEnabled());
+    EXPECT_FALSE(u.actionsToolbarItem->isEnabled());
+}
+
+TEST_F(ListWindowUi, AnEmptyListShowsTheFirstTabAndTheFirstWindowWithItemsSelectsItsFirstRow)
+{
+    ListWindow::isInitialLoad() = true;
+    const auto w = open();
+    auto& u = w->ui();
+    drainMainThread();
+    EXPECT_EQ(u.detailsTabView->currentIndex(), 0);
+    EXPECT_FALSE(u.actionsToolbarItem->isEnabled());
+    EXPECT_TRUE(ListWindow::isInitialLoad()) << "an empty list leaves the flag";
+    makeFile("x.txt");
+    add(*w, { at("x.txt") });
+    EXPECT_TRUE(waitUntil([&] { return u.detailsTabView->currentIndex() == 1; }));
+    ASSERT_EQ(selectedItems(*w).size(), 1u);
+    EXPECT_EQ(selectedItems(*w)[0]->url().path(), at("x.txt"));
+
+    const auto second = open({ at("x.txt") });
+    drainMainThread();
+    EXPECT_TRUE(selectedItems(*second).empty()) << "only the first window selects";
+}
+
+TEST_F(ListWindowUi, DroppedFilesAreAddedInTheDropsOrder)
+{
+    for (const char* name : { "c", "a", "b" })
+        makeFile(name);
+    const auto w = open();
+    w->dropped({ FileUrl::fromPath(at("c")), FileUrl::fromPath(at("a")), FileUrl::fromPath(at("b")) });
+    ASSERT_TRUE(waitUntil([&] { return w->model()->rowCount() == 3; }));
+    EXPECT_EQ(w->model()->index(0, ListWindowDataSource2::nameColumn).data().toString(), "c");
+    EXPECT_EQ(w->model()->index(1, ListWindowDataSource2::nameColumn).data().toString(), "a");
+    EXPECT_EQ(w->model()->index(2, ListWindowDataSource2::nameColumn).data().toString(), "b");
+}
+
+TEST_F(ListWindowUi, CtrlWClosesAndOtherKeysDoNot)
+{
+    const auto w = open();
+    QWidget* window = w->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    QTest::keyClick(window, Qt::Key_W);
+    QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_TRUE(window->isVisible());
+    QTest::keyClick(window, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(ListWindowUi, TheInfoToolBarItemShowsTheSelection)
+{
+    makeFile("one");
+    const auto w = open({ at("one") });
+    select(*w, { 0 });
+    w->ui().infoToolbarItem->trigger();
+    ASSERT_TRUE(waitUntil([&] { return !m_infoOpened.empty(); }));
+    ASSERT_EQ(m_infoOpened[0].size(), 1u);
+    EXPECT_EQ(m_infoOpened[0][0]->url().path(), at("one"));
+}
+
+QAction* tagged(QMenu* menu, int tag)
+{
+    for (auto* item : menu->actions())
+        if (item->property("tag").isValid() && item->property("tag").toInt() == tag)
+            return item;
+    return nullptr;
+}
+
+TEST_F(ListWindowUi, TheContextMenuFitsOneOrSeveralRows)
+{
+    makeFolder("sub");
+    makeFile("sub/report.txt");
+    makeFile("b");
+    makeFile("c");
+    const auto w = open({ at("sub/report.txt"), at("b"), at("c") });
+    auto* view = w->ui().outlineView;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w->window()));
+
+    // A click outside a selection of two selects the clicked row alone.
+    select(*w, { 1, 2 });
+    const QPoint first = view->visualRect(w->model()->index(0, 1)).center();
+    QMenu* menu = w->prepareContextMenu(first);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(selectedItems(*w).size(), 1u);
+    EXPECT_EQ(selectedItems(*w)[0]->url().path(), at("sub/report.txt"));
+    EXPECT_TRUE(tagged(menu, 5)->isVisible());
+    EXPECT_TRUE(tagged(menu, 6)->isVisible());
+    EXPECT_FALSE(tagged(menu, 7)->isVisible());
+    QMenu* ancestors = tagged(menu, 3)->menu();
+    ASSERT_NE(ancestors, nullptr);
+    QStringList titles;
+    for (auto* entry : ancestors->actions())
+        titles << entry->text();
+    ASSERT_GE(titles.size(), 3);
+    EXPECT_EQ(titles[0], "report.txt");
+    EXPECT_EQ(titles[1], "sub");
+    EXPECT_EQ(titles.last(), *Path::fromLocalPath("/")->volume()) << "the root is titled by its volume";
+    ASSERT_NE(tagged(menu, 4)->menu(), nullptr);
+    EXPECT_EQ(tagged(menu, 4)->menu()->actions().size(), ancestors->actions().size());
+    tagged(menu, 4)->menu()->actions()[1]->trigger();
+    ASSERT_TRUE(waitUntil([&] { return !m_infoOpened.empty(); }));
+    EXPECT_EQ(m_infoOpened[0][0]->url().path(), at("sub"));
+
+    // A click inside a selection of three keeps it.
+    select(*w, { 0, 1, 2 });
+    menu = w->prepareContextMenu(first);
+    EXPECT_EQ(selectedItems(*w).size(), 3u);
+    EXPECT_FALSE(tagged(menu, 5)->isVisible());
+    EXPECT_FALSE(tagged(menu, 6)->isVisible());
+    EXPECT_TRUE(tagged(menu, 7)->isVisible());
+    EXPECT_EQ(tagged(menu, 3)->menu(), nullptr);
+    EXPECT_EQ(tagged(menu, 4)->menu(), nullptr);
+    m_infoOpened.clear();
+    tagged(menu, 4)->trigger();
+    ASSERT_TRUE(waitUntil([&] { return !m_infoOpened.empty(); }));
+    EXPECT_EQ(m_infoOpened[0].size(), 3u);
+}
+
+TEST_F(ListWindowUi, ClosingTheWindowLetsTheControllerGo)
+{
+    std::weak_ptr<ListWindow> weak;
+    {
+        auto w = ListWindow::create();
+        weak = w;
+        w->showWindow();
+        drainMainThread();
+        w->window()->close();
+    }
+    EXPECT_TRUE(waitUntil([&] { return weak.expired(); }));
+}
+
+} // namespace
