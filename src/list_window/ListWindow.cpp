@@ -159,7 +159,7 @@ void ListWindow::loadWindow()
     view->header()->setSortIndicatorShown(true);
     view->setSortingEnabled(true);
     view->header()->setStretchLastSection(true);
-    view->setColumnWidth(ListWindowDataSource2::iconColumn, 64);
+    view->setColumnWidth(ListWindowDataSource2::iconColumn, 52);
     view->setColumnWidth(ListWindowDataSource2::nameColumn, 260);
     view->setColumnWidth(ListWindowDataSource2::createdColumn, 150);
     view->setColumnWidth(ListWindowDataSource2::modifiedColumn, 150);
@@ -314,6 +314,10 @@ void ListWindow::refresh(const StoreState& storeState)
     rebuildStale(state);
     m_window->setWindowTitle(localized(QStringLiteral("Items: %1")).arg(number(m_model->visibleRowCount())));
 
+    // What acts on the selection is off without one.
+    const bool anySelected = view->selectionModel()->hasSelection();
+    for (auto* item : { u.removeItemAction, u.trashToolbarItem, u.infoToolbarItem, u.openToolbarItem })
+        item->setEnabled(anySelected);
     if (state.rows().empty()) {
         u.detailsTabView->setCurrentIndex(0);
         u.actionsToolbarItem->setEnabled(false);
@@ -361,7 +365,7 @@ void ListWindow::showDetails(const PathListItemPtr& item)
             u.selectedItemSize->setText(localized(QStringLiteral("Calculating size...")));
             u.selectedItemSizePart2->setText(QString());
         } else {
-            u.selectedItemSize->setText(number(item->byteCount()));
+            u.selectedItemSize->setText(localized(QStringLiteral("%1 bytes")).arg(number(item->byteCount())));
             u.selectedItemSizePart2->setText(QString());
         }
         auto dateText = [](const std::optional<Date>& d) { return d ? dates::string(*d) : QString(); };
@@ -405,7 +409,8 @@ void ListWindow::showDetails(const PathListItemPtr& item)
             if (!self || !self->m_window || self->m_detailJob != job)
                 return;
             auto& u = *self->m_ui;
-            u.selectedItemSize->setText(total ? number(*total) : localized(QStringLiteral("Unknown")));
+            u.selectedItemSize->setText(
+                total ? localized(QStringLiteral("%1 bytes")).arg(number(*total)) : localized(QStringLiteral("Unknown")));
             if (!counts)
                 return;
             u.selectedItemSizePart2->setText(localized(QStringLiteral("for %1 items (%2 files and %3 folders)"))
@@ -480,6 +485,8 @@ QMenu* ListWindow::prepareContextMenu(const QPoint& pos)
     }
     const auto selected = OutlineSelection::selectedRows(*view);
     const bool several = selected.size() >= 2;
+    m_ui->removeItemAction->setEnabled(!selected.empty());
+    m_ui->trashToolbarItem->setEnabled(!selected.empty());
     tagged(openTag)->setVisible(!several);
     tagged(fileManagerInfoTag)->setVisible(!several);
     tagged(renameTag)->setVisible(several);

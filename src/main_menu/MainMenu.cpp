@@ -1,5 +1,7 @@
 #include "main_menu/MainMenu.h"
 
+#include "app/AppDelegate.h"
+#include "app/GlobalCommands.h"
 #include "controls/LocalizableMenuItem.h"
 #include "platform/StringTables.h"
 
@@ -24,6 +26,10 @@ struct MenuEntry {
 
 // Items join this table as the windows they open are built.
 const MenuEntry kEntries[] = {
+    {"File", "New List Window", QKeySequence::New, [](QWidget*) {
+         if (auto* app = AppDelegate::shared())
+             app->store()->perform(GlobalCommands::list(std::vector<PathPtr>()));
+     }},
     {"File", "Close Window", QKeySequence::Close, [](QWidget* w) { if (w) w->window()->close(); }},
     {"File", "Quit Quorvel", QKeySequence::Quit, [](QWidget*) { QApplication::quit(); }},
 };
