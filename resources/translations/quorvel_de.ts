@@ -438,5 +438,9 @@
         <source>Close Window</source>
         <translation>Fenster schließen</translation>
     </message>
+    <message>
+        <source>New List Window</source>
+        <translation>Neues Listenfenster</translation>
+    </message>
 </context>
 </TS>
