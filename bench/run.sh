@@ -45,3 +45,4 @@ echo "in process, no fork lookups: $("$bench" --runs "$runs" --no-forks "$tree")
 bash "$(dirname "$0")/batch_rename.sh" "$build"
 echo "trash: $("$build/bench/bench_trash" 10000 2>/dev/null | tail -n 1)"
 echo "rename preview: $("$build/bench/bench_rename_preview" | tr "\n" " ")"
+echo "outline selection: $("$build/bench/bench_outline_selection" | tr "\n" " ")"

@@ -112,8 +112,7 @@ const SelectionCase kSelections[] = {
     { "columnsOfOneRowCountOnce", { "2@1", "5@1", "2@0", "3/1@1", "3/1@0" }, { "2", "3/1", "5" } },
     { "onlySecondColumnSelected", { "8@1" }, { "8" } },
     { "emptySelection", {}, {} },
-    { "hiddenRowAndChildrenOfHiddenFolderLeftOut", { "11", "10/0", "4", "10", "3/1" }, { "3/1", "11" },
-        { "10", "4" } },
+    { "hiddenRowAndChildrenOfHiddenFolderLeftOut", { "11", "10/0", "4", "10", "3/1" }, { "3/1", "11" }, { "10", "4" } },
     { "outsideTheRootLeftOut", { "2", "3", "3/1/0", "3/0", "6/0" }, { "3/0", "3/1/0" }, {}, "3" },
 };
 
