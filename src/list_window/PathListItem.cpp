@@ -65,7 +65,12 @@ void PathListItem::setSource(const PathPtr& path)
     m_source = path;
     m_nameBytes = path->name();
     m_name = QString::fromUtf8(m_nameBytes);
-    m_fullPath = m_volumeName + parentPathText(path->url());
+    // "Work" and /home/a/b.txt give "Work/home/a"; a volume without a label is named by its mount
+    // point, and the root's "/" is not written twice.
+    const QString parent = parentPathText(path->url());
+    m_fullPath = m_volumeName.endsWith(QLatin1Char('/')) && parent.startsWith(QLatin1Char('/'))
+        ? m_volumeName + parent.mid(1)
+        : m_volumeName + parent;
 }
 
 PathListItemPtr PathListItem::make(const PathPtr& path)

@@ -23,6 +23,14 @@
 #include <set>
 
 namespace quorvel {
+// The location column: the volume's name, then the parent folder's path; a volume named by its
+// mount point "/" does not write the slash twice.
+[[maybe_unused]] static QString location(const QString& volume, const QByteArray& parent)
+{
+    const QString text = QString::fromUtf8(parent);
+    return volume.endsWith(QLatin1Char('/')) && text.startsWith(QLatin1Char('/')) ? volume + text.mid(1) : volume + text;
+}
+
 namespace {
 
 using StatePtr = std::shared_ptr<const ListWindowState>;
@@ -471,7 +479,7 @@ TEST_F(OutlineFolderTest, ChangesReachTheRowsBuiltBelowFolders)
     EXPECT_EQ(model.itemAt(sub)->source()->url().path(), at("Top/sub"));
     EXPECT_EQ(model.itemAt(z)->source()->url().path(), at("Top/sub/z"));
     EXPECT_EQ(model.data(model.index(z.row(), ListWindowDataSource2::locationColumn, sub)).toString(),
-        model.itemAt(z)->volumeName() + QString::fromUtf8(at("Top/sub")));
+        location(model.itemAt(z)->volumeName(), at("Top/sub")));
 
     const auto renamed = announced.take();
     EXPECT_EQ(std::multiset<std::string>(renamed.begin(), renamed.end()),
@@ -567,7 +575,7 @@ TEST_F(OutlineFolderTest, AFolderRenamedWhileItIsListedShowsItsRowsUnderTheNewNa
         const auto item = model.itemAt(model.index(r, 0, top));
         SCOPED_TRACE(item->name().toStdString());
         EXPECT_EQ(item->source()->description().toStdString(), at("Top/" + item->nameBytes()).toStdString());
-        EXPECT_EQ(item->fullPath().toStdString(), (item->volumeName() + QString::fromUtf8(at("Top"))).toStdString());
+        EXPECT_EQ(item->fullPath().toStdString(), location(item->volumeName(), at("Top")).toStdString());
     }
     QThreadPool::globalInstance()->waitForDone();
     test::drainMainThread();

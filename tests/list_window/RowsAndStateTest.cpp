@@ -13,6 +13,14 @@
 #include <mutex>
 
 namespace quorvel {
+// The location column: the volume's name, then the parent folder's path; a volume named by its
+// mount point "/" does not write the slash twice.
+[[maybe_unused]] static QString location(const QString& volume, const QByteArray& parent)
+{
+    const QString text = QString::fromUtf8(parent);
+    return volume.endsWith(QLatin1Char('/')) && text.startsWith(QLatin1Char('/')) ? volume + text.mid(1) : volume + text;
+}
+
 namespace {
 
 using test::TempTree;
@@ -59,7 +67,7 @@ TEST_F(PathListItemTest, DescribesEachKindOfItemItself)
         EXPECT_TRUE(item->lastModifiedDate());
         EXPECT_FALSE(item->isStale());
         EXPECT_EQ(item->volumeName(), *volume);
-        EXPECT_EQ(item->fullPath(), *volume + QString::fromUtf8(root()));
+        EXPECT_EQ(item->fullPath(), location(*volume, root()));
     }
 }
 
@@ -69,7 +77,7 @@ TEST_F(PathListItemTest, FullPathIsTheVolumeNameFollowedByTheParentFolder)
     const auto item = PathListItem::make(pathAt(file));
     ASSERT_TRUE(item);
     EXPECT_FALSE(item->volumeName().isEmpty());
-    EXPECT_EQ(item->fullPath(), item->volumeName() + QString::fromUtf8(at("a/b")));
+    EXPECT_EQ(item->fullPath(), location(item->volumeName(), at("a/b")));
 }
 
 TEST_F(PathListItemTest, NoPathOrAMissingPathGivesNoRow)
@@ -147,7 +155,7 @@ TEST_F(PathListItemTest, MovedToFollowsTheNewPathWithoutReadingIt)
     const auto moved = item->movedTo(pathAt(at("new/other.txt")));
     EXPECT_TRUE(moved->isStale());
     EXPECT_EQ(moved->name(), QStringLiteral("other.txt"));
-    EXPECT_EQ(moved->fullPath(), item->volumeName() + QString::fromUtf8(at("new")));
+    EXPECT_EQ(moved->fullPath(), location(item->volumeName(), at("new")));
     EXPECT_EQ(moved->byteCount(), 3);
     EXPECT_EQ(moved->lastModifiedDate(), item->lastModifiedDate());
     EXPECT_FALSE(item->isStale());
@@ -397,3 +405,24 @@ TEST(ListWindowReducerTest, NamesSortByTheirNumbers)
 
 } // namespace
 } // namespace quorvel
+
+TEST(ListLocationTest, TheVolumeNameIsFollowedByTheParentFolderWithNoSlashWrittenTwice)
+{
+    struct Case {
+        const char* volume;
+        const char* path;
+        const char* location;
+    };
+    const Case cases[] = {
+        { "Work", "/Users/someone/Documents/report.txt", "Work/Users/someone/Documents" },
+        { "/", "/tmp/x", "/tmp" },
+        { "Backup", "/Volumes/Backup/a", "Backup/Volumes/Backup" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        quorvel::PathListItem::Values values;
+        values.source = quorvel::Path::fromLocalPath(c.path);
+        values.volumeName = QString::fromUtf8(c.volume);
+        EXPECT_EQ(quorvel::PathListItem::fromValues(values)->fullPath(), QString::fromUtf8(c.location));
+    }
+}
