@@ -45,3 +45,6 @@ echo "in process, no fork lookups: $("$bench" --runs "$runs" --no-forks "$tree")
 bash "$(dirname "$0")/batch_rename.sh" "$build"
 echo "trash: $("$build/bench/bench_trash" 10000 2>/dev/null | tail -n 1)"
 echo "rename preview: $("$build/bench/bench_rename_preview" | tr "\n" " ")"
+[[ -x "$build/bench/bench_list_window" ]] || cmake --build "$build" --target bench_list_window
+echo "list window:"
+QT_QPA_PLATFORM=offscreen "$build/bench/bench_list_window" 2>/dev/null | sed 's/^/  /'
