@@ -232,9 +232,12 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     AppDelegate::setUsageSink([](const QString&, const QMap<QString, QString>&) {});
     int files = 100000;
+    int runs = 3;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--files"))
             files = std::atoi(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--runs"))
+            runs = std::max(1, std::atoi(argv[i + 1]));
     }
 
     QTemporaryDir temp(QDir::tempPath() + QStringLiteral("/quorvel-bench-list-XXXXXX"));
@@ -278,20 +281,36 @@ int main(int argc, char** argv)
         if (outline.model.rowCount() != int(paths.size()))
             std::printf("   only %d rows\n", outline.model.rowCount());
 
-        // 2. Sorting.
-        for (const auto& [column, ascending] : { std::pair { "name", true }, std::pair { "modified_timestamp", true },
-                 std::pair { "name", false }, std::pair { "modified_timestamp", false } }) {
-            start = Clock::now();
-            outline.state = outline.state->reduce(BoxedEvent(ListSortRequested { QString::fromLatin1(column), ascending }));
-            const double reduced = msSince(start);
-            outline.model.apply(outline.list());
-            const double applied = msSince(start);
-            outline.painted();
-            const double all = msSince(start);
-            std::printf("  (reduced %.1f ms, applied %.1f ms, painted %.1f ms)\n", reduced, applied - reduced,
-                all - applied);
-            report(qPrintable(QStringLiteral("2. sort by %1 %2").arg(QLatin1String(column),
-                ascending ? QStringLiteral("ascending") : QStringLiteral("descending"))), all, 300);
+        // 2. Sorting, each order best of `runs` (the orders take turns, so each sort moves rows).
+        struct Sort {
+            const char* column;
+            bool ascending;
+            double best = 1e9, reduced = 0, applied = 0, painted = 0;
+        };
+        Sort sorts[] = { { "name", true }, { "modified_timestamp", true }, { "name", false },
+            { "modified_timestamp", false } };
+        for (int r = 0; r < runs; ++r) {
+            for (auto& sort : sorts) {
+                start = Clock::now();
+                outline.state = outline.state->reduce(
+                    BoxedEvent(ListSortRequested { QString::fromLatin1(sort.column), sort.ascending }));
+                const double reduced = msSince(start);
+                outline.model.apply(outline.list());
+                const double applied = msSince(start);
+                outline.painted();
+                const double all = msSince(start);
+                if (all < sort.best)
+                    sort = { sort.column, sort.ascending, all, reduced, applied - reduced, all - applied };
+            }
+        }
+        for (const auto& sort : sorts) {
+            std::printf("  (reduced %.1f ms, applied %.1f ms, painted %.1f ms)\n", sort.reduced, sort.applied,
+                sort.painted);
+            report(qPrintable(QStringLiteral("2. sort by %1 %2, best of %3")
+                                  .arg(QLatin1String(sort.column),
+                                      sort.ascending ? QStringLiteral("ascending") : QStringLiteral("descending"))
+                                  .arg(runs)),
+                sort.best, 300);
         }
 
         // 3. Select all, then the selected rows' paths in visible order.
