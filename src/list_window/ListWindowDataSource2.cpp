@@ -301,18 +301,25 @@ void ListWindowDataSource2::apply(const ListWindowState& state)
     }
 
     // A new order of the rows that stay: one layout change, persistent indexes moved along.
-    bool ordered = true;
-    for (std::size_t i = 1; i < top.size() && ordered; ++i)
-        ordered = wanted.at(top[i - 1]->id) < wanted.at(top[i]->id);
-    if (!ordered) {
+    std::vector<std::size_t> places(top.size());
+    for (std::size_t i = 0; i < top.size(); ++i)
+        places[i] = wanted.at(top[i]->id);
+    if (!std::is_sorted(places.begin(), places.end())) {
         emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
         const QModelIndexList before = persistentIndexList();
         std::vector<std::pair<QModelIndex, Node*>> anchors;
         anchors.reserve(std::size_t(before.size()));
         for (const auto& index : before)
             anchors.emplace_back(index, static_cast<Node*>(index.internalPointer()) == m_root.get() ? nodeOf(index) : nullptr);
-        std::stable_sort(top.begin(), top.end(),
-            [&wanted](const auto& a, const auto& b) { return wanted.at(a->id) < wanted.at(b->id); });
+        // Each row straight to its place in the state's rows, then the gaps left for insertions closed.
+        std::vector<std::unique_ptr<Node>> placed(rows.size());
+        for (std::size_t i = 0; i < top.size(); ++i)
+            placed[places[i]] = std::move(top[i]);
+        top.clear();
+        for (auto& node : placed) {
+            if (node)
+                top.push_back(std::move(node));
+        }
         m_root->renumber();
         QModelIndexList from, to;
         for (const auto& [index, node] : anchors) {
