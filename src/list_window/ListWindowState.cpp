@@ -141,11 +141,18 @@ void ListWindowState::sortRows(ListRows& rows, const QString& column, bool ascen
     std::iota(order.begin(), order.end(), 0);
     // -1, 0, 1 for (a, b) by the column; ties keep their order (stable sort).
     std::function<int(std::size_t, std::size_t)> compare;
+    // Keys side by side, not through each row's snapshot: a comparison that follows two pointers
+    // to items scattered over the heap misses the cache, and a sort makes millions.
     std::vector<QCollatorSortKey> keys;
-    auto byDate = [&rows](auto get) {
-        return [&rows, get](std::size_t a, std::size_t b) {
-            const auto& x = get(*rows[a].item);
-            const auto& y = get(*rows[b].item);
+    std::vector<std::optional<Date>> dates;
+    std::vector<std::int64_t> sizes;
+    auto byDate = [&rows, &dates](auto get) {
+        dates.reserve(rows.size());
+        for (const auto& row : rows)
+            dates.push_back(get(*row.item));
+        return [&dates](std::size_t a, std::size_t b) {
+            const auto& x = dates[a];
+            const auto& y = dates[b];
             if (x == y)
                 return 0;
             // An absent date comes before every date.
@@ -167,9 +174,12 @@ void ListWindowState::sortRows(ListRows& rows, const QString& column, bool ascen
         compare = byDate([](const PathListItem& i) -> const std::optional<Date>& { return i.lastModifiedDate(); });
     } else if (column == QLatin1String("size")) {
         // -1 (a folder, or no size) comes before every size.
-        compare = [&rows](std::size_t a, std::size_t b) {
-            const auto x = rows[a].item->byteCount();
-            const auto y = rows[b].item->byteCount();
+        sizes.reserve(n);
+        for (const auto& row : rows)
+            sizes.push_back(row.item->byteCount());
+        compare = [&sizes](std::size_t a, std::size_t b) {
+            const auto x = sizes[a];
+            const auto y = sizes[b];
             return x == y ? 0 : (x < y ? -1 : 1);
         };
     } else {
