@@ -29,7 +29,18 @@ struct ListWindowDataSource2::Node {
     bool expanded = false;
     mutable std::array<QString, 6> texts;
     mutable bool textsMade = false;
+    // While ranges of rows are removed: children [holeStart, holeStart + holeSize) are gone, and
+    // `row` is a child's place in `children`, past the hole for those after it.
+    std::size_t holeStart = 0;
+    std::size_t holeSize = 0;
 
+    std::size_t count() const { return children.size() - holeSize; }
+    Node* at(std::size_t row) const { return children[row < holeStart ? row : row + holeSize].get(); }
+    int rowOf(const Node* child) const
+    {
+        const auto place = std::size_t(child->row);
+        return int(place < holeStart ? place : place - holeSize);
+    }
     void renumber(std::size_t from = 0)
     {
         for (std::size_t i = from; i < children.size(); ++i)
@@ -91,16 +102,16 @@ ListWindowDataSource2::Node* ListWindowDataSource2::nodeOf(const QModelIndex& in
     if (!index.isValid())
         return m_root.get();
     auto* parent = static_cast<Node*>(index.internalPointer());
-    if (!parent || index.row() < 0 || std::size_t(index.row()) >= parent->children.size())
+    if (!parent || index.row() < 0 || std::size_t(index.row()) >= parent->count())
         return nullptr;
-    return parent->children[std::size_t(index.row())].get();
+    return parent->at(std::size_t(index.row()));
 }
 
 QModelIndex ListWindowDataSource2::indexOf(const Node* node, int column) const
 {
     if (!node || node == m_root.get())
         return {};
-    return createIndex(node->row, column, node->parent);
+    return createIndex(node->parent->rowOf(node), column, node->parent);
 }
 
 PathListItemPtr ListWindowDataSource2::itemAt(const QModelIndex& index) const
@@ -112,7 +123,7 @@ PathListItemPtr ListWindowDataSource2::itemAt(const QModelIndex& index) const
 QModelIndex ListWindowDataSource2::index(int row, int column, const QModelIndex& parent) const
 {
     const Node* p = nodeOf(parent);
-    if (!p || row < 0 || std::size_t(row) >= p->children.size() || column < 0 || column >= columnIdentifiers().size())
+    if (!p || row < 0 || std::size_t(row) >= p->count() || column < 0 || column >= columnIdentifiers().size())
         return {};
     return createIndex(row, column, const_cast<Node*>(p));
 }
@@ -129,7 +140,7 @@ int ListWindowDataSource2::rowCount(const QModelIndex& parent) const
     if (parent.column() > 0)
         return 0;
     const Node* node = nodeOf(parent);
-    return node ? int(node->children.size()) : 0;
+    return node ? int(node->count()) : 0;
 }
 
 int ListWindowDataSource2::columnCount(const QModelIndex&) const
@@ -140,7 +151,7 @@ int ListWindowDataSource2::columnCount(const QModelIndex&) const
 bool ListWindowDataSource2::hasChildren(const QModelIndex& parent) const
 {
     if (!parent.isValid())
-        return !m_root->children.empty();
+        return m_root->count() > 0;
     if (parent.column() > 0)
         return false;
     const Node* node = nodeOf(parent);
@@ -220,7 +231,8 @@ void ListWindowDataSource2::replaceItem(Node* node, PathListItemPtr item)
     node->item = std::move(item);
     node->textsMade = false;
     const QModelIndex parent = indexOf(node->parent);
-    emit dataChanged(index(node->row, 0, parent), index(node->row, columnCount() - 1, parent));
+    const int row = node->parent->rowOf(node);
+    emit dataChanged(index(row, 0, parent), index(row, columnCount() - 1, parent));
     if (!moved)
         return;
     for (auto& child : node->children) {
@@ -246,24 +258,52 @@ void ListWindowDataSource2::applyToChildren(Node* node, const ListChange& change
         }
     }
     if (change.removed) {
-        const QModelIndex parent = indexOf(node);
-        for (int end = int(node->children.size()) - 1; end >= 0;) {
-            if (!change.removed->contains(node->children[std::size_t(end)]->item->source())) {
-                --end;
-                continue;
-            }
-            int start = end;
-            while (start > 0 && change.removed->contains(node->children[std::size_t(start - 1)]->item->source()))
-                --start;
-            beginRemoveRows(parent, start, end);
-            for (int i = start; i <= end; ++i)
-                forgetSubtree(node->children[std::size_t(i)].get());
-            node->children.erase(node->children.begin() + start, node->children.begin() + end + 1);
-            node->renumber(std::size_t(start));
-            endRemoveRows();
-            end = start - 1;
-        }
+        removeRows(node, [&change](const Node& child) { return change.removed->contains(child.item->source()); });
     }
+}
+
+// Ranges of rows go last first, each its own removal. The rows between two ranges move once, to
+// the end of the children past the hole the removed rows leave, so that removing every other row
+// of many costs no more than removing one range.
+void ListWindowDataSource2::removeRows(Node* node, const std::function<bool(const Node&)>& goes)
+{
+    auto& children = node->children;
+    const QModelIndex parent = indexOf(node);
+    std::size_t kept = children.size(); // where the rows already moved to the end begin
+    node->holeStart = children.size();
+    node->holeSize = 0;
+    for (std::size_t end = node->holeStart; end > 0;) {
+        if (!goes(*children[end - 1])) {
+            --end;
+            continue;
+        }
+        std::size_t start = end - 1;
+        while (start > 0 && goes(*children[start - 1]))
+            --start;
+        // Rows [start, end) go; those in [end, holeStart) stay.
+        beginRemoveRows(parent, int(start), int(end) - 1);
+        for (std::size_t i = start; i < end; ++i) {
+            forgetSubtree(children[i].get());
+            children[i].reset();
+        }
+        const std::size_t stay = node->holeStart - end;
+        if (kept != node->holeStart) {
+            std::move_backward(children.begin() + std::ptrdiff_t(end), children.begin() + std::ptrdiff_t(node->holeStart),
+                children.begin() + std::ptrdiff_t(kept));
+            for (std::size_t i = kept - stay; i < kept; ++i)
+                children[i]->row = int(i);
+        }
+        kept -= stay;
+        node->holeStart = start;
+        node->holeSize = kept - start;
+        endRemoveRows();
+        end = start;
+    }
+    children.erase(children.begin() + std::ptrdiff_t(node->holeStart),
+        children.begin() + std::ptrdiff_t(node->holeStart + node->holeSize));
+    node->holeStart = 0;
+    node->holeSize = 0;
+    node->renumber();
 }
 
 void ListWindowDataSource2::apply(const ListWindowState& state)
@@ -276,22 +316,7 @@ void ListWindowDataSource2::apply(const ListWindowState& state)
     wanted.reserve(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i)
         wanted.emplace(rows[i].id, i);
-    for (int end = int(top.size()) - 1; end >= 0;) {
-        if (wanted.contains(top[std::size_t(end)]->id)) {
-            --end;
-            continue;
-        }
-        int start = end;
-        while (start > 0 && !wanted.contains(top[std::size_t(start - 1)]->id))
-            --start;
-        beginRemoveRows({}, start, end);
-        for (int i = start; i <= end; ++i)
-            forgetSubtree(top[std::size_t(i)].get());
-        top.erase(top.begin() + start, top.begin() + end + 1);
-        endRemoveRows();
-        end = start - 1;
-    }
-    m_root->renumber();
+    removeRows(m_root.get(), [&wanted](const Node& row) { return !wanted.contains(row.id); });
 
     // Replacements: the same row with a new snapshot.
     for (auto& node : top) {
@@ -375,13 +400,13 @@ void ListWindowDataSource2::apply(const ListWindowState& state)
 
 int ListWindowDataSource2::visibleRowCount() const
 {
-    std::size_t count = m_root->children.size();
+    std::size_t count = m_root->count();
     for (const Node* node : m_expanded) {
         bool shown = true;
         for (const Node* p = node->parent; p && p != m_root.get() && shown; p = p->parent)
             shown = p->expanded;
         if (shown)
-            count += node->children.size();
+            count += node->count();
     }
     return int(count);
 }
