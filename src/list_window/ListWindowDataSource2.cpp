@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
+#include <limits>
 #include <unordered_set>
 
 namespace quorvel {
@@ -61,6 +63,52 @@ QString dateText(const std::optional<Date>& date)
 {
     return date ? dates::string(*date, dates::DateStyle::medium, dates::DateStyle::short_) : QString();
 }
+
+// Row ids to places. The state hands ids out in order, so they are nearly dense and an array
+// indexed by id serves, a hash map only when they are spread out.
+class IdPlaces {
+public:
+    static constexpr std::size_t none = std::size_t(-1);
+
+    template <class Range, class IdOf>
+    IdPlaces(const Range& range, IdOf idOf)
+    {
+        std::uint64_t low = std::numeric_limits<std::uint64_t>::max();
+        std::uint64_t high = 0;
+        for (const auto& element : range) {
+            low = std::min(low, idOf(element));
+            high = std::max(high, idOf(element));
+        }
+        const std::size_t n = std::size(range);
+        m_dense = n == 0 || high - low < 4 * std::uint64_t(n) + 1024;
+        m_low = n == 0 ? 0 : low;
+        std::size_t i = 0;
+        if (m_dense) {
+            m_array.assign(n == 0 ? 0 : std::size_t(high - low + 1), none);
+            for (const auto& element : range)
+                m_array[std::size_t(idOf(element) - m_low)] = i++;
+        } else {
+            m_map.reserve(n);
+            for (const auto& element : range)
+                m_map.emplace(idOf(element), i++);
+        }
+    }
+
+    std::size_t find(std::uint64_t id) const
+    {
+        if (m_dense)
+            return id >= m_low && id - m_low < m_array.size() ? m_array[std::size_t(id - m_low)] : none;
+        const auto found = m_map.find(id);
+        return found == m_map.end() ? none : found->second;
+    }
+    bool contains(std::uint64_t id) const { return find(id) != none; }
+
+private:
+    bool m_dense = true;
+    std::uint64_t m_low = 0;
+    std::vector<std::size_t> m_array;
+    std::unordered_map<std::uint64_t, std::size_t> m_map;
+};
 
 } // namespace
 
@@ -312,15 +360,12 @@ void ListWindowDataSource2::apply(const ListWindowState& state)
     auto& top = m_root->children;
 
     // Removals: rows whose id the state no longer has, in ranges, last first.
-    std::unordered_map<std::uint64_t, std::size_t> wanted;
-    wanted.reserve(rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        wanted.emplace(rows[i].id, i);
+    const IdPlaces wanted(rows, [](const ListRow& row) { return row.id; });
     removeRows(m_root.get(), [&wanted](const Node& row) { return !wanted.contains(row.id); });
 
     // Replacements: the same row with a new snapshot.
     for (auto& node : top) {
-        const auto& row = rows[wanted.at(node->id)];
+        const auto& row = rows[wanted.find(node->id)];
         if (row.item != node->item)
             replaceItem(node.get(), row.item);
     }
@@ -328,7 +373,7 @@ void ListWindowDataSource2::apply(const ListWindowState& state)
     // A new order of the rows that stay: one layout change, persistent indexes moved along.
     std::vector<std::size_t> places(top.size());
     for (std::size_t i = 0; i < top.size(); ++i)
-        places[i] = wanted.at(top[i]->id);
+        places[i] = wanted.find(top[i]->id);
     if (!std::is_sorted(places.begin(), places.end())) {
         emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
         const QModelIndexList before = persistentIndexList();
@@ -359,10 +404,7 @@ void ListWindowDataSource2::apply(const ListWindowState& state)
 
     // Insertions at their places, in ranges.
     if (top.size() < rows.size()) {
-        std::unordered_set<std::uint64_t> present;
-        present.reserve(top.size());
-        for (const auto& node : top)
-            present.insert(node->id);
+        const IdPlaces present(top, [](const std::unique_ptr<Node>& node) { return node->id; });
         for (std::size_t i = 0; i < rows.size();) {
             if (present.contains(rows[i].id)) {
                 ++i;
