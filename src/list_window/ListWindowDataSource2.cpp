@@ -29,6 +29,9 @@ struct ListWindowDataSource2::Node {
     std::vector<std::unique_ptr<Node>> children;
     enum class Fetch { never, pending, done } fetch = Fetch::never;
     bool expanded = false;
+    // The item's, kept here: the view asks every row on each layout, and the items lie all over
+    // the heap.
+    bool expandable = false;
     mutable std::array<QString, 6> texts;
     mutable bool textsMade = false;
     // While ranges of rows are removed: children [holeStart, holeStart + holeSize) are gone, and
@@ -42,6 +45,11 @@ struct ListWindowDataSource2::Node {
     {
         const auto place = std::size_t(child->row);
         return int(place < holeStart ? place : place - holeSize);
+    }
+    void setItem(PathListItemPtr newItem)
+    {
+        item = std::move(newItem);
+        expandable = item && item->isExpandable();
     }
     void renumber(std::size_t from = 0)
     {
@@ -203,7 +211,7 @@ bool ListWindowDataSource2::hasChildren(const QModelIndex& parent) const
     if (parent.column() > 0)
         return false;
     const Node* node = nodeOf(parent);
-    return node && node->item && node->item->isExpandable();
+    return node && node->expandable;
 }
 
 bool ListWindowDataSource2::canFetchMore(const QModelIndex& parent) const
@@ -249,7 +257,7 @@ void ListWindowDataSource2::listed(std::uint64_t serial, std::vector<PathListIte
     for (auto& item : rows) {
         auto child = std::make_unique<Node>();
         child->parent = node;
-        child->item = std::move(item);
+        child->setItem(std::move(item));
         node->children.push_back(std::move(child));
     }
     node->renumber();
@@ -276,7 +284,7 @@ void ListWindowDataSource2::forgetSubtree(Node* node)
 void ListWindowDataSource2::replaceItem(Node* node, PathListItemPtr item)
 {
     const bool moved = node->item && item && *node->item->source() != *item->source();
-    node->item = std::move(item);
+    node->setItem(std::move(item));
     node->textsMade = false;
     const QModelIndex parent = indexOf(node->parent);
     const int row = node->parent->rowOf(node);
@@ -420,7 +428,7 @@ void ListWindowDataSource2::apply(const ListWindowState& state)
                 auto node = std::make_unique<Node>();
                 node->parent = m_root.get();
                 node->id = rows[k].id;
-                node->item = rows[k].item;
+                node->setItem(rows[k].item);
                 added.push_back(std::move(node));
             }
             top.insert(top.begin() + std::ptrdiff_t(i), std::make_move_iterator(added.begin()),
