@@ -333,6 +333,25 @@ int main(int argc, char** argv)
         std::printf("  (select %.1f ms, %zu paths read %.1f ms, painted %.1f ms)\n", selected, chosen.size(),
             read - selected, shown - read);
         report("3. select all, read the paths in order, painted", shown, 100);
+        // The same paths from the selection's ranges, without selectedRows() (which asks
+        // isRowSelected of every row and dedupes them in a hash set).
+        start = Clock::now();
+        std::vector<std::pair<int, int>> spans;
+        for (const auto& span : selection->selection()) {
+            if (!span.parent().isValid())
+                spans.emplace_back(span.top(), span.bottom());
+        }
+        std::sort(spans.begin(), spans.end());
+        std::vector<PathPtr> fromRanges;
+        int next = 0;
+        for (const auto& [top, bottom] : spans) {
+            for (int row = std::max(top, next); row <= bottom; ++row)
+                fromRanges.push_back(outline.model.itemAt(outline.model.index(row, 0))->source());
+            next = std::max(next, bottom + 1);
+        }
+        const double ranged = msSince(start);
+        std::printf("  (%zu paths read from the selection's ranges %.1f ms)\n", fromRanges.size(), ranged);
+        report("3. the same read from the ranges (top level only)", selected + ranged, 100);
         selection->clear();
         outline.painted();
 
