@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <thread>
 
 namespace quorvel {
 
@@ -29,6 +30,37 @@ std::shared_ptr<const ListRows> followMoves(const ListRows& rows, const PathMap&
         }
     }
     return next;
+}
+
+// The same order as std::stable_sort: runs sorted on a few threads, then neighbours merged, the
+// earlier run's elements first among equals. `less` is called from several threads at once.
+template <class It, class Less>
+void stableSortInParallel(It first, It last, Less less)
+{
+    const std::size_t n = std::size_t(last - first);
+    constexpr std::size_t smallest = 16384;
+    const std::size_t runs = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), n / smallest);
+    if (runs < 2) {
+        std::stable_sort(first, last, less);
+        return;
+    }
+    std::vector<It> bounds;
+    for (std::size_t i = 0; i <= runs; ++i)
+        bounds.push_back(first + std::ptrdiff_t(n * i / runs));
+    {
+        std::vector<std::jthread> pool;
+        for (std::size_t i = 1; i < runs; ++i)
+            pool.emplace_back([&bounds, &less, i] { std::stable_sort(bounds[i], bounds[i + 1], less); });
+        std::stable_sort(bounds[0], bounds[1], less);
+    }
+    for (std::size_t width = 1; width < runs; width *= 2) {
+        std::vector<std::jthread> pool;
+        for (std::size_t i = 0; i + width < runs; i += 2 * width) {
+            pool.emplace_back([&bounds, &less, i, width, runs] {
+                std::inplace_merge(bounds[i], bounds[i + width], bounds[std::min(i + 2 * width, runs)], less);
+            });
+        }
+    }
 }
 
 std::vector<PathPtr> followMoves(std::vector<PathPtr> paths, const PathMap& moves)
@@ -185,7 +217,7 @@ void ListWindowState::sortRows(ListRows& rows, const QString& column, bool ascen
     } else {
         return;
     }
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    stableSortInParallel(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
         const int c = compare(a, b);
         return ascending ? c < 0 : c > 0;
     });
