@@ -46,3 +46,6 @@ bash "$(dirname "$0")/batch_rename.sh" "$build"
 echo "trash: $("$build/bench/bench_trash" 10000 2>/dev/null | tail -n 1)"
 echo "rename preview: $("$build/bench/bench_rename_preview" | tr "\n" " ")"
 echo "outline selection: $("$build/bench/bench_outline_selection" | tr "\n" " ")"
+[[ -x "$build/bench/bench_list_window" ]] || cmake --build "$build" --target bench_list_window
+echo "list window:"
+QT_QPA_PLATFORM=offscreen "$build/bench/bench_list_window" 2>/dev/null | sed 's/^/  /'

@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
+#include <limits>
 #include <unordered_set>
 
 namespace quorvel {
@@ -27,9 +29,28 @@ struct ListWindowDataSource2::Node {
     std::vector<std::unique_ptr<Node>> children;
     enum class Fetch { never, pending, done } fetch = Fetch::never;
     bool expanded = false;
+    // The item's, kept here: the view asks every row on each layout, and the items lie all over
+    // the heap.
+    bool expandable = false;
     mutable std::array<QString, 6> texts;
     mutable bool textsMade = false;
+    // While ranges of rows are removed: children [holeStart, holeStart + holeSize) are gone, and
+    // `row` is a child's place in `children`, past the hole for those after it.
+    std::size_t holeStart = 0;
+    std::size_t holeSize = 0;
 
+    std::size_t count() const { return children.size() - holeSize; }
+    Node* at(std::size_t row) const { return children[row < holeStart ? row : row + holeSize].get(); }
+    int rowOf(const Node* child) const
+    {
+        const auto place = std::size_t(child->row);
+        return int(place < holeStart ? place : place - holeSize);
+    }
+    void setItem(PathListItemPtr newItem)
+    {
+        item = std::move(newItem);
+        expandable = item && item->isExpandable();
+    }
     void renumber(std::size_t from = 0)
     {
         for (std::size_t i = from; i < children.size(); ++i)
@@ -50,6 +71,52 @@ QString dateText(const std::optional<Date>& date)
 {
     return date ? dates::string(*date, dates::DateStyle::medium, dates::DateStyle::short_) : QString();
 }
+
+// Row ids to places. The state hands ids out in order, so they are nearly dense and an array
+// indexed by id serves, a hash map only when they are spread out.
+class IdPlaces {
+public:
+    static constexpr std::size_t none = std::size_t(-1);
+
+    template <class Range, class IdOf>
+    IdPlaces(const Range& range, IdOf idOf)
+    {
+        std::uint64_t low = std::numeric_limits<std::uint64_t>::max();
+        std::uint64_t high = 0;
+        for (const auto& element : range) {
+            low = std::min(low, idOf(element));
+            high = std::max(high, idOf(element));
+        }
+        const std::size_t n = std::size(range);
+        m_dense = n == 0 || high - low < 4 * std::uint64_t(n) + 1024;
+        m_low = n == 0 ? 0 : low;
+        std::size_t i = 0;
+        if (m_dense) {
+            m_array.assign(n == 0 ? 0 : std::size_t(high - low + 1), none);
+            for (const auto& element : range)
+                m_array[std::size_t(idOf(element) - m_low)] = i++;
+        } else {
+            m_map.reserve(n);
+            for (const auto& element : range)
+                m_map.emplace(idOf(element), i++);
+        }
+    }
+
+    std::size_t find(std::uint64_t id) const
+    {
+        if (m_dense)
+            return id >= m_low && id - m_low < m_array.size() ? m_array[std::size_t(id - m_low)] : none;
+        const auto found = m_map.find(id);
+        return found == m_map.end() ? none : found->second;
+    }
+    bool contains(std::uint64_t id) const { return find(id) != none; }
+
+private:
+    bool m_dense = true;
+    std::uint64_t m_low = 0;
+    std::vector<std::size_t> m_array;
+    std::unordered_map<std::uint64_t, std::size_t> m_map;
+};
 
 } // namespace
 
@@ -91,16 +158,16 @@ ListWindowDataSource2::Node* ListWindowDataSource2::nodeOf(const QModelIndex& in
     if (!index.isValid())
         return m_root.get();
     auto* parent = static_cast<Node*>(index.internalPointer());
-    if (!parent || index.row() < 0 || std::size_t(index.row()) >= parent->children.size())
+    if (!parent || index.row() < 0 || std::size_t(index.row()) >= parent->count())
         return nullptr;
-    return parent->children[std::size_t(index.row())].get();
+    return parent->at(std::size_t(index.row()));
 }
 
 QModelIndex ListWindowDataSource2::indexOf(const Node* node, int column) const
 {
     if (!node || node == m_root.get())
         return {};
-    return createIndex(node->row, column, node->parent);
+    return createIndex(node->parent->rowOf(node), column, node->parent);
 }
 
 PathListItemPtr ListWindowDataSource2::itemAt(const QModelIndex& index) const
@@ -112,7 +179,7 @@ PathListItemPtr ListWindowDataSource2::itemAt(const QModelIndex& index) const
 QModelIndex ListWindowDataSource2::index(int row, int column, const QModelIndex& parent) const
 {
     const Node* p = nodeOf(parent);
-    if (!p || row < 0 || std::size_t(row) >= p->children.size() || column < 0 || column >= columnIdentifiers().size())
+    if (!p || row < 0 || std::size_t(row) >= p->count() || column < 0 || column >= columnIdentifiers().size())
         return {};
     return createIndex(row, column, const_cast<Node*>(p));
 }
@@ -129,7 +196,7 @@ int ListWindowDataSource2::rowCount(const QModelIndex& parent) const
     if (parent.column() > 0)
         return 0;
     const Node* node = nodeOf(parent);
-    return node ? int(node->children.size()) : 0;
+    return node ? int(node->count()) : 0;
 }
 
 int ListWindowDataSource2::columnCount(const QModelIndex&) const
@@ -140,11 +207,11 @@ int ListWindowDataSource2::columnCount(const QModelIndex&) const
 bool ListWindowDataSource2::hasChildren(const QModelIndex& parent) const
 {
     if (!parent.isValid())
-        return !m_root->children.empty();
+        return m_root->count() > 0;
     if (parent.column() > 0)
         return false;
     const Node* node = nodeOf(parent);
-    return node && node->item && node->item->isExpandable();
+    return node && node->expandable;
 }
 
 bool ListWindowDataSource2::canFetchMore(const QModelIndex& parent) const
@@ -197,7 +264,7 @@ void ListWindowDataSource2::listed(std::uint64_t serial, const PathPtr& folder, 
     for (auto& item : rows) {
         auto child = std::make_unique<Node>();
         child->parent = node;
-        child->item = std::move(item);
+        child->setItem(std::move(item));
         node->children.push_back(std::move(child));
     }
     node->renumber();
@@ -224,10 +291,11 @@ void ListWindowDataSource2::forgetSubtree(Node* node)
 void ListWindowDataSource2::replaceItem(Node* node, PathListItemPtr item)
 {
     const bool moved = node->item && item && *node->item->source() != *item->source();
-    node->item = std::move(item);
+    node->setItem(std::move(item));
     node->textsMade = false;
     const QModelIndex parent = indexOf(node->parent);
-    emit dataChanged(index(node->row, 0, parent), index(node->row, columnCount() - 1, parent));
+    const int row = node->parent->rowOf(node);
+    emit dataChanged(index(row, 0, parent), index(row, columnCount() - 1, parent));
     if (!moved)
         return;
     for (auto& child : node->children) {
@@ -253,24 +321,52 @@ void ListWindowDataSource2::applyToChildren(Node* node, const ListChange& change
         }
     }
     if (change.removed) {
-        const QModelIndex parent = indexOf(node);
-        for (int end = int(node->children.size()) - 1; end >= 0;) {
-            if (!change.removed->contains(node->children[std::size_t(end)]->item->source())) {
-                --end;
-                continue;
-            }
-            int start = end;
-            while (start > 0 && change.removed->contains(node->children[std::size_t(start - 1)]->item->source()))
-                --start;
-            beginRemoveRows(parent, start, end);
-            for (int i = start; i <= end; ++i)
-                forgetSubtree(node->children[std::size_t(i)].get());
-            node->children.erase(node->children.begin() + start, node->children.begin() + end + 1);
-            node->renumber(std::size_t(start));
-            endRemoveRows();
-            end = start - 1;
-        }
+        removeRows(node, [&change](const Node& child) { return change.removed->contains(child.item->source()); });
     }
+}
+
+// Ranges of rows go last first, each its own removal. The rows between two ranges move once, to
+// the end of the children past the hole the removed rows leave, so that removing every other row
+// of many costs no more than removing one range.
+void ListWindowDataSource2::removeRows(Node* node, const std::function<bool(const Node&)>& goes)
+{
+    auto& children = node->children;
+    const QModelIndex parent = indexOf(node);
+    std::size_t kept = children.size(); // where the rows already moved to the end begin
+    node->holeStart = children.size();
+    node->holeSize = 0;
+    for (std::size_t end = node->holeStart; end > 0;) {
+        if (!goes(*children[end - 1])) {
+            --end;
+            continue;
+        }
+        std::size_t start = end - 1;
+        while (start > 0 && goes(*children[start - 1]))
+            --start;
+        // Rows [start, end) go; those in [end, holeStart) stay.
+        beginRemoveRows(parent, int(start), int(end) - 1);
+        for (std::size_t i = start; i < end; ++i) {
+            forgetSubtree(children[i].get());
+            children[i].reset();
+        }
+        const std::size_t stay = node->holeStart - end;
+        if (kept != node->holeStart) {
+            std::move_backward(children.begin() + std::ptrdiff_t(end), children.begin() + std::ptrdiff_t(node->holeStart),
+                children.begin() + std::ptrdiff_t(kept));
+            for (std::size_t i = kept - stay; i < kept; ++i)
+                children[i]->row = int(i);
+        }
+        kept -= stay;
+        node->holeStart = start;
+        node->holeSize = kept - start;
+        endRemoveRows();
+        end = start;
+    }
+    children.erase(children.begin() + std::ptrdiff_t(node->holeStart),
+        children.begin() + std::ptrdiff_t(node->holeStart + node->holeSize));
+    node->holeStart = 0;
+    node->holeSize = 0;
+    node->renumber();
 }
 
 void ListWindowDataSource2::apply(const ListWindowState& state)
@@ -279,59 +375,36 @@ void ListWindowDataSource2::apply(const ListWindowState& state)
     auto& top = m_root->children;
 
     // Removals: rows whose id the state no longer has, in ranges, last first.
-    std::unordered_map<std::uint64_t, std::size_t> wanted;
-    wanted.reserve(rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        wanted.emplace(rows[i].id, i);
-    // Rows with built rows below them answer parent() from their row number, which must be right
-    // after each range; the others are renumbered once at the end.
-    std::vector<Node*> parents;
-    for (const auto& node : top) {
-        if (!node->children.empty())
-            parents.push_back(node.get());
-    }
-    for (int end = int(top.size()) - 1; end >= 0;) {
-        if (wanted.contains(top[std::size_t(end)]->id)) {
-            --end;
-            continue;
-        }
-        int start = end;
-        while (start > 0 && !wanted.contains(top[std::size_t(start - 1)]->id))
-            --start;
-        beginRemoveRows({}, start, end);
-        for (int i = start; i <= end; ++i)
-            forgetSubtree(top[std::size_t(i)].get());
-        std::erase_if(parents, [&](const Node* p) { return p->row >= start && p->row <= end; });
-        for (Node* p : parents) {
-            if (p->row > end)
-                p->row -= end - start + 1;
-        }
-        top.erase(top.begin() + start, top.begin() + end + 1);
-        endRemoveRows();
-        end = start - 1;
-    }
-    m_root->renumber();
+    const IdPlaces wanted(rows, [](const ListRow& row) { return row.id; });
+    removeRows(m_root.get(), [&wanted](const Node& row) { return !wanted.contains(row.id); });
 
     // Replacements: the same row with a new snapshot.
     for (auto& node : top) {
-        const auto& row = rows[wanted.at(node->id)];
+        const auto& row = rows[wanted.find(node->id)];
         if (row.item != node->item)
             replaceItem(node.get(), row.item);
     }
 
     // A new order of the rows that stay: one layout change, persistent indexes moved along.
-    bool ordered = true;
-    for (std::size_t i = 1; i < top.size() && ordered; ++i)
-        ordered = wanted.at(top[i - 1]->id) < wanted.at(top[i]->id);
-    if (!ordered) {
+    std::vector<std::size_t> places(top.size());
+    for (std::size_t i = 0; i < top.size(); ++i)
+        places[i] = wanted.find(top[i]->id);
+    if (!std::is_sorted(places.begin(), places.end())) {
         emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
         const QModelIndexList before = persistentIndexList();
         std::vector<std::pair<QModelIndex, Node*>> anchors;
         anchors.reserve(std::size_t(before.size()));
         for (const auto& index : before)
             anchors.emplace_back(index, static_cast<Node*>(index.internalPointer()) == m_root.get() ? nodeOf(index) : nullptr);
-        std::stable_sort(top.begin(), top.end(),
-            [&wanted](const auto& a, const auto& b) { return wanted.at(a->id) < wanted.at(b->id); });
+        // Each row straight to its place in the state's rows, then the gaps left for insertions closed.
+        std::vector<std::unique_ptr<Node>> placed(rows.size());
+        for (std::size_t i = 0; i < top.size(); ++i)
+            placed[places[i]] = std::move(top[i]);
+        top.clear();
+        for (auto& node : placed) {
+            if (node)
+                top.push_back(std::move(node));
+        }
         m_root->renumber();
         QModelIndexList from, to;
         for (const auto& [index, node] : anchors) {
@@ -346,10 +419,7 @@ void ListWindowDataSource2::apply(const ListWindowState& state)
 
     // Insertions at their places, in ranges.
     if (top.size() < rows.size()) {
-        std::unordered_set<std::uint64_t> present;
-        present.reserve(top.size());
-        for (const auto& node : top)
-            present.insert(node->id);
+        const IdPlaces present(top, [](const std::unique_ptr<Node>& node) { return node->id; });
         for (std::size_t i = 0; i < rows.size();) {
             if (present.contains(rows[i].id)) {
                 ++i;
@@ -365,7 +435,7 @@ void ListWindowDataSource2::apply(const ListWindowState& state)
                 auto node = std::make_unique<Node>();
                 node->parent = m_root.get();
                 node->id = rows[k].id;
-                node->item = rows[k].item;
+                node->setItem(rows[k].item);
                 added.push_back(std::move(node));
             }
             top.insert(top.begin() + std::ptrdiff_t(i), std::make_move_iterator(added.begin()),
@@ -387,13 +457,13 @@ void ListWindowDataSource2::apply(const ListWindowState& state)
 
 int ListWindowDataSource2::visibleRowCount() const
 {
-    std::size_t count = m_root->children.size();
+    std::size_t count = m_root->count();
     for (const Node* node : m_expanded) {
         bool shown = true;
         for (const Node* p = node->parent; p && p != m_root.get() && shown; p = p->parent)
             shown = p->expanded;
         if (shown)
-            count += node->children.size();
+            count += node->count();
     }
     return int(count);
 }

@@ -69,6 +69,7 @@ private:
     void listed(std::uint64_t serial, const PathPtr& folder, std::vector<PathListItemPtr> rows);
     void forgetSubtree(Node* node);
     void applyToChildren(Node* node, const ListChange& change);
+    void removeRows(Node* node, const std::function<bool(const Node&)>& goes);
     void replaceItem(Node* node, PathListItemPtr item);
     const QIcon& icon(const QString& name) const;
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <thread>
 
 namespace quorvel {
 
@@ -30,6 +31,37 @@ std::shared_ptr<const ListRows> followMoves(const ListRows& rows, const PathMap&
         }
     }
     return next;
+}
+
+// The same order as std::stable_sort: runs sorted on a few threads, then neighbours merged, the
+// earlier run's elements first among equals. `less` is called from several threads at once.
+template <class It, class Less>
+void stableSortInParallel(It first, It last, Less less)
+{
+    const std::size_t n = std::size_t(last - first);
+    constexpr std::size_t smallest = 16384;
+    const std::size_t runs = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), n / smallest);
+    if (runs < 2) {
+        std::stable_sort(first, last, less);
+        return;
+    }
+    std::vector<It> bounds;
+    for (std::size_t i = 0; i <= runs; ++i)
+        bounds.push_back(first + std::ptrdiff_t(n * i / runs));
+    {
+        std::vector<std::jthread> pool;
+        for (std::size_t i = 1; i < runs; ++i)
+            pool.emplace_back([&bounds, &less, i] { std::stable_sort(bounds[i], bounds[i + 1], less); });
+        std::stable_sort(bounds[0], bounds[1], less);
+    }
+    for (std::size_t width = 1; width < runs; width *= 2) {
+        std::vector<std::jthread> pool;
+        for (std::size_t i = 0; i + width < runs; i += 2 * width) {
+            pool.emplace_back([&bounds, &less, i, width, runs] {
+                std::inplace_merge(bounds[i], bounds[i + width], bounds[std::min(i + 2 * width, runs)], less);
+            });
+        }
+    }
 }
 
 std::vector<PathPtr> followMoves(std::vector<PathPtr> paths, const PathMap& moves)
@@ -142,11 +174,18 @@ void ListWindowState::sortRows(ListRows& rows, const QString& column, bool ascen
     std::iota(order.begin(), order.end(), 0);
     // -1, 0, 1 for (a, b) by the column; ties keep their order (stable sort).
     std::function<int(std::size_t, std::size_t)> compare;
+    // Keys side by side, not through each row's snapshot: a comparison that follows two pointers
+    // to items scattered over the heap misses the cache, and a sort makes millions.
     std::vector<QCollatorSortKey> keys;
-    auto byDate = [&rows](auto get) {
-        return [&rows, get](std::size_t a, std::size_t b) {
-            const auto& x = get(*rows[a].item);
-            const auto& y = get(*rows[b].item);
+    std::vector<std::optional<Date>> dates;
+    std::vector<std::int64_t> sizes;
+    auto byDate = [&rows, &dates](auto get) {
+        dates.reserve(rows.size());
+        for (const auto& row : rows)
+            dates.push_back(get(*row.item));
+        return [&dates](std::size_t a, std::size_t b) {
+            const auto& x = dates[a];
+            const auto& y = dates[b];
             if (x == y)
                 return 0;
             // An absent date comes before every date.
@@ -173,15 +212,18 @@ void ListWindowState::sortRows(ListRows& rows, const QString& column, bool ascen
         compare = byDate([](const PathListItem& i) -> const std::optional<Date>& { return i.lastModifiedDate(); });
     } else if (column == QLatin1String("size")) {
         // -1 (a folder, or no size) comes before every size.
-        compare = [&rows](std::size_t a, std::size_t b) {
-            const auto x = rows[a].item->byteCount();
-            const auto y = rows[b].item->byteCount();
+        sizes.reserve(n);
+        for (const auto& row : rows)
+            sizes.push_back(row.item->byteCount());
+        compare = [&sizes](std::size_t a, std::size_t b) {
+            const auto x = sizes[a];
+            const auto y = sizes[b];
             return x == y ? 0 : (x < y ? -1 : 1);
         };
     } else {
         return;
     }
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    stableSortInParallel(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
         const int c = compare(a, b);
         return ascending ? c < 0 : c > 0;
     });

@@ -16,6 +16,14 @@
 
 namespace quorvel {
 
+struct PathListItem::Icon {
+    std::once_flag once;
+    QByteArray name;
+    Workspace::ItemType type = Workspace::ItemType::other;
+    bool isPackage = false;
+    QString iconName;
+};
+
 namespace {
 
 // One volume name per device: a folder of 100,000 files is one volume, read once.
@@ -103,8 +111,10 @@ PathListItemPtr PathListItem::make(const PathPtr& path)
     } else {
         item->m_byteCount = status->size;
     }
-    const bool isPackage = status->isFolder() && Workspace::isPackageExtension(path->url().pathExtension());
-    item->m_iconName = Workspace::iconName(item->m_nameBytes, itemType(status->type), isPackage);
+    item->m_icon = std::make_shared<Icon>();
+    item->m_icon->name = item->m_nameBytes;
+    item->m_icon->type = itemType(status->type);
+    item->m_icon->isPackage = status->isFolder() && Workspace::isPackageExtension(path->url().pathExtension());
     return item;
 }
 
@@ -167,8 +177,21 @@ PathListItemPtr PathListItem::fromValues(const Values& values)
     item->m_creationDate = values.creationDate;
     item->m_lastModifiedDate = values.lastModifiedDate;
     item->m_byteCount = values.isExpandable ? -1 : values.byteCount;
-    item->m_iconName = values.isExpandable ? QStringLiteral("folder") : QStringLiteral("text-x-generic");
+    item->m_icon = std::make_shared<Icon>();
+    std::call_once(item->m_icon->once, [&] {
+        item->m_icon->iconName = values.isExpandable ? QStringLiteral("folder") : QStringLiteral("text-x-generic");
+    });
     return item;
+}
+
+const QString& PathListItem::iconName() const
+{
+    static const QString none;
+    if (!m_icon)
+        return none;
+    std::call_once(m_icon->once,
+        [icon = m_icon.get()] { icon->iconName = Workspace::iconName(icon->name, icon->type, icon->isPackage); });
+    return m_icon->iconName;
 }
 
 } // namespace quorvel

@@ -49,8 +49,9 @@ public:
     /// The volume's name followed directly by the parent folder's path ("Work/home/someone").
     const QString& fullPath() const { return m_fullPath; }
     const QString& volumeName() const { return m_volumeName; }
-    /// The freedesktop icon name (by name and type only).
-    const QString& iconName() const { return m_iconName; }
+    /// The freedesktop icon name (by name and type only), looked up on first use: the MIME
+    /// database serialises its callers, and only the rows on screen need it.
+    const QString& iconName() const;
     bool isSymbolicLink() const { return m_isSymbolicLink; }
     /// Made by movedTo: the snapshot describes the item before it moved.
     bool isStale() const { return m_isStale; }
@@ -79,7 +80,9 @@ private:
     std::int64_t m_byteCount = -1;
     QString m_fullPath;
     QString m_volumeName;
-    QString m_iconName;
+    struct Icon;
+    // Shared with movedTo's copies, which keep the old snapshot's icon.
+    std::shared_ptr<Icon> m_icon;
     bool m_isSymbolicLink = false;
     bool m_isStale = false;
 };

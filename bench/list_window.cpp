@@ -1,0 +1,466 @@
+// bench_list_window: times the List Window's rows and outline model in a 1000x800 QTreeView with
+// uniform row heights, each step until the rows are painted, over a folder of 100,000 empty files
+// (scattered modification dates) and a nested tree made in a temporary folder and walked once
+// first (warm cache). Prints each step's wall time against its goal, the resident memory after it
+// and the peak (getrusage). Not a test. Run with QT_QPA_PLATFORM=offscreen.
+//   bench_list_window [--files N] [--runs N]
+#include "app/AppDelegate.h"
+#include "list_window/ListWindowDataSource2.h"
+#include "list_window/ListWindowState.h"
+#include "utilities/FileSystem.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+
+using namespace quorvel;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double peakMb()
+{
+    rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+double residentMb()
+{
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return double(resident) * double(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+void report(const char* what, double ms, double goalMs)
+{
+    std::printf("%-58s %9.1f ms  (goal %5.0f ms %s)  rss %6.1f MB  peak %6.1f MB\n", what, ms, goalMs,
+        ms <= goalMs ? "met   " : "MISSED", residentMb(), peakMb());
+    std::fflush(stdout);
+}
+
+bool makeFile(const std::string& path, std::int64_t mtime)
+{
+    const int fd = ::open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    const timespec times[2] = { { mtime, 0 }, { mtime, 0 } };
+    const bool ok = ::futimens(fd, times) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// Names of a few shapes, so that the collator and the numeric mode have work to do; dates over
+// ten years in no order.
+bool makeFlatFolder(const std::string& folder, int count, std::mt19937& random)
+{
+    if (::mkdir(folder.c_str(), 0755) != 0)
+        return false;
+    static const char* const shapes[] = { "Report %d.txt", "photo_%d.JPG", "notes-%d.md", "Invoice %d (copy).pdf",
+        "track %d.flac" };
+    std::uniform_int_distribution<std::int64_t> when(1'400'000'000, 1'715'000'000);
+    char name[64];
+    for (int i = 0; i < count; ++i) {
+        std::snprintf(name, sizeof name, shapes[i % 5], i);
+        if (!makeFile(folder + '/' + name, when(random)))
+            return false;
+    }
+    return true;
+}
+
+// 10 folders of 10 folders of 100 files.
+bool makeNestedTree(const std::string& root, std::mt19937& random)
+{
+    if (::mkdir(root.c_str(), 0755) != 0)
+        return false;
+    std::uniform_int_distribution<std::int64_t> when(1'400'000'000, 1'715'000'000);
+    for (int a = 0; a < 10; ++a) {
+        const std::string top = root + "/Folder " + std::to_string(a);
+        if (::mkdir(top.c_str(), 0755) != 0)
+            return false;
+        for (int b = 0; b < 10; ++b) {
+            const std::string sub = top + "/Sub " + std::to_string(b);
+            if (::mkdir(sub.c_str(), 0755) != 0)
+                return false;
+            for (int c = 0; c < 100; ++c) {
+                if (!makeFile(sub + "/file " + std::to_string(c) + ".txt", when(random)))
+                    return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Every entry below `path`, stat'ed once: the cache is warm before anything is timed.
+std::size_t walk(const std::string& path)
+{
+    std::size_t count = 0;
+    DIR* dir = ::opendir(path.c_str());
+    if (!dir)
+        return 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!std::strcmp(entry->d_name, ".") || !std::strcmp(entry->d_name, ".."))
+            continue;
+        const std::string child = path + '/' + entry->d_name;
+        struct stat st {};
+        if (::lstat(child.c_str(), &st) != 0)
+            continue;
+        ++count;
+        if (S_ISDIR(st.st_mode))
+            count += walk(child);
+    }
+    ::closedir(dir);
+    return count;
+}
+
+std::vector<PathPtr> entriesOf(const std::string& folder)
+{
+    const auto path = Path::fromLocalPath(QByteArray::fromStdString(folder));
+    auto entries = path->fileSystem()->contentsOf(*path);
+    return entries ? *entries : std::vector<PathPtr>();
+}
+
+// The model in its view, as the window shows it.
+struct Outline {
+    ListWindowDataSource2 model;
+    QTreeView view;
+    std::shared_ptr<const StoreState> state = std::make_shared<const ListWindowState>();
+
+    Outline()
+    {
+        view.setUniformRowHeights(true);
+        view.setSelectionMode(QAbstractItemView::ExtendedSelection);
+        view.setSelectionBehavior(QAbstractItemView::SelectRows);
+        view.setModel(&model);
+        QObject::connect(&view, &QTreeView::expanded, &model, [this](const QModelIndex& i) { model.setExpanded(i, true); });
+        QObject::connect(&view, &QTreeView::collapsed, &model, [this](const QModelIndex& i) { model.setExpanded(i, false); });
+        view.resize(1000, 800);
+        view.show();
+        if (!QTest::qWaitForWindowExposed(&view))
+            std::fprintf(stderr, "the view was never exposed\n");
+        painted();
+    }
+
+    const ListWindowState& list() const { return static_cast<const ListWindowState&>(*state); }
+
+    template <class E>
+    void reduce(E event)
+    {
+        state = state->reduce(BoxedEvent<E>(std::move(event)));
+        model.apply(list());
+    }
+
+    // The delayed layout, then one synchronous paint of the viewport.
+    void painted()
+    {
+        QCoreApplication::processEvents();
+        view.viewport()->repaint();
+        QCoreApplication::processEvents();
+    }
+
+    QModelIndex topRow(const QString& name) const
+    {
+        for (int r = 0; r < model.rowCount(); ++r) {
+            const QModelIndex i = model.index(r, 0);
+            if (model.itemAt(i)->name() == name)
+                return i;
+        }
+        return {};
+    }
+};
+
+// Runs the event loop until `done`, with a timer every 5 ms; the longest gap between its ticks
+// (and between the last tick and the end) is the GUI thread's longest stall.
+template <class Done>
+double runUntil(Done done, double& longestGapMs, int timeoutMs = 30000)
+{
+    QEventLoop loop;
+    QTimer ticker;
+    ticker.setInterval(5);
+    ticker.setTimerType(Qt::PreciseTimer);
+    auto last = Clock::now();
+    longestGapMs = 0;
+    const auto start = Clock::now();
+    QObject::connect(&ticker, &QTimer::timeout, &loop, [&] {
+        const auto now = Clock::now();
+        longestGapMs = std::max(longestGapMs, std::chrono::duration<double, std::milli>(now - last).count());
+        last = now;
+        if (done() || msSince(start) > timeoutMs)
+            loop.quit();
+    });
+    ticker.start();
+    loop.exec();
+    return msSince(start);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    AppDelegate::setUsageSink([](const QString&, const QMap<QString, QString>&) {});
+    int files = 100000;
+    int runs = 3;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (!std::strcmp(argv[i], "--files"))
+            files = std::atoi(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--runs"))
+            runs = std::max(1, std::atoi(argv[i + 1]));
+    }
+
+    QTemporaryDir temp(QDir::tempPath() + QStringLiteral("/quorvel-bench-list-XXXXXX"));
+    if (!temp.isValid()) {
+        std::fprintf(stderr, "cannot make a temporary folder\n");
+        return 1;
+    }
+    const std::string root = temp.path().toStdString();
+    const std::string flat = root + "/Many Files";
+    const std::string nested = root + "/Nested";
+    std::mt19937 random(42);
+    auto start = Clock::now();
+    if (!makeFlatFolder(flat, files, random) || !makeNestedTree(nested, random)) {
+        std::fprintf(stderr, "cannot make the folders under %s\n", root.c_str());
+        return 1;
+    }
+    const std::size_t walked = walk(root);
+    std::printf("made %d files and a nested tree (%zu entries in all) in %.0f ms; rss %.1f MB\n", files, walked,
+        msSince(start), residentMb());
+
+    // Paths as the window receives them (a drop, a search result): made before timing.
+    const std::vector<PathPtr> paths = entriesOf(flat);
+    const std::vector<PathPtr> nestedFolders = entriesOf(nested);
+    std::printf("listed %zu paths; rss %.1f MB  peak %.1f MB\n\n", paths.size(), residentMb(), peakMb());
+
+    const QString count = QString::number(paths.size());
+    {
+        Outline outline;
+
+        // 1. Adding the paths: rows built, placed by the reducer, inserted, painted.
+        start = Clock::now();
+        auto event = ItemsAddedEvent::built(paths);
+        const double built = msSince(start);
+        outline.reduce(std::move(event));
+        const double applied = msSince(start);
+        outline.painted();
+        const double all = msSince(start);
+        std::printf("  (rows built %.1f ms, reduced and applied %.1f ms, painted %.1f ms)\n", built,
+            applied - built, all - applied);
+        report(qPrintable(QStringLiteral("1. add %1 paths until painted").arg(count)), all, 1000);
+        if (outline.model.rowCount() != int(paths.size()))
+            std::printf("   only %d rows\n", outline.model.rowCount());
+
+        // 2. Sorting, each order best of `runs` (the orders take turns, so each sort moves rows).
+        struct Sort {
+            const char* column;
+            bool ascending;
+            double best = 1e9, reduced = 0, applied = 0, painted = 0;
+        };
+        Sort sorts[] = { { "name", true }, { "modified_timestamp", true }, { "name", false },
+            { "modified_timestamp", false } };
+        for (int r = 0; r < runs; ++r) {
+            for (auto& sort : sorts) {
+                start = Clock::now();
+                outline.state = outline.state->reduce(
+                    BoxedEvent(ListSortRequested { QString::fromLatin1(sort.column), sort.ascending }));
+                const double reduced = msSince(start);
+                outline.model.apply(outline.list());
+                const double applied = msSince(start);
+                outline.painted();
+                const double all = msSince(start);
+                if (all < sort.best)
+                    sort = { sort.column, sort.ascending, all, reduced, applied - reduced, all - applied };
+            }
+        }
+        for (const auto& sort : sorts) {
+            std::printf("  (reduced %.1f ms, applied %.1f ms, painted %.1f ms)\n", sort.reduced, sort.applied,
+                sort.painted);
+            report(qPrintable(QStringLiteral("2. sort by %1 %2, best of %3")
+                                  .arg(QLatin1String(sort.column),
+                                      sort.ascending ? QStringLiteral("ascending") : QStringLiteral("descending"))
+                                  .arg(runs)),
+                sort.best, 300);
+        }
+
+        // 3. Select all, then the selected rows' paths in visible order.
+        // TODO: read them through OutlineSelection once it is on this branch.
+        start = Clock::now();
+        auto* selection = outline.view.selectionModel();
+        const QModelIndex first = outline.model.index(0, 0);
+        const QModelIndex last = outline.model.index(outline.model.rowCount() - 1, outline.model.columnCount() - 1);
+        selection->select(QItemSelection(first, last), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        const double selected = msSince(start);
+        QModelIndexList rows = selection->selectedRows();
+        std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+        std::vector<PathPtr> chosen;
+        chosen.reserve(std::size_t(rows.size()));
+        for (const auto& index : rows)
+            chosen.push_back(outline.model.itemAt(index)->source());
+        const double read = msSince(start);
+        outline.painted();
+        const double shown = msSince(start);
+        std::printf("  (select %.1f ms, %zu paths read %.1f ms, painted %.1f ms)\n", selected, chosen.size(),
+            read - selected, shown - read);
+        report("3. select all, read the paths in order, painted", shown, 100);
+        // The same paths from the selection's ranges, without selectedRows() (which asks
+        // isRowSelected of every row and dedupes them in a hash set).
+        start = Clock::now();
+        std::vector<std::pair<int, int>> spans;
+        for (const auto& span : selection->selection()) {
+            if (!span.parent().isValid())
+                spans.emplace_back(span.top(), span.bottom());
+        }
+        std::sort(spans.begin(), spans.end());
+        std::vector<PathPtr> fromRanges;
+        int next = 0;
+        for (const auto& [top, bottom] : spans) {
+            for (int row = std::max(top, next); row <= bottom; ++row)
+                fromRanges.push_back(outline.model.itemAt(outline.model.index(row, 0))->source());
+            next = std::max(next, bottom + 1);
+        }
+        const double ranged = msSince(start);
+        std::printf("  (%zu paths read from the selection's ranges %.1f ms)\n", fromRanges.size(), ranged);
+        report("3. the same read from the ranges (top level only)", selected + ranged, 100);
+        selection->clear();
+        outline.painted();
+
+        // 5a. Removing half the rows: every other row (as many ranges as rows).
+        std::vector<PathPtr> everyOther;
+        for (std::size_t i = 0; i < outline.list().rows().size(); i += 2)
+            everyOther.push_back(outline.list().rows()[i].item->source());
+        start = Clock::now();
+        outline.state = outline.state->reduce(BoxedEvent(ItemsRemovedEvent { everyOther }));
+        const double reduced = msSince(start);
+        outline.model.apply(outline.list());
+        const double removeApplied = msSince(start);
+        outline.painted();
+        const double removedAll = msSince(start);
+        std::printf("  (reduced %.1f ms, applied %.1f ms, painted %.1f ms; %d rows left)\n", reduced,
+            removeApplied - reduced, removedAll - removeApplied, outline.model.rowCount());
+        report(qPrintable(QStringLiteral("5a. remove every other row, %1 of %2").arg(everyOther.size()).arg(count)),
+            removedAll, 100);
+    }
+    {
+        // 5b. Removing half the rows in one range (the first half as shown).
+        Outline outline;
+        outline.reduce(ItemsAddedEvent::built(paths));
+        outline.painted();
+        std::vector<PathPtr> firstHalf;
+        for (std::size_t i = 0; i < outline.list().rows().size() / 2; ++i)
+            firstHalf.push_back(outline.list().rows()[i].item->source());
+        start = Clock::now();
+        outline.state = outline.state->reduce(BoxedEvent(ItemsRemovedEvent { firstHalf }));
+        const double reduced = msSince(start);
+        outline.model.apply(outline.list());
+        const double applied = msSince(start);
+        outline.painted();
+        const double all = msSince(start);
+        std::printf("  (reduced %.1f ms, applied %.1f ms, painted %.1f ms; %d rows left)\n", reduced,
+            applied - reduced, all - applied, outline.model.rowCount());
+        report(qPrintable(QStringLiteral("5b. remove the first half, %1 of %2").arg(firstHalf.size()).arg(count)),
+            all, 100);
+    }
+    {
+        // 4. Expanding the folder of many files, its row at the top level among the nested
+        // tree's folders.
+        Outline outline;
+        std::vector<PathPtr> top = nestedFolders;
+        top.push_back(Path::fromLocalPath(QByteArray::fromStdString(flat)));
+        outline.reduce(ItemsAddedEvent::built(top));
+        outline.painted();
+        const QModelIndex folder = outline.topRow(QStringLiteral("Many Files"));
+        bool inserted = false;
+        QObject::connect(&outline.model, &QAbstractItemModel::rowsInserted, &outline.model,
+            [&](const QModelIndex& parent, int, int) { inserted = inserted || parent == folder; });
+        double longest = 0;
+        start = Clock::now();
+        outline.view.expand(folder);
+        if (outline.model.canFetchMore(folder))
+            outline.model.fetchMore(folder);
+        runUntil([&] { return inserted; }, longest);
+        const double listed = msSince(start);
+        outline.painted();
+        const double all = msSince(start);
+        std::printf("  (listed and inserted %.1f ms, painted %.1f ms; %d rows below it, %d visible)\n", listed,
+            all - listed, outline.model.rowCount(folder), outline.model.visibleRowCount());
+        report(qPrintable(QStringLiteral("4. expand a folder of %1 until painted").arg(count)), all, 500);
+        // The paint after the insertion is a stall too.
+        report("4. longest GUI-thread stall meanwhile (to the insertion)", longest, 50);
+        start = Clock::now();
+        outline.painted();
+        std::printf("  (one more paint %.1f ms)\n", msSince(start));
+
+        // The nested tree: its ten folders and their hundred, each listed in the background.
+        int pending = 0;
+        QObject::connect(&outline.model, &QAbstractItemModel::rowsInserted, &outline.model,
+            [&](const QModelIndex& parent, int, int) {
+                if (parent.isValid() && parent.parent().isValid())
+                    --pending;
+            });
+        start = Clock::now();
+        for (const auto& path : nestedFolders) {
+            const QModelIndex i = outline.topRow(path->displayName());
+            outline.view.expand(i);
+            if (outline.model.canFetchMore(i))
+                outline.model.fetchMore(i);
+        }
+        runUntil([&] {
+            for (const auto& path : nestedFolders) {
+                const QModelIndex i = outline.topRow(path->displayName());
+                if (outline.model.rowCount(i) == 0)
+                    return false;
+            }
+            return true;
+        }, longest);
+        for (const auto& path : nestedFolders) {
+            const QModelIndex i = outline.topRow(path->displayName());
+            for (int r = 0; r < outline.model.rowCount(i); ++r) {
+                const QModelIndex sub = outline.model.index(r, 0, i);
+                ++pending;
+                outline.view.expand(sub);
+                if (outline.model.canFetchMore(sub))
+                    outline.model.fetchMore(sub);
+            }
+        }
+        double longestSub = 0;
+        runUntil([&] { return pending <= 0; }, longestSub);
+        outline.painted();
+        const double all2 = msSince(start);
+        std::printf("  (%d rows visible)\n", outline.model.visibleRowCount());
+        report("4b. expand the nested tree's 110 folders until painted", all2, 500);
+        report("4b. longest GUI-thread stall meanwhile", std::max(longest, longestSub), 50);
+    }
+    std::printf("\npeak resident %.1f MB\n", peakMb());
+    return 0;
+}
