@@ -48,6 +48,14 @@ bool Debouncer::isPending() const
     return m_timer->isActive();
 }
 
+void Debouncer::flush()
+{
+    if (!m_timer->isActive())
+        return;
+    m_timer->stop();
+    handleTimer();
+}
+
 void Debouncer::handleTimer()
 {
     // Taken out before it runs: the handler may set a new handler and renew, or destroy its owner

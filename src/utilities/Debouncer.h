@@ -30,6 +30,8 @@ public:
     /// Drops the wait in progress, if any, and starts a new one of the full interval.
     void renewInterval();
 
+    /// Ends the wait in progress now: its handler runs at once, as the timer would have run it.
+    void flush();
     /// Whether a wait is in progress.
     bool isPending() const;
     double interval() const { return m_interval; }

@@ -135,3 +135,19 @@ TEST(DebouncerTest, HandlerMayDestroyItsOwner)
 
 } // namespace
 } // namespace quorvel
+
+TEST(DebouncerTest, FlushRunsThePendingHandlerNowAndOnlyOnce)
+{
+    Debouncer debouncer(kInterval);
+    int runs = 0;
+    debouncer.flush(); // nothing pending: nothing runs
+    debouncer.setHandler([&] { ++runs; });
+    debouncer.flush();
+    EXPECT_EQ(runs, 0) << "a handler without a wait is not pending";
+    debouncer.renewInterval();
+    debouncer.flush();
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(debouncer.isPending());
+    spinFor(kIntervalMs * 2);
+    EXPECT_EQ(runs, 1) << "the timer does not run it again";
+}
