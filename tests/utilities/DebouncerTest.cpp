@@ -133,9 +133,6 @@ TEST(DebouncerTest, HandlerMayDestroyItsOwner)
     EXPECT_EQ(owner, nullptr);
 }
 
-} // namespace
-} // namespace quorvel
-
 TEST(DebouncerTest, FlushRunsThePendingHandlerNowAndOnlyOnce)
 {
     Debouncer debouncer(kInterval);
@@ -151,3 +148,6 @@ TEST(DebouncerTest, FlushRunsThePendingHandlerNowAndOnlyOnce)
     spinFor(kIntervalMs * 2);
     EXPECT_EQ(runs, 1) << "the timer does not run it again";
 }
+
+} // namespace
+} // namespace quorvel
