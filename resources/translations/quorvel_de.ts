@@ -415,6 +415,166 @@
         <source>The items cannot be renamed with these settings.</source>
         <translation>Mit diesen Einstellungen können die Objekte nicht umbenannt werden.</translation>
     </message>
+    <message>
+        <source>Items: %1</source>
+        <translation>Objekte: %1</translation>
+    </message>
+    <message>
+        <source>Items selected: %1</source>
+        <translation>Ausgewählte Objekte: %1</translation>
+    </message>
+    <message>
+        <source>Items selected: 0</source>
+        <translation>Ausgewählte Objekte: 0</translation>
+    </message>
+    <message>
+        <source>Drop files and folders here, or add them with the tool bar.</source>
+        <translation>Dateien und Ordner hierher ziehen oder mit der Symbolleiste hinzufügen.</translation>
+    </message>
+    <message>
+        <source>Show Info</source>
+        <translation>Informationen</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Hinzufügen</translation>
+    </message>
+    <message>
+        <source>Add Contents</source>
+        <translation>Inhalt hinzufügen</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Entfernen</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>Info</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Öffnen</translation>
+    </message>
+    <message>
+        <source>Move</source>
+        <translation>Bewegen</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Kopieren</translation>
+    </message>
+    <message>
+        <source>Trash</source>
+        <translation>Papierkorb</translation>
+    </message>
+    <message>
+        <source>Rename Items…</source>
+        <translation>Objekte umbenennen …</translation>
+    </message>
+    <message>
+        <source>Make Upper Case</source>
+        <translation>In Großbuchstaben</translation>
+    </message>
+    <message>
+        <source>Make Lower Case</source>
+        <translation>In Kleinbuchstaben</translation>
+    </message>
+    <message>
+        <source>Capitalize</source>
+        <translation>Wortanfänge groß</translation>
+    </message>
+    <message>
+        <source>Clear Type Code</source>
+        <translation>Typ-Code löschen</translation>
+    </message>
+    <message>
+        <source>Clear Creator Code</source>
+        <translation>Ersteller-Code löschen</translation>
+    </message>
+    <message>
+        <source>Add files and folders to the list</source>
+        <translation>Dateien und Ordner zur Liste hinzufügen</translation>
+    </message>
+    <message>
+        <source>Add what folders contain to the list</source>
+        <translation>Den Inhalt von Ordnern zur Liste hinzufügen</translation>
+    </message>
+    <message>
+        <source>Remove the selected items from the list</source>
+        <translation>Die ausgewählten Objekte aus der Liste entfernen</translation>
+    </message>
+    <message>
+        <source>Show the selected items in an Info Window</source>
+        <translation>Die ausgewählten Objekte in einem Infofenster zeigen</translation>
+    </message>
+    <message>
+        <source>Open the selected items</source>
+        <translation>Die ausgewählten Objekte öffnen</translation>
+    </message>
+    <message>
+        <source>Move the selected items to a folder</source>
+        <translation>Die ausgewählten Objekte in einen Ordner bewegen</translation>
+    </message>
+    <message>
+        <source>Copy the selected items to a folder</source>
+        <translation>Die ausgewählten Objekte in einen Ordner kopieren</translation>
+    </message>
+    <message>
+        <source>Move the selected items to the Trash</source>
+        <translation>Die ausgewählten Objekte in den Papierkorb legen</translation>
+    </message>
+    <message>
+        <source>Rename, change case or clear codes of the selected items</source>
+        <translation>Die ausgewählten Objekte umbenennen, Groß-/Kleinschreibung ändern oder Codes löschen</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Created</source>
+        <translation>Erstellt</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Größe</translation>
+    </message>
+    <message>
+        <source>Location</source>
+        <translation>Ort</translation>
+    </message>
+    <message>
+        <source>Open in File Manager</source>
+        <translation>Im Dateimanager öffnen</translation>
+    </message>
+    <message>
+        <source>Open in Info Window</source>
+        <translation>Im Infofenster öffnen</translation>
+    </message>
+    <message>
+        <source>Show File Manager Info</source>
+        <translation>Informationen im Dateimanager</translation>
+    </message>
+    <message>
+        <source>Calculating size...</source>
+        <translation>Größe wird berechnet …</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>Unbekannt</translation>
+    </message>
+    <message>
+        <source>%1 bytes</source>
+        <translation>%1 Byte</translation>
+    </message>
+    <message>
+        <source>for %1 items (%2 files and %3 folders)</source>
+        <translation>für %1 Objekte (%2 Dateien und %3 Ordner)</translation>
+    </message>
+    <message>
+        <source>Tool Bar</source>
+        <translation>Symbolleiste</translation>
+    </message>
 </context>
 <context>
     <name>MainMenu</name>
