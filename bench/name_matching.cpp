@@ -77,6 +77,7 @@ int main(int argc, char** argv)
     }
     const auto names = typicalNames(count);
     using O = NameSearchOption;
+    time("no criterion (the loop itself)", NameMatcher(SearchDescriptor {}), names, runs);
     time("contains, case-sensitive", NameMatcher(byName(O::contains({ "report" }, BooleanOperator::or_), true)),
         names, runs);
     time("contains, ignoring case", NameMatcher(byName(O::contains({ "Report" }, BooleanOperator::or_), false)),

@@ -9,6 +9,7 @@
 #include <unicode/utext.h>
 #include <unicode/utf8.h>
 
+#include <cstring>
 #include <memory>
 
 namespace quorvel {
@@ -86,10 +87,17 @@ CaseRules CaseRules::forUserLocale()
 
 bool isAscii(std::string_view bytes)
 {
-    unsigned char any = 0;
-    for (const char c : bytes)
-        any |= static_cast<unsigned char>(c);
-    return any < 0x80;
+    // Eight bytes at a time: every name of the walk passes through here.
+    std::uint64_t any = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + i, 8);
+        any |= word;
+    }
+    for (; i < bytes.size(); ++i)
+        any |= static_cast<unsigned char>(bytes[i]);
+    return (any & 0x8080808080808080ULL) == 0;
 }
 
 bool isWellFormedUtf8(std::string_view bytes)
@@ -121,6 +129,12 @@ bool asciiKey(std::string_view name, KeyMode mode, const CaseRules& rules, Utf16
 {
     if (!isAscii(name))
         return false;
+    asciiKeyOfAscii(name, mode, rules, out);
+    return true;
+}
+
+void asciiKeyOfAscii(std::string_view name, KeyMode mode, const CaseRules& rules, Utf16Buffer& out)
+{
     out.reserve(static_cast<std::int32_t>(name.size()));
     char16_t* dest = out.data();
     const bool caseless = mode != KeyMode::exact;
@@ -131,7 +145,6 @@ bool asciiKey(std::string_view name, KeyMode mode, const CaseRules& rules, Utf16
             *dest++ = char16_t(c);
     }
     out.setSize(static_cast<std::int32_t>(name.size()));
-    return true;
 }
 
 void icuKey(std::u16string_view text, KeyMode mode, const CaseRules& rules, Utf16Buffer& out, Utf16Buffer& scratch)

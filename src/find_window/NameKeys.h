@@ -51,6 +51,8 @@ bool isWellFormedUtf8(std::string_view bytes);
 /// The key of a pure-ASCII name without ICU; false (and nothing written) when `name` is not ASCII.
 /// Must equal icuKey for every ASCII name.
 bool asciiKey(std::string_view name, KeyMode mode, const CaseRules& rules, Utf16Buffer& out);
+/// asciiKey for a name already known to be ASCII.
+void asciiKeyOfAscii(std::string_view name, KeyMode mode, const CaseRules& rules, Utf16Buffer& out);
 /// The key by ICU; `scratch` is working room.
 void icuKey(std::u16string_view text, KeyMode mode, const CaseRules& rules, Utf16Buffer& out, Utf16Buffer& scratch);
 std::u16string icuKey(std::u16string_view text, KeyMode mode, const CaseRules& rules);

@@ -33,8 +33,9 @@ std::string_view extensionOf(std::string_view name)
 
 bool containsBytes(std::string_view haystack, std::string_view needle)
 {
-    // glibc's memmem is a two-way search with a vectorised first-byte scan.
-    return memmem(haystack.data(), haystack.size(), needle.data(), needle.size()) != nullptr;
+    // A vectorised scan for the first byte, then a compare: for names of a few dozen bytes this
+    // beats memmem, whose set-up costs more than the search.
+    return haystack.find(needle) != std::string_view::npos;
 }
 
 // The name as people read it: every ill-formed sequence becomes U+FFFD. Rare, so it may allocate.
@@ -126,8 +127,12 @@ void NameMatcher::addTerms(const QStringList& terms, KeyMode mode)
     for (const QString& term : terms) {
         if (term.isEmpty())
             continue;
-        m_terms.push_back(Term { term.toUtf8().toStdString(), icuKey(utf16(term), mode, m_rules) });
+        Term t { term.toUtf8().toStdString(), icuKey(utf16(term), mode, m_rules), {} };
+        if (std::all_of(t.key.begin(), t.key.end(), [](char16_t c) { return c < 0x80; }))
+            t.asciiKey.assign(t.key.begin(), t.key.end());
+        m_terms.push_back(std::move(t));
     }
+    m_asciiTermKeys = std::all_of(m_terms.begin(), m_terms.end(), [](const Term& t) { return !t.asciiKey.empty(); });
 }
 
 NameMatcher::Match NameMatcher::matchesName(std::string_view utf8NameBytes) const
@@ -167,10 +172,52 @@ NameMatcher::Match NameMatcher::testOption(std::string_view utf8NameBytes) const
     }
 }
 
+std::optional<bool> NameMatcher::testAsciiBytes(std::string_view asciiName) const
+{
+    // The ASCII key in bytes; a Turkic dotless "ı" (from "I") becomes 0x80, which no ASCII term
+    // byte equals, just as "ı" equals no ASCII unit in the UTF-16 key.
+    constexpr std::size_t kRoom = 512;
+    if (asciiName.size() > kRoom)
+        return std::nullopt;
+    char bytes[kRoom];
+    const bool caseless = m_mode != KeyMode::exact;
+    for (std::size_t i = 0; i < asciiName.size(); ++i) {
+        const char c = asciiName[i];
+        bytes[i] = (caseless && c >= 'A' && c <= 'Z') ? ((c == 'I' && m_rules.turkic) ? char(0x80) : char(c - 'A' + 'a')) : c;
+    }
+    const std::string_view key(bytes, asciiName.size());
+    const auto boundary = [&](std::size_t offset) {
+        return offset == 0 || offset >= key.size() || !(key[offset - 1] == '\r' && key[offset] == '\n');
+    };
+    const auto hit = [&](const Term& term) {
+        const std::string_view t = term.asciiKey;
+        switch (m_kind) {
+        case Kind::containsFolded:
+            return key.find(t) != std::string_view::npos;
+        case Kind::startsWith:
+            return key.starts_with(t) && boundary(t.size());
+        case Kind::endsWith:
+            return key.ends_with(t) && boundary(key.size() - t.size());
+        case Kind::is:
+            return key == t;
+        default:
+            return false;
+        }
+    };
+    return m_join == BooleanOperator::and_ ? std::all_of(m_terms.begin(), m_terms.end(), hit)
+                                           : std::any_of(m_terms.begin(), m_terms.end(), hit);
+}
+
 NameMatcher::Match NameMatcher::testKeyed(std::string_view name, bool ascii) const
 {
+    if (ascii && m_asciiTermKeys) {
+        if (const auto result = testAsciiBytes(name))
+            return *result ? Match::yes : Match::no;
+    }
     Utf16Buffer key;
-    if (!ascii || !asciiKey(name, m_mode, m_rules, key)) {
+    if (ascii) {
+        asciiKeyOfAscii(name, m_mode, m_rules, key);
+    } else {
         Utf16Buffer decoded;
         Utf16Buffer scratch;
         decodeUtf8(name, decoded);

@@ -72,11 +72,13 @@ private:
     struct Term {
         std::string bytes; ///< UTF-8, for the literal contains
         std::u16string key; ///< decomposed, case-mapped by the kind's mode
+        std::string asciiKey; ///< the key as bytes when it is all ASCII, else empty
     };
 
     void prepare(const NameSearchOption& option, bool ignoringCase);
     void addTerms(const QStringList& terms, KeyMode mode);
     Match testKeyed(std::string_view name, bool ascii) const;
+    std::optional<bool> testAsciiBytes(std::string_view asciiName) const;
     Match testLength(std::string_view name, bool ascii) const;
     Match testExpression(std::string_view name) const;
     bool termMatches(const Term& term, std::u16string_view key, bool asciiName, ClusterBoundaries& clusters) const;
@@ -86,6 +88,7 @@ private:
     KeyMode m_mode = KeyMode::exact;
     BooleanOperator m_join = BooleanOperator::or_;
     std::vector<Term> m_terms;
+    bool m_asciiTermKeys = false; ///< every term's key is ASCII: ASCII names compare as bytes
     std::uint64_t m_length = 0;
     RegularExpressionPtr m_expression;
     bool m_negate = false;
