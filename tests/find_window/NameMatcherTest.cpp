@@ -379,3 +379,36 @@ TEST(NameMatcher, OneMatcherServesManyThreads)
 
 } // namespace
 } // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+TEST(NameMatcher, AsciiNamesGiveTheSameAnswerOnBytesAndOnUtf16)
+{
+    // A term whose key is not ASCII sends every name down the UTF-16 route; one that never matches
+    // ("é" in ASCII names) leaves the answer to the other terms.
+    const std::string names[] = { "ReadMe.TXT", "FILE", "file", "a\r\nb", "IMG_1.JPG", "", "Istanbul" };
+    const QString neverInAscii = QString::fromUtf8(u8"é");
+    for (const char* locale : { "en_US", "tr_TR" }) {
+        const ScopedLocale scoped(locale);
+        for (const bool caseSensitive : { false, true }) {
+            const std::pair<NameSearchOption, NameSearchOption> pairs[] = {
+                { O::contains({ "readme", "fi" }, OR), O::contains({ "readme", "fi", neverInAscii }, OR) },
+                { O::startsWith({ "i", "a\r" }, OR), O::startsWith({ "i", "a\r", neverInAscii }, OR) },
+                { O::endsWith({ ".jpg", "le" }, OR), O::endsWith({ ".jpg", "le", neverInAscii }, OR) },
+                { O::is({ "file", "" }), O::is({ "file", neverInAscii }) },
+            };
+            for (const auto& [bytes, utf16] : pairs) {
+                const NameMatcher a(byName(bytes, caseSensitive));
+                const NameMatcher b(byName(utf16, caseSensitive));
+                for (const auto& name : names) {
+                    SCOPED_TRACE(std::string(locale) + " \"" + name + "\"");
+                    EXPECT_EQ(a.matchesName(name), b.matchesName(name));
+                }
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace quorvel
