@@ -49,3 +49,4 @@ echo "outline selection: $("$build/bench/bench_outline_selection" | tr "\n" " ")
 [[ -x "$build/bench/bench_list_window" ]] || cmake --build "$build" --target bench_list_window
 echo "list window:"
 QT_QPA_PLATFORM=offscreen "$build/bench/bench_list_window" 2>/dev/null | sed 's/^/  /'
+echo "name matching: $("$build/bench/bench_name_matching" | tr "\n" " ")"

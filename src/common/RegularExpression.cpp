@@ -116,6 +116,13 @@ int RegularExpression::groupCount() const
     return U_SUCCESS(status) ? matcher->groupCount() : 0;
 }
 
+std::unique_ptr<icu::RegexMatcher> RegularExpression::newMatcher() const
+{
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::RegexMatcher> matcher(m_compiled->matcher(status));
+    return U_SUCCESS(status) ? std::move(matcher) : nullptr;
+}
+
 std::optional<QString> RegularExpression::templateProblem(const QString& replacementTemplate) const
 {
     // The engine's own reading of a template: "\" quotes the next character; "$" takes a group

@@ -11,6 +11,7 @@
 
 U_NAMESPACE_BEGIN
 class RegexPattern;
+class RegexMatcher;
 U_NAMESPACE_END
 
 namespace quorvel {
@@ -45,6 +46,10 @@ public:
     std::variant<icu::UnicodeString, RenameResult> replace(const icu::UnicodeString& subject,
         const icu::UnicodeString& replacementTemplate, ReplacementMode mode, RenameBudget* budget,
         std::int32_t timeLimit = kMatchTimeLimit) const;
+
+    /// A matcher of its own for one thread (the pattern is shared, a matcher never is); none when
+    /// the engine cannot make one. Set its time limit before matching.
+    std::unique_ptr<icu::RegexMatcher> newMatcher() const;
 
     RegularExpression(const RegularExpression&) = delete;
     RegularExpression& operator=(const RegularExpression&) = delete;
