@@ -10,6 +10,7 @@
 #include "platform/FolderWalk.h"
 
 #include "platform/Errors.h"
+#include "platform/WalkCalls.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -54,42 +55,17 @@ constexpr int foldersBeforeThreads = 32;
 
 // ---- 1. The resource fork's length -------------------------------------------------------------
 
-#if defined(SYS_getxattrat)
-constexpr long getxattratCall = SYS_getxattrat;
-#elif defined(__alpha__)
-constexpr long getxattratCall = -1;
-#else
-constexpr long getxattratCall = 464; // Linux 6.13; one number on every architecture but alpha
-#endif
-
-struct XattrArgs {
-    std::uint64_t value = 0;
-    std::uint32_t size = 0;
-    std::uint32_t flags = 0;
-};
-
 // getxattrat asks relative to the folder's fd, with no lookup from "/" per file. Older kernels
 // lack it (ENOSYS); there the full path is the cheaper of the two other ways (measured against
 // /proc/self/fd/N/name, which costs a procfs lookup on top).
 ssize_t lengthAt(int folderFd, const char* name, const char* attribute)
 {
-    XattrArgs args;
-    return ::syscall(getxattratCall, folderFd, name, AT_SYMLINK_NOFOLLOW, attribute, &args, sizeof args);
+    return walk::attributeAt(folderFd, name, attribute, nullptr, 0);
 }
 
-// Only an answer about the attribute itself proves the call exists: a sandbox's filter may refuse
-// calls it does not know with EPERM rather than ENOSYS.
-bool kernelHasGetxattrat()
-{
-    static const bool has = lengthAt(AT_FDCWD, "/", "user.quorvel.probe") >= 0 || errors::isNoAttribute(errno)
-                            || errors::isUnsupported(errno);
-    return has;
-}
-
-bool isDotOrDotDot(const char* name)
-{
-    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
-}
+using walk::isDotOrDotDot;
+using walk::kernelHasGetxattrat;
+using walk::openFolderAt;
 
 // ---- 2. VisitedFolders -------------------------------------------------------------------------
 
@@ -259,17 +235,6 @@ void Walker::run(bool alone)
         next.reset(); // the parent's fd may close now
         share(true);
     }
-}
-
-// Opens a folder for listing without moving its access date where the system allows it (the
-// owner, or a process with CAP_FOWNER); elsewhere the listing moves it, as any listing does.
-int openFolderAt(int parent, const char* name)
-{
-    constexpr int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-    const int fd = retryingEintr([&] { return ::openat(parent, name, flags | O_NOATIME); });
-    if (fd >= 0 || errno != EPERM)
-        return fd;
-    return retryingEintr([&] { return ::openat(parent, name, flags); });
 }
 
 FolderRef Walker::enter(const Pending& pending)

@@ -1,0 +1,689 @@
+// The walk behind the Find Window's search: folders read in parallel, each relative to its parent's
+// fd, every entry decided from its directory entry where it can be.
+//
+// Parts of this file:
+//   1. MountPoints: the mount points below the root, read once from /proc/self/mountinfo
+//   2. WorkQueue: the folders waiting to be read, last in first out, shared by the walkers
+//   3. Delivery: gathers the walkers' results and hands them on in chunks, on the caller's thread
+//   4. CatalogWalker: lists one folder at a time, asks the filter, reads FinderInfo on demand
+//   5. search: the first folders on the caller's thread, then the walkers on threads of their own
+
+#include "platform/CatalogWalk.h"
+
+#include "platform/AppleDouble.h"
+#include "platform/Errors.h"
+#include "platform/WalkCalls.h"
+#include "platform/Workspace.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_set>
+
+namespace quorvel {
+
+namespace {
+
+using errors::retryingEintr;
+
+constexpr const char* finderInfoAttribute = "user.com.apple.FinderInfo";
+constexpr std::uint16_t bundleFlag = 0x2000;
+constexpr unsigned maxThreads = 16;
+constexpr size_t listingStep = 64 * 1024;
+constexpr int foldersBeforeThreads = 32;
+// Out of descriptors: the folder waits for others to close theirs, up to about two seconds.
+constexpr int maxRetries = 2000;
+
+// ---- 1. MountPoints ----------------------------------------------------------------------------
+
+// mountinfo writes space, tab, newline and backslash as octal escapes.
+std::string unescapeMountPath(const std::string& field)
+{
+    std::string out;
+    out.reserve(field.size());
+    for (size_t i = 0; i < field.size(); ++i) {
+        if (field[i] == '\\' && i + 3 < field.size() && std::isdigit(static_cast<unsigned char>(field[i + 1]))) {
+            out += static_cast<char>(std::stoi(field.substr(i + 1, 3), nullptr, 8));
+            i += 3;
+        } else {
+            out += field[i];
+        }
+    }
+    return out;
+}
+
+class MountPoints {
+public:
+    /// The mount points strictly below `prefix` (which ends with "/").
+    explicit MountPoints(const std::string& prefix)
+    {
+        std::ifstream info("/proc/self/mountinfo");
+        std::string line;
+        while (std::getline(info, line)) {
+            std::istringstream fields(line);
+            std::string id, parent, device, mountRoot, field;
+            if (!(fields >> id >> parent >> device >> mountRoot >> field))
+                continue;
+            const std::string point = unescapeMountPath(field);
+            if (point.size() <= prefix.size() || point.compare(0, prefix.size(), prefix) != 0)
+                continue;
+            m_points.insert(point);
+            m_holders.insert(point.substr(0, point.rfind('/') + 1));
+        }
+    }
+
+    /// True when the folder whose prefix is given has a mount point among its entries.
+    bool holdsSome(const std::string& folderPrefix) const { return m_holders.count(folderPrefix) != 0; }
+    bool isMountPoint(const std::string& path) const { return m_points.count(path) != 0; }
+
+private:
+    std::unordered_set<std::string> m_points;
+    std::unordered_set<std::string> m_holders; // their folders, each with its "/"
+};
+
+// ---- 2. WorkQueue ------------------------------------------------------------------------------
+
+// An open folder, shared by the sub-folders queued below it until the last of them is opened.
+struct OpenFolder {
+    OpenFolder(int fd, std::string prefix, bool holdsMountPoints)
+        : fd(fd), prefix(std::move(prefix)), holdsMountPoints(holdsMountPoints)
+    {
+    }
+    OpenFolder(const OpenFolder&) = delete;
+    OpenFolder& operator=(const OpenFolder&) = delete;
+    ~OpenFolder() { ::close(fd); }
+
+    std::string_view path() const
+    {
+        return prefix.size() == 1 ? std::string_view(prefix) : std::string_view(prefix).substr(0, prefix.size() - 1);
+    }
+
+    int fd;
+    std::string prefix; // the full path and a "/"
+    bool holdsMountPoints;
+};
+
+using FolderRef = std::shared_ptr<const OpenFolder>;
+
+struct Pending {
+    FolderRef parent;
+    std::string path; // the sub-folder's full path
+    size_t nameAt = 0;
+    int retries = 0;
+};
+
+// Last in, first out keeps the walk close to depth-first, so the parents held open stay few.
+class WorkQueue {
+public:
+    explicit WorkQueue(std::stop_token stop) : m_stop(std::move(stop)) {}
+
+    void put(std::vector<Pending>& found, bool finished)
+    {
+        const size_t added = found.size();
+        bool allDone = false;
+        {
+            const std::lock_guard lock(m_lock);
+            std::move(found.begin(), found.end(), std::back_inserter(m_stack));
+            if (finished)
+                --m_busy;
+            allDone = m_busy == 0 && m_stack.empty();
+        }
+        found.clear();
+        if (allDone || added > 1)
+            m_changed.notify_all();
+        else if (added == 1)
+            m_changed.notify_one();
+    }
+
+    std::optional<Pending> take(bool wait)
+    {
+        std::unique_lock lock(m_lock);
+        if (wait)
+            m_changed.wait(lock, [&] { return !m_stack.empty() || m_busy == 0 || m_stop.stop_requested(); });
+        if (m_stack.empty() || m_stop.stop_requested())
+            return std::nullopt;
+        Pending next = std::move(m_stack.back());
+        m_stack.pop_back();
+        ++m_busy;
+        return next;
+    }
+
+    bool isEmpty()
+    {
+        const std::lock_guard lock(m_lock);
+        return m_stack.empty() || m_stop.stop_requested();
+    }
+
+    void wakeAll()
+    {
+        { const std::lock_guard lock(m_lock); }
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::vector<Pending> m_stack;
+    int m_busy = 0;
+    std::stop_token m_stop;
+};
+
+// ---- 3. Delivery -------------------------------------------------------------------------------
+
+class Delivery {
+public:
+    Delivery(const CatalogChunkSink& sink, std::chrono::milliseconds interval) : m_sink(sink), m_interval(interval) {}
+
+    /// From a walker: takes the batch's paths.
+    void add(std::vector<QByteArray>& batch)
+    {
+        bool wake = false;
+        {
+            const std::lock_guard lock(m_lock);
+            if (m_pending.empty())
+                m_pending.swap(batch);
+            else
+                std::move(batch.begin(), batch.end(), std::back_inserter(m_pending));
+            wake = m_pending.size() >= CatalogWalk::chunkLimit;
+        }
+        batch.clear();
+        if (wake)
+            m_changed.notify_one();
+    }
+
+    /// Called when no walker will add any more.
+    void finish()
+    {
+        { const std::lock_guard lock(m_lock); m_finished = true; }
+        m_changed.notify_one();
+    }
+
+    /// On the caller's thread: hands on chunks until finish() and everything is delivered.
+    void run()
+    {
+        for (;;) {
+            std::vector<QByteArray> taken;
+            bool finished = false;
+            {
+                std::unique_lock lock(m_lock);
+                m_changed.wait_for(lock, m_interval,
+                    [&] { return m_finished || m_pending.size() >= CatalogWalk::chunkLimit; });
+                taken.swap(m_pending);
+                finished = m_finished;
+            }
+            deliver(taken);
+            if (finished)
+                return;
+        }
+    }
+
+    /// Hands on the paths, in chunks of at most chunkLimit, on the calling thread.
+    void deliver(std::vector<QByteArray>& paths)
+    {
+        for (size_t at = 0; at < paths.size(); at += CatalogWalk::chunkLimit) {
+            const size_t end = std::min(paths.size(), at + CatalogWalk::chunkLimit);
+            auto chunk = std::make_shared<std::vector<QByteArray>>(
+                std::make_move_iterator(paths.begin() + at), std::make_move_iterator(paths.begin() + end));
+            m_delivered += static_cast<std::int64_t>(chunk->size());
+            m_sink(std::move(chunk));
+        }
+        paths.clear();
+    }
+
+    std::int64_t delivered() const { return m_delivered; }
+
+private:
+    const CatalogChunkSink& m_sink;
+    const std::chrono::milliseconds m_interval;
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::vector<QByteArray> m_pending;
+    bool m_finished = false;
+    std::int64_t m_delivered = 0;
+};
+
+} // namespace
+
+// ---- 4. CatalogWalker --------------------------------------------------------------------------
+
+struct CatalogWalkShared {
+    CatalogWalkShared(const CatalogFilter& filter, const CatalogWalk::Options& options, const CatalogChunkSink& sink,
+        const std::string& rootPrefix)
+        : filter(filter), options(options), queue(ending.get_token()), delivery(sink, options.chunkInterval),
+          mounts(rootPrefix), byPath(!walk::kernelHasGetxattrat())
+    {
+    }
+    const CatalogFilter& filter;
+    const CatalogWalk::Options& options;
+    std::stop_source ending; // the caller's stop, or the maximum reached
+    WorkQueue queue;
+    Delivery delivery;
+    const MountPoints mounts;
+    const bool byPath; // FinderInfo looked up by full path: no getxattrat here
+    std::uint64_t mountId = 0;
+    bool hasMountId = false;
+    dev_t device = 0;
+    std::atomic<bool> xattrsUnsupported{false};
+    std::atomic<std::size_t> accepted{0};
+};
+
+class CatalogWalker {
+public:
+    CatalogWalker(CatalogWalkShared& walk, bool direct) : m_walk(walk), m_direct(direct)
+    {
+        m_listing.resize(listingStep);
+    }
+
+    /// Takes folders until the walk is done; `alone` stops after a few without waiting.
+    void run(bool alone);
+    /// Reads one open folder's entries and keeps its sub-folders for share().
+    void read(const FolderRef& folder);
+    void share(bool finished) { m_walk.queue.put(m_found, finished); }
+    /// Hands on what this walker has kept.
+    void flush();
+    /// From now on results go through the delivering thread.
+    void handOff() { m_direct = false; }
+
+    std::optional<std::uint16_t> finderFlags(const CatalogEntry& entry);
+
+    std::int64_t entries = 0;
+    std::int64_t unreadable = 0;
+
+private:
+    FolderRef enter(Pending& pending);
+    bool readListing(int fd, size_t& used);
+    void visit(const FolderRef& folder, const dirent64& d);
+    bool shouldDescend(const CatalogEntry& entry, const OpenFolder& folder);
+    void accept(const OpenFolder& folder, std::string_view name);
+    std::optional<std::uint16_t> flagsFromAttribute(const CatalogEntry& entry);
+    std::optional<std::uint16_t> flagsFromAppleDouble(const CatalogEntry& entry);
+    bool hasAppleDouble(std::string_view name) const;
+    void countRead() const
+    {
+        if (m_walk.options.finderInfoReads)
+            m_walk.options.finderInfoReads->fetch_add(1, std::memory_order_relaxed);
+    }
+
+    CatalogWalkShared& m_walk;
+    bool m_direct; // results go to the sink from this thread: the caller's, walking alone
+    std::vector<char> m_listing;
+    std::vector<std::string_view> m_appleDoubles; // names after "._" in the current listing
+    std::vector<Pending> m_found;
+    std::vector<QByteArray> m_results;
+    std::string m_path; // reused for lookups by path
+    std::chrono::steady_clock::time_point m_lastFlush = std::chrono::steady_clock::now();
+};
+
+std::optional<std::uint16_t> CatalogEntry::finderFlags() const
+{
+    if (!m_flagsRead && m_walker) {
+        m_flags = m_walker->finderFlags(*this);
+        m_flagsRead = true;
+    }
+    return m_flags;
+}
+
+void CatalogWalker::run(bool alone)
+{
+    for (int count = 0; !alone || count < foldersBeforeThreads; ++count) {
+        std::optional<Pending> next = m_walk.queue.take(!alone);
+        if (!next)
+            return;
+        if (const FolderRef folder = enter(*next))
+            read(folder);
+        next.reset(); // the parent's fd may close now
+        share(true);
+        if (!m_results.empty()
+            && std::chrono::steady_clock::now() - m_lastFlush >= m_walk.options.chunkInterval / 4)
+            flush();
+    }
+}
+
+void CatalogWalker::flush()
+{
+    m_lastFlush = std::chrono::steady_clock::now();
+    if (m_results.empty())
+        return;
+    if (m_direct)
+        m_walk.delivery.deliver(m_results);
+    else
+        m_walk.delivery.add(m_results);
+}
+
+FolderRef CatalogWalker::enter(Pending& pending)
+{
+    const char* name = pending.path.c_str() + pending.nameAt;
+    const auto& open = m_walk.options.openFolder;
+    const int fd = open ? open(pending.parent->fd, name) : walk::openFolderAt(pending.parent->fd, name);
+    if (fd < 0) {
+        if ((errno == EMFILE || errno == ENFILE) && pending.retries < maxRetries) {
+            ++pending.retries;
+            std::vector<Pending> again;
+            again.push_back(std::move(pending));
+            m_walk.queue.put(again, false);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return nullptr;
+        }
+        unreadable += errno != ENOENT; // vanished meanwhile: not unreadable
+        return nullptr;
+    }
+    // Mounted after the mount table was read, or not listed there: still another mount.
+    struct statx sx;
+    if (::statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &sx) == 0) {
+        const bool same = m_walk.hasMountId && (sx.stx_mask & STATX_MNT_ID)
+            ? sx.stx_mnt_id == m_walk.mountId
+            : makedev(sx.stx_dev_major, sx.stx_dev_minor) == m_walk.device;
+        if (!same) {
+            ::close(fd);
+            return nullptr;
+        }
+    }
+    std::string prefix = std::move(pending.path);
+    prefix += '/';
+    const bool holds = m_walk.mounts.holdsSome(prefix);
+    return std::make_shared<const OpenFolder>(fd, std::move(prefix), holds);
+}
+
+// The whole listing, so that every entry can be told whether its "._name" is there.
+bool CatalogWalker::readListing(int fd, size_t& used)
+{
+    used = 0;
+    for (;;) {
+        if (m_listing.size() - used < listingStep)
+            m_listing.resize(m_listing.size() * 2);
+        const ssize_t n = retryingEintr(
+            [&] { return ::getdents64(fd, m_listing.data() + used, m_listing.size() - used); });
+        if (n <= 0)
+            return true; // a read error part-way keeps what was read
+        used += static_cast<size_t>(n);
+        if (m_walk.ending.stop_requested())
+            return false;
+    }
+}
+
+void CatalogWalker::read(const FolderRef& folder)
+{
+    size_t used = 0;
+    if (!readListing(folder->fd, used))
+        return;
+    m_appleDoubles.clear();
+    for (size_t at = 0; at < used;) {
+        const auto* d = reinterpret_cast<const dirent64*>(m_listing.data() + at);
+        at += d->d_reclen;
+        if (d->d_name[0] == '.' && d->d_name[1] == '_' && d->d_name[2] != '\0')
+            m_appleDoubles.emplace_back(d->d_name + 2);
+    }
+    if (m_appleDoubles.size() > 1)
+        std::sort(m_appleDoubles.begin(), m_appleDoubles.end());
+    for (size_t at = 0; at < used && !m_walk.ending.stop_requested();) {
+        const auto* d = reinterpret_cast<const dirent64*>(m_listing.data() + at);
+        at += d->d_reclen;
+        if (!walk::isDotOrDotDot(d->d_name))
+            visit(folder, *d);
+    }
+}
+
+bool CatalogWalker::hasAppleDouble(std::string_view name) const
+{
+    if (m_appleDoubles.empty())
+        return false;
+    if (m_appleDoubles.size() == 1)
+        return m_appleDoubles.front() == name;
+    return std::binary_search(m_appleDoubles.begin(), m_appleDoubles.end(), name);
+}
+
+CatalogEntry::Type typeOf(unsigned char type)
+{
+    switch (type) {
+    case DT_REG: return CatalogEntry::Type::file;
+    case DT_DIR: return CatalogEntry::Type::folder;
+    case DT_LNK: return CatalogEntry::Type::link;
+    default: return CatalogEntry::Type::other;
+    }
+}
+
+void CatalogWalker::visit(const FolderRef& folder, const dirent64& d)
+{
+    CatalogEntry entry;
+    entry.name = d.d_name;
+    entry.folder = folder->path();
+    entry.folderFd = folder->fd;
+    entry.isDotName = d.d_name[0] == '.';
+    entry.hasAppleDouble = hasAppleDouble(entry.name);
+    entry.m_walker = this;
+    unsigned char type = m_walk.options.ignoreEntryTypes ? static_cast<unsigned char>(DT_UNKNOWN) : d.d_type;
+    if (type == DT_UNKNOWN) {
+        struct statx sx;
+        if (::statx(folder->fd, d.d_name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_TYPE, &sx) != 0)
+            return; // vanished meanwhile
+        type = IFTODT(sx.stx_mode & S_IFMT);
+    }
+    entry.type = typeOf(type);
+    ++entries;
+    if (m_walk.filter(entry))
+        accept(*folder, entry.name);
+    if (entry.type == CatalogEntry::Type::folder && shouldDescend(entry, *folder)) {
+        Pending next { folder, folder->prefix, folder->prefix.size() };
+        next.path.append(entry.name);
+        m_found.push_back(std::move(next));
+    }
+}
+
+void CatalogWalker::accept(const OpenFolder& folder, std::string_view name)
+{
+    const std::size_t max = m_walk.options.maxResults;
+    if (max) {
+        const std::size_t n = m_walk.accepted.fetch_add(1, std::memory_order_relaxed);
+        if (n >= max)
+            return; // another walker took the last place
+        if (n + 1 == max)
+            m_walk.ending.request_stop();
+    }
+    QByteArray path;
+    path.reserve(static_cast<qsizetype>(folder.prefix.size() + name.size()));
+    path.append(folder.prefix.data(), static_cast<qsizetype>(folder.prefix.size()));
+    path.append(name.data(), static_cast<qsizetype>(name.size()));
+    m_results.push_back(std::move(path));
+    if (m_results.size() >= CatalogWalk::chunkLimit)
+        flush();
+}
+
+bool CatalogWalker::shouldDescend(const CatalogEntry& entry, const OpenFolder& folder)
+{
+    if (folder.holdsMountPoints) {
+        m_path.assign(folder.prefix).append(entry.name);
+        if (m_walk.mounts.isMountPoint(m_path))
+            return false; // never opened: an automount point stays untouched
+    }
+    if (m_walk.options.descendIntoPackages)
+        return true;
+    const size_t dot = entry.name.rfind('.');
+    if (dot != std::string_view::npos && dot != 0 && dot + 1 < entry.name.size()) {
+        const std::string_view extension = entry.name.substr(dot + 1);
+        if (Workspace::isPackageExtension(
+                QByteArray::fromRawData(extension.data(), static_cast<qsizetype>(extension.size()))))
+            return false;
+    }
+    // One attribute read per folder is cheap beside its listing (bench/catalog_search.sh).
+    const auto flags = entry.finderFlags();
+    return !(flags && (*flags & bundleFlag));
+}
+
+std::optional<std::uint16_t> CatalogWalker::finderFlags(const CatalogEntry& entry)
+{
+    if (auto flags = flagsFromAttribute(entry))
+        return flags;
+    if (entry.hasAppleDouble)
+        return flagsFromAppleDouble(entry);
+    return std::nullopt;
+}
+
+std::uint16_t flagsIn(const unsigned char* finderInfo) { return std::uint16_t((finderInfo[8] << 8) | finderInfo[9]); }
+
+std::optional<std::uint16_t> CatalogWalker::flagsFromAttribute(const CatalogEntry& entry)
+{
+    if (m_walk.xattrsUnsupported.load(std::memory_order_relaxed))
+        return std::nullopt; // one file system: it said so once
+    countRead();
+    unsigned char info[AppleDouble::finderInfoSize];
+    ssize_t n = -1;
+    if (!m_walk.byPath) {
+        // The name is NUL-terminated in the listing the view points into.
+        n = walk::attributeAt(entry.folderFd, entry.name.data(), finderInfoAttribute, info, sizeof info);
+    } else {
+        m_path.assign(entry.folder);
+        if (m_path.size() > 1)
+            m_path += '/';
+        m_path.append(entry.name);
+        n = ::lgetxattr(m_path.c_str(), finderInfoAttribute, info, sizeof info);
+    }
+    if (n == AppleDouble::finderInfoSize)
+        return flagsIn(info);
+    if (n < 0 && errors::isUnsupported(errno))
+        m_walk.xattrsUnsupported.store(true, std::memory_order_relaxed);
+    return std::nullopt; // absent, too long (ERANGE) or too short: no FinderInfo to trust
+}
+
+std::optional<std::uint16_t> CatalogWalker::flagsFromAppleDouble(const CatalogEntry& entry)
+{
+    countRead();
+    m_path.assign("._").append(entry.name);
+    const int fd = retryingEintr(
+        [&] { return ::openat(entry.folderFd, m_path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC); });
+    if (fd < 0)
+        return std::nullopt;
+    std::optional<std::uint16_t> flags;
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        QByteArray head(static_cast<qsizetype>(std::min<std::int64_t>(st.st_size, 4096)), Qt::Uninitialized);
+        const ssize_t n = retryingEintr([&] { return ::pread(fd, head.data(), head.size(), 0); });
+        if (n >= 0) {
+            head.truncate(n);
+            const auto parsed = AppleDouble::parse(head, st.st_size);
+            if (const auto* container = std::get_if<AppleDouble>(&parsed)) {
+                const auto reader = [fd](std::int64_t offset, std::int64_t length) -> std::optional<QByteArray> {
+                    QByteArray bytes(static_cast<qsizetype>(length), Qt::Uninitialized);
+                    const ssize_t got = retryingEintr([&] { return ::pread(fd, bytes.data(), length, offset); });
+                    if (got != length)
+                        return std::nullopt;
+                    return bytes;
+                };
+                if (const auto span = container->find(AppleDouble::finderInfoName, reader))
+                    if (const auto bytes = reader(span->offset, AppleDouble::finderInfoSize))
+                        flags = flagsIn(reinterpret_cast<const unsigned char*>(bytes->constData()));
+            }
+        }
+    }
+    ::close(fd);
+    return flags;
+}
+
+// ---- 5. search ---------------------------------------------------------------------------------
+
+namespace {
+
+unsigned threadCount(const CatalogWalk::Options& options)
+{
+    const unsigned wanted = options.threads ? options.threads : std::thread::hardware_concurrency();
+    return std::clamp(wanted, 1u, maxThreads);
+}
+
+std::string prefixOf(const QByteArray& root)
+{
+    std::string prefix = root.toStdString();
+    while (prefix.size() > 1 && prefix.back() == '/')
+        prefix.pop_back();
+    if (prefix != "/")
+        prefix += '/';
+    return prefix;
+}
+
+// The first walker and the caller's thread deliver; the others walk until the queue runs dry.
+void walkOnThreads(CatalogWalkShared& walk, std::unique_ptr<CatalogWalker>& first,
+    std::vector<std::unique_ptr<CatalogWalker>>& walkers)
+{
+    first->handOff();
+    walkers.push_back(std::move(first));
+    const unsigned count = threadCount(walk.options);
+    std::atomic<unsigned> running{0};
+    std::vector<std::jthread> threads;
+    const auto body = [&walk, &running](CatalogWalker* w) {
+        w->run(false);
+        w->flush();
+        if (running.fetch_sub(1) == 1)
+            walk.delivery.finish();
+    };
+    for (unsigned i = 0; i < count; ++i) {
+        if (i > 0)
+            walkers.push_back(std::make_unique<CatalogWalker>(walk, false));
+        running.fetch_add(1);
+        try {
+            threads.emplace_back(body, walkers.back().get());
+        } catch (const std::system_error&) {
+            running.fetch_sub(1);
+            if (i == 0)
+                body(walkers.back().get()); // no thread at all: walk here
+            break;
+        }
+    }
+    walk.delivery.run();
+    threads.clear(); // joins
+}
+
+} // namespace
+
+CatalogSummary CatalogWalk::search(const QByteArray& root, const CatalogFilter& filter, const CatalogChunkSink& sink,
+    const Options& options, std::stop_token stop)
+{
+    CatalogSummary summary;
+    const int fd = walk::openFolderAt(AT_FDCWD, root.constData());
+    if (fd < 0) {
+        summary.unreadable = 1;
+        return summary;
+    }
+    const std::string prefix = prefixOf(root);
+    CatalogWalkShared walk(filter, options, sink, prefix);
+    struct statx sx;
+    if (::statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &sx) == 0) {
+        walk.hasMountId = (sx.stx_mask & STATX_MNT_ID) != 0;
+        walk.mountId = sx.stx_mnt_id;
+        walk.device = makedev(sx.stx_dev_major, sx.stx_dev_minor);
+    }
+    const auto top = std::make_shared<const OpenFolder>(fd, prefix, walk.mounts.holdsSome(prefix));
+    const std::stop_callback forward(stop, [&walk] { walk.ending.request_stop(); });
+    const std::stop_callback wake(walk.ending.get_token(), [&walk] { walk.queue.wakeAll(); });
+
+    auto first = std::make_unique<CatalogWalker>(walk, /*direct*/ true);
+    std::vector<std::unique_ptr<CatalogWalker>> walkers;
+    first->read(top);
+    first->share(/*finished*/ false); // the top folder was never taken from the queue
+    first->run(/*alone*/ true);
+    if (walk.queue.isEmpty()) {
+        first->flush();
+        walkers.push_back(std::move(first));
+    } else {
+        walkOnThreads(walk, first, walkers);
+    }
+    for (const auto& w : walkers) {
+        summary.entries += w->entries;
+        summary.unreadable += w->unreadable;
+    }
+    summary.results = walk.delivery.delivered();
+    summary.stopped = stop.stop_requested();
+    summary.full = options.maxResults && walk.accepted.load() >= options.maxResults;
+    return summary;
+}
+
+} // namespace quorvel

@@ -1,0 +1,436 @@
+#include "platform/CatalogWalk.h"
+
+#include "platform/AppleDouble.h"
+#include "platform/PermissionChecksOn.h"
+#include "support/Mounts.h"
+#include "support/TempTree.h"
+
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+
+namespace quorvel {
+namespace {
+
+struct Collected {
+    std::vector<QByteArray> paths;
+    std::vector<std::size_t> chunkSizes;
+    CatalogSummary summary;
+
+    std::set<QByteArray> sorted() const { return {paths.begin(), paths.end()}; }
+};
+
+Collected collect(const QByteArray& root, const CatalogFilter& filter, const CatalogWalk::Options& options = {},
+    std::stop_token stop = {})
+{
+    Collected c;
+    c.summary = CatalogWalk::search(
+        root, filter,
+        [&c](CatalogChunk chunk) {
+            c.chunkSizes.push_back(chunk->size());
+            c.paths.insert(c.paths.end(), chunk->begin(), chunk->end());
+        },
+        options, std::move(stop));
+    return c;
+}
+
+bool everything(const CatalogEntry&) { return true; }
+
+// The plain recursive walk the parallel one must agree with: no links followed, one file system.
+std::set<QByteArray> referenceWalk(const QByteArray& root)
+{
+    std::set<QByteArray> all;
+    namespace fs = std::filesystem;
+    for (const auto& e : fs::recursive_directory_iterator(root.toStdString()))
+        all.insert(QByteArray::fromStdString(e.path().string()));
+    return all;
+}
+
+class CatalogWalkTest : public test::TempTree {
+protected:
+    // A few levels, dot-names, links, an empty folder, names that need no UTF-8.
+    void makeSmallTree()
+    {
+        makeFile("a/one.txt", "1");
+        makeFile("a/.hidden", "h");
+        makeFile("a/b/c/deep.md", "d");
+        makeFile("a/b/two.c");
+        makeFolder("empty");
+        makeFile(".dotfolder/inside");
+        makeFile(QByteArray("odd\xff name"));
+        makeLink("a/link-to-b", "b");
+        makeLink("dangling", "nowhere");
+        for (int i = 0; i < 40; ++i)
+            makeFile("many/f" + QByteArray::number(i) + "/x");
+    }
+};
+
+TEST_F(CatalogWalkTest, FindsWhatAPlainRecursiveWalkFinds)
+{
+    makeSmallTree();
+    for (unsigned threads : {1u, 4u, 0u}) {
+        SCOPED_TRACE(threads);
+        CatalogWalk::Options options;
+        options.threads = threads;
+        const Collected c = collect(root(), everything, options);
+        EXPECT_EQ(c.sorted(), referenceWalk(root()));
+        EXPECT_EQ(c.paths.size(), c.sorted().size()); // each once
+        EXPECT_EQ(c.summary.results, std::int64_t(c.paths.size()));
+        EXPECT_EQ(c.summary.entries, std::int64_t(c.paths.size()));
+        EXPECT_EQ(c.summary.unreadable, 0);
+        EXPECT_FALSE(c.summary.stopped);
+        EXPECT_FALSE(c.summary.full);
+    }
+}
+
+TEST_F(CatalogWalkTest, EntriesCarryTheirListingsFacts)
+{
+    makeFile("f/plain.txt");
+    makeFile("f/._plain.txt");
+    makeFile("f/.dot");
+    makeLink("f/link", "plain.txt");
+    makeFolder("f/sub");
+    struct Seen {
+        std::string folder;
+        CatalogEntry::Type type;
+        bool dot;
+        bool appleDouble;
+    };
+    for (bool unknownTypes : {false, true}) {
+        SCOPED_TRACE(unknownTypes);
+        std::mutex lock;
+        std::map<std::string, Seen> seen;
+        CatalogWalk::Options options;
+        options.ignoreEntryTypes = unknownTypes; // as a file system without d_type lists them
+        collect(root(), [&](const CatalogEntry& e) {
+            const std::lock_guard hold(lock);
+            seen[std::string(e.name)] = {std::string(e.folder), e.type, e.isDotName, e.hasAppleDouble};
+            return false;
+        }, options);
+        ASSERT_EQ(seen.size(), 6u);
+        EXPECT_EQ(seen["f"].type, CatalogEntry::Type::folder);
+        EXPECT_EQ(seen["f"].folder, root().toStdString());
+        EXPECT_EQ(seen["plain.txt"].folder, at("f").toStdString());
+        EXPECT_EQ(seen["plain.txt"].type, CatalogEntry::Type::file);
+        EXPECT_TRUE(seen["plain.txt"].appleDouble);
+        EXPECT_FALSE(seen["plain.txt"].dot);
+        EXPECT_FALSE(seen["._plain.txt"].appleDouble);
+        EXPECT_TRUE(seen["._plain.txt"].dot);
+        EXPECT_TRUE(seen[".dot"].dot);
+        EXPECT_EQ(seen["link"].type, CatalogEntry::Type::link);
+        EXPECT_FALSE(seen["link"].appleDouble);
+        EXPECT_EQ(seen["sub"].type, CatalogEntry::Type::folder);
+    }
+}
+
+TEST_F(CatalogWalkTest, LinksAreEntriesAndNeverEntered)
+{
+    makeFile("real/inside");
+    makeLink("link", "real");
+    makeLink("up", "..");
+    for (bool unknownTypes : {false, true}) {
+        CatalogWalk::Options options;
+        options.ignoreEntryTypes = unknownTypes;
+        const auto found = collect(root(), everything, options).sorted();
+        EXPECT_EQ(found, (std::set<QByteArray>{at("real"), at("real/inside"), at("link"), at("up")}));
+    }
+}
+
+TEST_F(CatalogWalkTest, ResultsArePathsBelowTheRootAsGiven)
+{
+    makeFile("x/y");
+    const auto found = collect(root() + "//", everything).sorted();
+    EXPECT_EQ(found, (std::set<QByteArray>{at("x"), at("x/y")}));
+}
+
+struct MountCase {
+    const char* label;
+    const char* type;
+    bool bind;
+};
+
+class CatalogWalkMountTest : public CatalogWalkTest, public ::testing::WithParamInterface<MountCase> {};
+
+TEST_P(CatalogWalkMountTest, AMountInsideIsAnEntryButNotEntered)
+{
+    makeFile("tree/own/file");
+    makeFile("tree/elsewhere/visible-through-bind");
+    makeFolder("tree/mnt");
+    const MountCase& m = GetParam();
+    const test::ScopedMount mount(at("tree/mnt"), m.bind ? nullptr : m.type,
+        m.bind ? at("tree/elsewhere").constData() : nullptr, m.bind ? MS_BIND : 0);
+    if (!mount.mounted())
+        GTEST_SKIP() << mount.problem();
+    if (!m.bind)
+        makeFile("tree/mnt/on-the-mount");
+    std::set<std::string> opened;
+    std::mutex lock;
+    CatalogWalk::Options options;
+    options.openFolder = [&](int parent, const char* name) {
+        { const std::lock_guard hold(lock); opened.insert(name); }
+        return ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    };
+    const auto found = collect(at("tree"), everything, options).sorted();
+    EXPECT_EQ(found, (std::set<QByteArray>{at("tree/own"), at("tree/own/file"), at("tree/elsewhere"),
+                         at("tree/elsewhere/visible-through-bind"), at("tree/mnt")}));
+    EXPECT_EQ(opened.count("mnt"), 0u) << "a mount point is never opened";
+}
+
+INSTANTIATE_TEST_SUITE_P(Mounts, CatalogWalkMountTest,
+    ::testing::Values(MountCase{"bindOfTheSameDevice", nullptr, true}, MountCase{"tmpfs", "tmpfs", false},
+        MountCase{"ramfs", "ramfs", false}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// A mount that appears after the mount table was read is found by its mount id once opened.
+TEST_F(CatalogWalkTest, AMountMadeDuringTheWalkIsNotEntered)
+{
+    makeFile("tree/late/under-the-mount");
+    std::unique_ptr<test::ScopedMount> mount;
+    CatalogWalk::Options options;
+    options.openFolder = [&](int parent, const char* name) {
+        if (std::string_view(name) == "late" && !mount) {
+            mount = std::make_unique<test::ScopedMount>(at("tree/late"), "tmpfs");
+            ::close(::open(at("tree/late/on-the-mount").constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600));
+        }
+        return ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    };
+    options.threads = 1;
+    const auto c = collect(at("tree"), everything, options);
+    if (!mount || !mount->mounted())
+        GTEST_SKIP() << (mount ? mount->problem() : "the walk never opened the folder");
+    EXPECT_EQ(c.sorted(), (std::set<QByteArray>{at("tree/late")}));
+    EXPECT_EQ(c.summary.unreadable, 0);
+}
+
+TEST_F(CatalogWalkTest, AnUnreadableFolderIsCountedAndSkipped)
+{
+    makeFile("tree/readable/file");
+    makeFile("tree/locked/hidden");
+    setMode(at("tree/locked"), 0);
+    const test::PermissionChecksOn checks;
+    if (!checks.applies())
+        GTEST_SKIP() << "running as root without a way to give up the permission override";
+    const auto c = collect(at("tree"), everything);
+    EXPECT_EQ(c.sorted(), (std::set<QByteArray>{at("tree/readable"), at("tree/readable/file"), at("tree/locked")}));
+    EXPECT_EQ(c.summary.unreadable, 1);
+}
+
+struct OpenFailure {
+    const char* label;
+    int error;
+    int failures; // then the open succeeds
+    bool contentsFound;
+    int unreadable;
+};
+
+class CatalogWalkOpenFailureTest : public CatalogWalkTest, public ::testing::WithParamInterface<OpenFailure> {};
+
+TEST_P(CatalogWalkOpenFailureTest, OutOfDescriptorsWaitsOtherFailuresSkip)
+{
+    makeFile("tree/target/inside");
+    makeFile("tree/other/file");
+    const OpenFailure& f = GetParam();
+    std::atomic<int> failed{0};
+    CatalogWalk::Options options;
+    options.openFolder = [&](int parent, const char* name) {
+        if (std::string_view(name) == "target" && failed < f.failures) {
+            ++failed;
+            errno = f.error;
+            return -1;
+        }
+        return ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    };
+    const auto c = collect(at("tree"), everything, options);
+    EXPECT_EQ(c.sorted().count(at("tree/target/inside")), f.contentsFound ? 1u : 0u);
+    EXPECT_EQ(c.sorted().count(at("tree/other/file")), 1u);
+    EXPECT_EQ(c.summary.unreadable, f.unreadable);
+}
+
+INSTANTIATE_TEST_SUITE_P(Errors, CatalogWalkOpenFailureTest,
+    ::testing::Values(OpenFailure{"EMFILE", EMFILE, 3, true, 0}, OpenFailure{"ENFILE", ENFILE, 1, true, 0},
+        OpenFailure{"EACCES", EACCES, 1, false, 1}, OpenFailure{"EIO", EIO, 1, false, 1},
+        OpenFailure{"vanishedENOENT", ENOENT, 1, false, 0}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(CatalogWalkTest, TheMaximumIsReachedExactlyAndNeverPassed)
+{
+    for (int folder = 0; folder < 30; ++folder)
+        for (int file = 0; file < 60; ++file)
+            makeFile("f" + QByteArray::number(folder) + "/" + QByteArray::number(file));
+    const std::set<QByteArray> all = referenceWalk(root());
+    for (std::size_t max : {1u, 7u, 500u, 501u, 1234u}) {
+        SCOPED_TRACE(max);
+        CatalogWalk::Options options;
+        options.maxResults = max;
+        const auto c = collect(root(), everything, options);
+        EXPECT_EQ(c.paths.size(), max);
+        const std::set<QByteArray> found = c.sorted();
+        EXPECT_EQ(found.size(), max);
+        EXPECT_TRUE(std::includes(all.begin(), all.end(), found.begin(), found.end()));
+        EXPECT_TRUE(c.summary.full);
+        EXPECT_EQ(c.summary.results, std::int64_t(max));
+        for (std::size_t size : c.chunkSizes)
+            EXPECT_LE(size, CatalogWalk::chunkLimit);
+    }
+    CatalogWalk::Options more;
+    more.maxResults = all.size() + 1;
+    EXPECT_FALSE(collect(root(), everything, more).summary.full);
+}
+
+TEST_F(CatalogWalkTest, ChunksHoldAtMostFiveHundred)
+{
+    for (int i = 0; i < 1300; ++i)
+        makeFile("big/" + QByteArray::number(i));
+    for (int i = 0; i < 700; ++i)
+        makeFile("spread/" + QByteArray::number(i % 50) + "/" + QByteArray::number(i));
+    const auto c = collect(root(), everything);
+    EXPECT_EQ(c.paths.size(), 1300u + 700u + 50u + 2u);
+    ASSERT_FALSE(c.chunkSizes.empty());
+    for (std::size_t size : c.chunkSizes) {
+        EXPECT_GT(size, 0u);
+        EXPECT_LE(size, CatalogWalk::chunkLimit);
+    }
+}
+
+TEST_F(CatalogWalkTest, AStopEndsTheWalkAndSaysSo)
+{
+    for (int i = 0; i < 200; ++i)
+        makeFile("f" + QByteArray::number(i) + "/a/b");
+    std::stop_source stopper;
+    std::atomic<int> seen{0};
+    const auto c = collect(root(), [&](const CatalogEntry&) {
+        if (++seen == 50)
+            stopper.request_stop();
+        return true;
+    }, {}, stopper.get_token());
+    EXPECT_TRUE(c.summary.stopped);
+    EXPECT_FALSE(c.summary.full);
+    EXPECT_LT(c.paths.size(), 600u);
+    EXPECT_EQ(c.summary.results, std::int64_t(c.paths.size()));
+
+    std::stop_source before;
+    before.request_stop();
+    const auto none = collect(root(), everything, {}, before.get_token());
+    EXPECT_TRUE(none.summary.stopped);
+    EXPECT_LE(none.paths.size(), 200u); // at most the root's own listing
+}
+
+QByteArray finderInfoWithFlags(std::uint16_t flags)
+{
+    QByteArray info(32, '\0');
+    info[8] = char(flags >> 8);
+    info[9] = char(flags & 0xff);
+    return info;
+}
+
+TEST_F(CatalogWalkTest, FinderInfoIsReadOnlyWhenTheFilterAsks)
+{
+    REQUIRE_USER_XATTRS();
+    for (int i = 0; i < 20; ++i)
+        makeFile("f/plain" + QByteArray::number(i));
+    setXattr(makeFile("f/ask-invisible"), "user.com.apple.FinderInfo", finderInfoWithFlags(0x4000));
+    setXattr(makeFile("f/ask-bundle"), "user.com.apple.FinderInfo", finderInfoWithFlags(0x2000));
+    setXattr(makeFile("f/ask-short"), "user.com.apple.FinderInfo", QByteArray(8, '\x40'));
+    makeFile("f/ask-none");
+    std::atomic<std::int64_t> reads{0};
+    CatalogWalk::Options options;
+    options.finderInfoReads = &reads;
+    std::mutex lock;
+    std::map<std::string, std::optional<std::uint16_t>> flags;
+    const auto c = collect(root(), [&](const CatalogEntry& e) {
+        if (!e.name.starts_with("ask"))
+            return true;
+        const auto f = e.finderFlags();
+        EXPECT_EQ(e.finderFlags(), f); // cached
+        const std::lock_guard hold(lock);
+        flags[std::string(e.name)] = f;
+        return !(f && (*f & 0x4000));
+    }, options);
+    EXPECT_EQ(reads.load(), 4);
+    EXPECT_EQ(flags["ask-invisible"], std::optional<std::uint16_t>(0x4000));
+    EXPECT_EQ(flags["ask-bundle"], std::optional<std::uint16_t>(0x2000));
+    EXPECT_EQ(flags["ask-short"], std::nullopt);
+    EXPECT_EQ(flags["ask-none"], std::nullopt);
+    EXPECT_EQ(c.sorted().count(at("f/ask-invisible")), 0u);
+    EXPECT_EQ(c.paths.size(), 1u + 20u + 3u);
+}
+
+// A file system without user xattrs keeps FinderInfo in "._name"; only a listed one is opened.
+TEST_F(CatalogWalkTest, FinderInfoComesFromTheAppleDoubleFileWithoutXattrs)
+{
+    makeFolder("ram");
+    const test::ScopedMount ram(at("ram"), "ramfs");
+    if (!ram.mounted())
+        GTEST_SKIP() << ram.problem();
+    const auto container = AppleDouble::withValue(AppleDouble::created(0), AppleDouble::finderInfoName,
+        finderInfoWithFlags(0x4000));
+    ASSERT_TRUE(container);
+    makeFile("ram/hidden-by-flag");
+    makeFile("ram/._hidden-by-flag", container.value());
+    makeFile("ram/shown");
+    makeFile("ram/._broken", "not a container");
+    makeFile("ram/broken");
+    std::atomic<std::int64_t> reads{0};
+    CatalogWalk::Options options;
+    options.finderInfoReads = &reads;
+    std::mutex lock;
+    std::map<std::string, std::optional<std::uint16_t>> flags;
+    collect(at("ram"), [&](const CatalogEntry& e) {
+        if (e.name.starts_with("._"))
+            return false;
+        const auto f = e.finderFlags();
+        const std::lock_guard hold(lock);
+        flags[std::string(e.name)] = f;
+        return true;
+    }, options);
+    EXPECT_EQ(flags["hidden-by-flag"], std::optional<std::uint16_t>(0x4000));
+    EXPECT_EQ(flags["shown"], std::nullopt);
+    EXPECT_EQ(flags["broken"], std::nullopt);
+    // At most one xattr attempt (the file system says once that it keeps none), then the two
+    // listed "._name" files.
+    EXPECT_GE(reads.load(), 2);
+    EXPECT_LE(reads.load(), 3);
+}
+
+TEST_F(CatalogWalkTest, PackagesAreEntriesWhoseInsidesCanBeLeftOut)
+{
+    makeFile("Tool.app/Contents/Info.plist");
+    makeFile("Notes.RTFD/TXT.rtf");
+    makeFile("plain.folder/kept");
+    const bool xattrs = hasUserXattrs();
+    if (xattrs)
+        setXattr(makeFolder("Flagged"), "user.com.apple.FinderInfo", finderInfoWithFlags(0x2000));
+    makeFile("Flagged/inside");
+    std::set<QByteArray> all = referenceWalk(root());
+    EXPECT_EQ(collect(root(), everything).sorted(), all);
+
+    CatalogWalk::Options options;
+    options.descendIntoPackages = false;
+    std::set<QByteArray> want{at("Tool.app"), at("Notes.RTFD"), at("plain.folder"), at("plain.folder/kept"),
+        at("Flagged")};
+    if (!xattrs)
+        want.insert(at("Flagged/inside"));
+    EXPECT_EQ(collect(root(), everything, options).sorted(), want);
+}
+
+TEST_F(CatalogWalkTest, ARootThatCannotBeOpenedGivesNothing)
+{
+    makeFile("file");
+    makeLink("link", ".");
+    for (const QByteArray& bad : {at("missing"), at("file"), at("link")}) {
+        const auto c = collect(bad, everything);
+        EXPECT_TRUE(c.paths.empty());
+        EXPECT_EQ(c.summary.unreadable, 1);
+    }
+}
+
+} // namespace
+} // namespace quorvel
