@@ -7,6 +7,7 @@
 #include "dispatch/Dispatch.h"
 #include "info_window/InfoWindow.h"
 #include "info_window/InfoWindowEvent.h"
+#include "find_window/FindWindow.h"
 #include "list_window/ListWindow.h"
 #include "log/AppLog.h"
 #include "main_menu/MenuWindow.h"
@@ -76,6 +77,7 @@ int main(int argc, char** argv)
             });
         }
     };
+    quorvel::WindowOpeners::shared().find = [] { quorvel::FindWindow::create()->showWindow(); };
     // The window form announces itself on the global store when it loads, which keeps it open.
     quorvel::WindowOpeners::shared().rename = [](const std::vector<quorvel::PathPtr>& items,
                                                   quorvel::WindowOpeners::RenameCallback callback) {

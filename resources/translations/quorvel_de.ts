@@ -602,5 +602,9 @@
         <source>New List Window</source>
         <translation>Neues Listenfenster</translation>
     </message>
+    <message>
+        <source>Find…</source>
+        <translation>Suchen …</translation>
+    </message>
 </context>
 </TS>

@@ -30,6 +30,10 @@ const MenuEntry kEntries[] = {
          if (auto* app = AppDelegate::shared())
              app->store()->perform(GlobalCommands::list(std::vector<PathPtr>()));
      }},
+    {"File", "Find…", QKeySequence::Find, [](QWidget*) {
+         if (auto* app = AppDelegate::shared())
+             app->store()->perform(GlobalCommands::showSearch());
+     }},
     {"File", "Close Window", QKeySequence::Close, [](QWidget* w) { if (w) w->window()->close(); }},
     {"File", "Quit Quorvel", QKeySequence::Quit, [](QWidget*) { QApplication::quit(); }},
 };
@@ -46,7 +50,7 @@ void MainMenu::populate(QMenuBar* bar, QWidget* window)
             current = bar->addMenu(menuTitle);
             currentTitle = menuTitle;
         }
-        auto* action = new LocalizableMenuItem(QString::fromLatin1(entry.title), current);
+        auto* action = new LocalizableMenuItem(QString::fromUtf8(entry.title), current);
         action->setTable(QStringLiteral("MainMenu"));
         action->awake();
         action->setShortcut(QKeySequence(entry.shortcut));

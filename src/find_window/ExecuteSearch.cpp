@@ -1,0 +1,86 @@
+#include "find_window/ExecuteSearch.h"
+
+#include "dispatch/Dispatch.h"
+#include "find_window/FindWindowState.h"
+#include "find_window/NameMatcher.h"
+#include "log/AppLog.h"
+#include "platform/CatalogWalk.h"
+#include "store/Store.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <atomic>
+
+namespace quorvel {
+
+QByteArray& ExecuteSearch::homeFolder()
+{
+    static QByteArray home = QFile::encodeName(QDir::homePath());
+    return home;
+}
+
+void ExecuteSearch::run(const StoreState& state, const std::shared_ptr<Store>& store) const
+{
+    const auto& s = stateAs<FindWindowState>(state);
+    QByteArray root;
+    if (s.location.isRoot())
+        root = QByteArrayLiteral("/");
+    else if (s.location.isHome())
+        root = homeFolder();
+    else
+        return; // no root is defined for the other locations
+
+    static std::atomic<std::uint64_t> nextId { 1 };
+    ActiveSearch search;
+    search.id = nextId++;
+    search.task = std::make_shared<std::stop_source>();
+    search.location = s.location;
+    const auto matcher = std::make_shared<const NameMatcher>(s.criteria);
+    CatalogWalk::Options options;
+    options.maxResults = s.maxResults && *s.maxResults > 0 ? std::size_t(*s.maxResults) : 0;
+    options.descendIntoPackages = s.criteria.includePackageContents;
+    // The reducer stops the search that ran before, so its late events are ignored.
+    store->fire(SearchStarted { search });
+
+    inBackground([store, root, matcher, options, id = search.id, stop = search.task->get_token()] {
+        std::atomic<std::int64_t> timedOut { 0 };
+        const CatalogFilter filter = [&matcher, &timedOut](const CatalogEntry& entry) {
+            switch (matcher->matchesName(entry.name)) {
+            case NameMatcher::Match::timedOut:
+                timedOut.fetch_add(1, std::memory_order_relaxed);
+                return false;
+            case NameMatcher::Match::no:
+                return false;
+            case NameMatcher::Match::yes:
+                break;
+            }
+            if (!matcher->matchesExtension(entry.name))
+                return false;
+            const bool isFolder = entry.type == CatalogEntry::Type::folder;
+            const auto flags = matcher->needsFinderInfo(entry.name, isFolder) ? entry.finderFlags() : std::nullopt;
+            return matcher->acceptsAttributes(entry.name, flags, isFolder);
+        };
+        const CatalogChunkSink sink = [&store, id](CatalogChunk chunk) {
+            if (!chunk || chunk->empty())
+                return;
+            auto paths = std::make_shared<std::vector<PathPtr>>();
+            paths->reserve(chunk->size());
+            for (const auto& bytes : *chunk)
+                paths->push_back(Path::fromLocalPath(bytes));
+            // The count, not the paths: a million paths would fill the log.
+            APPLOG_DEBUG("paths found: {}", paths->size());
+            store->fire(SearchResultsUpdated { id, std::move(paths), true });
+        };
+        const CatalogSummary summary = CatalogWalk::search(root, filter, sink, options, stop);
+        if (summary.unreadable > 0)
+            APPLOG_WARNING("the search skipped {} folders that could not be read below {}", summary.unreadable,
+                root.toStdString());
+        if (const auto n = timedOut.load())
+            APPLOG_WARNING("the regular expression gave up on {} names; they are not among the results", n);
+        APPLOG_DEBUG("finished search");
+        store->fire(SearchCompleted { id });
+    });
+}
+
+} // namespace quorvel
