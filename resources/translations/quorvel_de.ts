@@ -575,6 +575,43 @@
         <source>Tool Bar</source>
         <translation>Symbolleiste</translation>
     </message>
+    <!-- the places menu -->
+    <message>
+        <source>Application Support</source>
+        <translation>Programmunterstützung</translation>
+    </message>
+    <message>
+        <source>Caches</source>
+        <translation>Caches</translation>
+    </message>
+    <message>
+        <source>Contextual Menu Items</source>
+        <translation>Kontextmenüobjekte</translation>
+    </message>
+    <message>
+        <source>Fonts</source>
+        <translation>Schriften</translation>
+    </message>
+    <message>
+        <source>Library</source>
+        <translation>Library</translation>
+    </message>
+    <message>
+        <source>Logs</source>
+        <translation>Protokolle</translation>
+    </message>
+    <message>
+        <source>Trash Folders</source>
+        <translation>Papierkorbordner</translation>
+    </message>
+    <message>
+        <source>Crash Reports</source>
+        <translation>Absturzberichte</translation>
+    </message>
+    <message>
+        <source>Loading…</source>
+        <translation>Wird geladen …</translation>
+    </message>
 </context>
 <context>
     <name>MainMenu</name>
@@ -605,6 +642,27 @@
     <message>
         <source>Find…</source>
         <translation>Suchen …</translation>
+    </message>
+    <!-- the List menu -->
+    <message>
+        <source>List</source>
+        <translation>Liste</translation>
+    </message>
+    <message>
+        <source>New List</source>
+        <translation>Neue Liste</translation>
+    </message>
+    <message>
+        <source>Peekfold</source>
+        <translation>Peekfold</translation>
+    </message>
+    <message>
+        <source>Add to List…</source>
+        <translation>Zur Liste hinzufügen …</translation>
+    </message>
+    <message>
+        <source>Remove from List</source>
+        <translation>Aus der Liste entfernen</translation>
     </message>
 </context>
 </TS>
