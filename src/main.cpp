@@ -8,7 +8,9 @@
 #include "info_window/InfoWindow.h"
 #include "info_window/InfoWindowEvent.h"
 #include "find_window/FindWindow.h"
+#include "list_window/ListMenu.h"
 #include "list_window/ListWindow.h"
+#include "main_menu/MenuExtensions.h"
 #include "log/AppLog.h"
 #include "main_menu/MenuWindow.h"
 #include "platform/StringTables.h"
@@ -61,6 +63,7 @@ int main(int argc, char** argv)
     quorvel::quitOnTerminationSignals();
 
     quorvel::AppDelegate delegate;
+    quorvel::MenuExtensions::add(&quorvel::ListMenu::populate);
     // Every request opens a new window; the global state keeps it alive until it closes.
     quorvel::WindowOpeners::shared().info = [](const std::vector<quorvel::PathPtr>& paths) {
         auto window = quorvel::InfoWindow::create();

@@ -3,6 +3,7 @@
 #include "app/AppDelegate.h"
 #include "app/GlobalCommands.h"
 #include "controls/LocalizableMenuItem.h"
+#include "main_menu/MenuExtensions.h"
 #include "platform/StringTables.h"
 
 #include <QAction>
@@ -57,6 +58,7 @@ void MainMenu::populate(QMenuBar* bar, QWidget* window)
         current->addAction(action);
         QObject::connect(action, &QAction::triggered, window, [run = entry.run, window] { run(window); });
     }
+    MenuExtensions::populate(bar, window);
 }
 
 } // namespace quorvel
