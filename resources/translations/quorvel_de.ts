@@ -612,6 +612,118 @@
         <source>Loading…</source>
         <translation>Wird geladen …</translation>
     </message>
+    <message>
+        <source>Options:</source>
+        <translation>Optionen:</translation>
+    </message>
+    <message>
+        <source>Hide extension</source>
+        <translation>Erweiterung ausblenden</translation>
+    </message>
+    <message>
+        <source>Invisible</source>
+        <translation>Unsichtbar</translation>
+    </message>
+    <message>
+        <source>Custom icon</source>
+        <translation>Eigenes Symbol</translation>
+    </message>
+    <message>
+        <source>Comments:</source>
+        <translation>Kommentare:</translation>
+    </message>
+    <message>
+        <source>No Comments</source>
+        <translation>Keine Kommentare</translation>
+    </message>
+    <message>
+        <source>Version:</source>
+        <translation>Versionsinfo:</translation>
+    </message>
+    <message>
+        <source>Type:</source>
+        <translation>Typ:</translation>
+    </message>
+    <message>
+        <source>Creator:</source>
+        <translation>Ersteller:</translation>
+    </message>
+    <message>
+        <source>Data fork:</source>
+        <translation>Datenzweig:</translation>
+    </message>
+    <message>
+        <source>Resource fork:</source>
+        <translation>Ressourcenzweig:</translation>
+    </message>
+    <message>
+        <source>Backup:</source>
+        <translation>Sicherung:</translation>
+    </message>
+    <message>
+        <source>Stationery pad</source>
+        <translation>Formularblock</translation>
+    </message>
+    <message>
+        <source>Name locked</source>
+        <translation>Name geschützt</translation>
+    </message>
+    <message>
+        <source>Locked</source>
+        <translation>Geschützt</translation>
+    </message>
+    <message>
+        <source>Alias</source>
+        <translation>Verknüpfung</translation>
+    </message>
+    <message>
+        <source>Package</source>
+        <translation>Paket</translation>
+    </message>
+    <message>
+        <source>Owner:</source>
+        <translation>Eigentümer:</translation>
+    </message>
+    <message>
+        <source>Group:</source>
+        <translation>Gruppe:</translation>
+    </message>
+    <message>
+        <source>Owner access:</source>
+        <translation>Zugriff Eigentümer:</translation>
+    </message>
+    <message>
+        <source>Group access:</source>
+        <translation>Zugriff Gruppe:</translation>
+    </message>
+    <message>
+        <source>Everyone:</source>
+        <translation>Jeder:</translation>
+    </message>
+    <message>
+        <source>No Access</source>
+        <translation>Keine Rechte</translation>
+    </message>
+    <message>
+        <source>Read only</source>
+        <translation>Nur lesen</translation>
+    </message>
+    <message>
+        <source>Read &amp; Write</source>
+        <translation>Lesen &amp; Schreiben</translation>
+    </message>
+    <message>
+        <source>Write only</source>
+        <translation>Nur schreiben</translation>
+    </message>
+    <message>
+        <source>&lt;no version information available&gt;</source>
+        <translation>&lt;keine Versionsinformation verfügbar&gt;</translation>
+    </message>
+    <message>
+        <source>No resource fork</source>
+        <translation>Kein Ressourcenzweig</translation>
+    </message>
 </context>
 <context>
     <name>MainMenu</name>

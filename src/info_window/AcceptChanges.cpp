@@ -5,6 +5,7 @@
 #include "dispatch/Dispatch.h"
 #include "info_window/InfoWindowEvent.h"
 #include "info_window/InfoWindowState.h"
+#include "info_window/ItemWriteLocks.h"
 #include "log/AppLog.h"
 #include "platform/Ownership.h"
 #include "platform/StringTables.h"
@@ -13,6 +14,7 @@
 #include "utilities/MutableAttributes.h"
 #include "utilities/NameCheck.h"
 
+#include <map>
 #include <string>
 
 namespace quorvel {
@@ -60,6 +62,7 @@ struct Plan {
     std::optional<QByteArray> newName;
     std::optional<QString> owner;
     std::optional<QString> group;
+    std::map<EditableField, FilePermissions> access; // each class's read and write bits
 };
 
 template <class T, class Set> bool assign(const FieldValue& value, Set&& set)
@@ -70,7 +73,7 @@ template <class T, class Set> bool assign(const FieldValue& value, Set&& set)
     return v != nullptr;
 }
 
-// Stores one edit; false when it has nowhere to go (a permission, icon or tag edit, an access date
+// Stores one edit; false when it has nowhere to go (an icon or tag edit, an access date
 // of "none", a value of the wrong kind).
 bool take(EditableField field, const FieldValue& value, MutableBasicAttributes& basic, MutableAppleAttributes& finder,
     Plan& plan)
@@ -113,7 +116,7 @@ bool take(EditableField field, const FieldValue& value, MutableBasicAttributes& 
     case F::ownerPermissions:
     case F::groupPermissions:
     case F::globalPermissions:
-        break;
+        return assign<FilePermissions>(value, [&](FilePermissions v) { plan.access[field] = v; });
     }
     return false;
 }
@@ -214,11 +217,13 @@ private:
                     localized(QStringLiteral("The name is not valid UTF-8, so it cannot be edited here without "
                                              "losing its original bytes. Replace the whole name to rename the item.")));
         }
-        if (m_plan.owner || m_plan.group) {
+        if (m_plan.owner || m_plan.group || !m_plan.access.empty()) {
             const auto posix = fs().posixAttributes(*m_item);
             if (!posix)
                 return failure(
                     std::errc::no_such_file_or_directory, QStringLiteral("The item's owner cannot be read."));
+            if (!m_plan.access.empty())
+                planPermissions(*posix);
             if (auto f
                 = resolve(m_plan.owner, posix->owner(), &Ownership::userId, "user", m_owners.uid, m_owners.oldUid))
                 return f;
@@ -229,7 +234,23 @@ private:
         return std::nullopt;
     }
 
-    // The writes, in order: basic, Finder, owner and group, and the rename last, so that a failed
+    // Each class's read and write bits replaced by the edit's; the other classes' stay.
+    void planPermissions(const PosixFileAttributeView& posix)
+    {
+        static const std::map<EditableField, FilePermissions> masks { { EditableField::ownerPermissions, FilePermissions(0600) },
+            { EditableField::groupPermissions, FilePermissions(060) },
+            { EditableField::globalPermissions, FilePermissions(06) } };
+        FilePermissions wanted = posix.permissions();
+        for (const auto& [field, bits] : m_plan.access) {
+            const FilePermissions mask = masks.at(field);
+            wanted = wanted.subtracting(mask) | (bits & mask);
+        }
+        m_posixBefore.emplace(posix.owner(), posix.group(), posix.permissions());
+        if (wanted != posix.permissions())
+            m_posix.emplace(posix.owner(), posix.group(), wanted);
+    }
+
+    // The writes, in order: basic, Finder, permissions, owner and group, and the rename last, so that a failed
     // rename leaves nothing else changed once the write-back has run. A locked item refuses every
     // other write, so an unlock comes before all of them and a lock after the rename.
     std::variant<PathPtr, Failure> write()
@@ -243,6 +264,10 @@ private:
                     fs().updateBasicAttributes(*m_item, *m_basic);
                 if (m_finder->hasChanges())
                     fs().updateFinderAttributes(*m_item, locks ? withLock(*m_finder, false) : *m_finder);
+                if (m_posix) {
+                    m_posixWritten = true; // a failed chmod changes nothing; restoring it again is harmless
+                    fs().updatePosixAttributes(*m_item, *m_posix);
+                }
             }))
             return *failed;
         if (m_owners.isNeeded()) {
@@ -315,11 +340,16 @@ private:
     {
         auto basicError = writeBackBasic();
         auto ownersError = writeBackOwners();
+        auto posixError = writeBackPermissions();
         const auto finderError = attempt([&] { fs().updateFinderAttributes(*m_item, *m_finderBefore); });
         if (basicError)
             basicError = writeBackBasic();
         if (ownersError)
             ownersError = writeBackOwners();
+        if (posixError)
+            posixError = writeBackPermissions();
+        if (posixError)
+            APPLOG_ERROR("failed to rollback permissions. path={} error={}", text(*m_item), *posixError);
         if (basicError)
             APPLOG_ERROR("failed to rollback basic attributes. path={} error={}", text(*m_item), *basicError);
         if (ownersError)
@@ -333,6 +363,13 @@ private:
         MutableBasicAttributes before(*m_basicBefore);
         before.setLastModifiedDate(before.lastModifiedDate()); // marks it changed, so that it is written
         return attempt([&] { fs().updateBasicAttributes(*m_item, before); });
+    }
+
+    std::optional<std::string> writeBackPermissions()
+    {
+        if (!m_posixWritten)
+            return std::nullopt;
+        return attempt([&] { fs().updatePosixAttributes(*m_item, *m_posixBefore); });
     }
 
     std::optional<std::string> writeBackOwners()
@@ -358,6 +395,8 @@ private:
     OwnershipWriter m_setOwner;
     std::optional<MutableBasicAttributes> m_basicBefore, m_basic;
     std::optional<MutableAppleAttributes> m_finderBefore, m_finder;
+    std::optional<MutablePosixFileAttributes> m_posixBefore, m_posix;
+    bool m_posixWritten = false;
     Plan m_plan;
     InfoWindowState::Changes m_taken;
     OwnerChange m_owners;
@@ -379,7 +418,10 @@ AcceptChanges::Outcome AcceptChanges::apply(const InfoWindowState& state, const 
     if (!item || !item->fileSystem())
         return Outcome::nothingShown;
     Apply writer(item, setOwner);
-    auto result = writer.run(state.changes);
+    auto result = [&] {
+        const auto held = ItemWriteLocks::lock(*item); // released before the event is fired
+        return writer.run(state.changes);
+    }();
     if (auto* failed = std::get_if<Failure>(&result)) {
         store->fire(InfoWindowEvent { ChangesFailed { item, failed->error, failed->message } });
         return Outcome::failed;

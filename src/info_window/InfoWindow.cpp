@@ -6,8 +6,11 @@
 #include "dispatch/Dispatch.h"
 #include "info_window/BasicInfoController.h"
 #include "info_window/ButtonBarController.h"
+#include "info_window/FinderAttributesController.h"
+#include "info_window/FlagAttributesController.h"
 #include "info_window/InfoWindowEvent.h"
 #include "info_window/InfoWindowState.h"
+#include "info_window/PermissionsController.h"
 #include "log/AppLog.h"
 #include "main_menu/MainMenu.h"
 
@@ -93,6 +96,9 @@ void InfoWindow::loadWindow()
     MainMenu::populate(m_ui->menuBar, m_window.get());
     m_basic = std::make_shared<BasicInfoController>(*m_ui);
     m_buttons = std::make_shared<ButtonBarController>(*m_ui);
+    m_flags = std::make_shared<FlagAttributesController>(*m_ui);
+    m_finder = std::make_shared<FinderAttributesController>(*m_ui);
+    m_permissions = std::make_shared<PermissionsController>(*m_ui);
     QObject::connect(m_ui->cancelButton, &QPushButton::clicked, m_window.get(), &QWidget::close);
     trackActivation(m_window.get());
     windowDidLoad();
@@ -116,6 +122,14 @@ void InfoWindow::windowDidLoad()
             b->commitNameEdit();
     });
     m_core->subscribe(m_buttons);
+
+    m_flags->setStore(m_core);
+    m_core->subscribe(m_flags);
+    m_finder->setStore(m_core);
+    m_core->subscribe(m_finder);
+    m_permissions->setStore(m_core);
+    m_permissions->windowDidLoad();
+    m_core->subscribe(m_permissions);
 }
 
 void InfoWindow::windowWillClose()

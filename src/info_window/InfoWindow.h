@@ -18,6 +18,9 @@ namespace quorvel {
 
 class BasicInfoController;
 class ButtonBarController;
+class FinderAttributesController;
+class FlagAttributesController;
+class PermissionsController;
 
 class InfoWindow final : public WindowController {
 public:
@@ -47,6 +50,9 @@ public:
 
     const std::shared_ptr<BasicInfoController>& basic() const { return m_basic; }
     const std::shared_ptr<ButtonBarController>& buttons() const { return m_buttons; }
+    const std::shared_ptr<FlagAttributesController>& flags() const { return m_flags; }
+    const std::shared_ptr<FinderAttributesController>& finder() const { return m_finder; }
+    const std::shared_ptr<PermissionsController>& permissions() const { return m_permissions; }
 
 private:
     InfoWindow();
@@ -60,6 +66,9 @@ private:
     std::shared_ptr<Store> m_core;
     std::shared_ptr<BasicInfoController> m_basic;
     std::shared_ptr<ButtonBarController> m_buttons;
+    std::shared_ptr<FlagAttributesController> m_flags;
+    std::shared_ptr<FinderAttributesController> m_finder;
+    std::shared_ptr<PermissionsController> m_permissions;
     bool m_closed = false;
 };
 

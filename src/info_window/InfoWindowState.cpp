@@ -98,11 +98,21 @@ bool isFieldResetBy(const PathPtr& item, EditableField field, const FieldValue& 
             return false;
         return sameText(field == EditableField::owner ? posix->owner() : posix->group(), *text);
     }
-    case EditableField::icon:
-    case EditableField::tags:
     case EditableField::ownerPermissions:
     case EditableField::groupPermissions:
-    case EditableField::globalPermissions:
+    case EditableField::globalPermissions: {
+        // The value holds the class's read and write bits; the item's other bits are not compared.
+        const auto posix = fs.posixAttributes(*item);
+        const auto* bits = fieldAs<FilePermissions>(value);
+        if (!posix || !bits)
+            return false;
+        const FilePermissions mask = field == EditableField::ownerPermissions ? FilePermissions(0600)
+            : field == EditableField::groupPermissions                        ? FilePermissions(060)
+                                                                               : FilePermissions(06);
+        return (posix->permissions() & mask) == (*bits & mask) && bits->isSubset(mask);
+    }
+    case EditableField::icon:
+    case EditableField::tags:
         break;
     }
     return false; // nothing to compare with: the edit is always kept

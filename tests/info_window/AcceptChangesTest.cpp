@@ -426,7 +426,7 @@ TEST_F(AcceptChangesTest, EditsWithNowhereToGoAreLoggedAndStayPending)
 {
     const auto item = preparedFile();
     const auto store = storeShowing(item,
-        { { EditableField::ownerPermissions, FilePermissions { 0600 } }, { EditableField::accessed, std::nullopt } });
+        { { EditableField::icon, QStringLiteral("text-x-generic") }, { EditableField::accessed, std::nullopt } });
     LogCapture log;
 
     store->perform(AcceptChanges {});
@@ -434,8 +434,62 @@ TEST_F(AcceptChangesTest, EditsWithNowhereToGoAreLoggedAndStayPending)
     EXPECT_TRUE(m_fs->writes.empty());
     EXPECT_TRUE(stateOf(store).hasChanges()) << "nothing was written, so nothing is shown as applied";
     const std::string path = at("doc.txt").toStdString();
-    EXPECT_TRUE(log.contains("[warning] unhandled update. item=" + path + " field=ownerPermissions value=600"));
+    EXPECT_TRUE(log.contains("[warning] unhandled update. item=" + path + " field=icon value=text-x-generic"));
     EXPECT_TRUE(log.contains("[warning] unhandled update. item=" + path + " field=accessed value=nil"));
+}
+
+// Each class's read and write bits come from its edit; the execute bits and the other classes stay.
+TEST_F(AcceptChangesTest, PermissionEditsChangeOnlyTheirClassesBits)
+{
+    struct Case {
+        const char* label;
+        mode_t before;
+        InfoWindowState::Changes edits;
+        mode_t after;
+    };
+    const Case cases[] = {
+        { "groupGetsWrite", 0640, { { EditableField::groupPermissions, FilePermissions(060) } }, 0660 },
+        { "everyoneReadsKeepingExecute", 0751, { { EditableField::globalPermissions, FilePermissions(04) } }, 0755 },
+        { "ownerWriteOnlyAndGroupNone", 0644,
+            { { EditableField::ownerPermissions, FilePermissions(0200) },
+                { EditableField::groupPermissions, FilePermissions(0) } },
+            0204 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const auto item = onTestFs(makeFile(QByteArray(c.label) + ".txt", "x"));
+        ASSERT_EQ(::chmod(item->url().path().constData(), c.before), 0);
+        const auto store = storeShowing(item, c.edits);
+
+        store->perform(AcceptChanges {});
+
+        struct stat st { };
+        ASSERT_EQ(::stat(item->url().path().constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.after);
+        EXPECT_FALSE(stateOf(store).hasChanges());
+    }
+}
+
+TEST_F(AcceptChangesTest, APermissionWriteThatFailsIsReportedAndWrittenBack)
+{
+    const auto item = preparedFile();
+    ASSERT_EQ(::chmod(at("doc.txt").constData(), 0640), 0);
+    m_fs->failing = { { "updatePosixAttributes", { 1 } } };
+    const InfoWindowState::Changes edits { { EditableField::invisible, true },
+        { EditableField::globalPermissions, FilePermissions(06) } };
+    const auto store = storeShowing(item, edits);
+
+    store->perform(AcceptChanges {});
+
+    EXPECT_EQ(m_fs->writes,
+        (Writes { "updateBasicAttributes", "updatePosixAttributes", "updateBasicAttributes", "updatePosixAttributes",
+            "updateFinderAttributes" }));
+    struct stat st { };
+    ASSERT_EQ(::stat(at("doc.txt").constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(stateOf(store).changes, edits) << "the edits stay for another try";
+    ASSERT_TRUE(stateOf(store).lastFailure);
+    EXPECT_TRUE(stateOf(store).lastFailure->reason.startsWith("updatePosixAttributes call 1 refused"));
 }
 
 TEST_F(AcceptChangesTest, AnOwnerEditAloneChangesOnlyTheOwner)

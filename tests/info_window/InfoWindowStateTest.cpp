@@ -173,7 +173,6 @@ TEST_F(InfoWindowStateTest, EditsWithNothingToCompareWithAreAlwaysKept)
     } cases[] = {
         { "iconItAlreadyHas", EditableField::icon, icon },
         { "noTagsOnAnUntaggedFile", EditableField::tags, FinderTagSet {} },
-        { "ownerPermissions", EditableField::ownerPermissions, FilePermissions { 0600 } },
         { "groupPermissions", EditableField::groupPermissions, std::nullopt },
         { "globalPermissions", EditableField::globalPermissions, FilePermissions {} },
         { "accessDateNone", EditableField::accessed, std::nullopt },
@@ -185,6 +184,17 @@ TEST_F(InfoWindowStateTest, EditsWithNothingToCompareWithAreAlwaysKept)
         ASSERT_NE(s->change(c.field), nullptr);
         EXPECT_EQ(*s->change(c.field), c.value);
     }
+}
+
+// A permission edit carries its class's read and write bits: choosing what the file has drops it.
+TEST_F(InfoWindowStateTest, APermissionEditBackToTheFilesBitsIsDropped)
+{
+    const auto f = file("mode.txt");
+    ASSERT_EQ(::chmod(f->url().path().constData(), 0640), 0);
+    const auto same = fold(showing({ f }), { own(FieldUpdated { EditableField::ownerPermissions, FilePermissions(0600) }) });
+    EXPECT_EQ(same->change(EditableField::ownerPermissions), nullptr);
+    const auto other = fold(showing({ f }), { own(FieldUpdated { EditableField::groupPermissions, FilePermissions(060) }) });
+    EXPECT_NE(other->change(EditableField::groupPermissions), nullptr);
 }
 
 TEST_F(InfoWindowStateTest, ALaterEditReplacesAnEarlierOne)

@@ -751,7 +751,8 @@ protected:
     {
         static const std::set<QString> data { "nameField", "kindLabel", "locationField", "totalSizeField",
             "iconButton", "currentValue", "currentDate", "adjustedDate", "years", "months", "days", "hours",
-            "minutes", "seconds", "datePicker", "timePicker" };
+            "minutes", "seconds", "datePicker", "timePicker", "commentsField", "typeCodeField", "creatorCodeField",
+            "dataForkSizeField", "ownerPopup", "groupPopup" };
         const auto file = makeFile(name, "x");
         const auto w = open(file);
         const Form ui(*w);
@@ -799,7 +800,8 @@ TEST_F(InfoWindowInGerman, EveryTextOfTheWindowAndItsSheetsIsTranslated)
     ASSERT_EQ(installStringTables({ QStringLiteral("de") }), QStringLiteral("de"));
     const Texts german = everythingShown("caf\xE9-2.txt");
     for (const char* shown : { "kindTitle.text", "applyButton.text", "menu0.0", "sheet5.title", "sheet5.timeLabel.text",
-             "sheet6.yearLabel.text", "sheet6.applyButton.text", "alert.text", "alert.details" })
+             "sheet6.yearLabel.text", "sheet6.applyButton.text", "alert.text", "alert.details", "invisibleCheckbox.text",
+             "versionField.text", "resourceForkSizeField.text", "globalPermissionsPopup.item3", "ownerTitle.text" })
         EXPECT_TRUE(english.contains(shown)) << shown;
     for (const auto& [where, text] : english) {
         SCOPED_TRACE(where);
