@@ -13,6 +13,7 @@
 #include "main_menu/MenuExtensions.h"
 #include "log/AppLog.h"
 #include "main_menu/MenuWindow.h"
+#include "preferences_window/PreferencesController.h"
 #include "platform/StringTables.h"
 #include "utilities/MacMetadataWarnings.h"
 #include "QuorvelResources.h"
@@ -70,15 +71,18 @@ int main(int argc, char** argv)
         window->store()->fire(quorvel::InfoWindowEvent{quorvel::Initialized{paths}});
         window->showWindow();
     };
-    // The rows are built in the background; the window shows at once and fills as they come.
-    quorvel::WindowOpeners::shared().list = [](const std::vector<quorvel::PathPtr>& paths) {
+    // Made on the thread of the list command, which builds the rows there before the window shows.
+    quorvel::WindowOpeners::shared().list = [] {
         auto window = quorvel::ListWindow::create();
-        window->showWindow();
-        if (!paths.empty()) {
-            quorvel::inBackground([core = window->core(), paths] {
+        return quorvel::WindowOpeners::NewWindow{window,
+            [core = window->core()](const std::vector<quorvel::PathPtr>& paths) {
                 core->fire(quorvel::ItemsAddedEvent::built(paths));
-            });
-        }
+            },
+            [window] { window->showWindow(); }};
+    };
+    quorvel::WindowOpeners::shared().preferences = [] {
+        auto window = quorvel::PreferencesController::create();
+        return quorvel::WindowOpeners::NewWindow{window, {}, [window] { window->showWindow(); }};
     };
     quorvel::WindowOpeners::shared().find = [] { quorvel::FindWindow::create()->showWindow(); };
     // The window form announces itself on the global store when it loads, which keeps it open.

@@ -724,6 +724,58 @@
         <source>No resource fork</source>
         <translation>Kein Ressourcenzweig</translation>
     </message>
+    <message>
+        <source>When Quorvel starts:</source>
+        <translation>Beim Start von Quorvel:</translation>
+    </message>
+    <message>
+        <source>Do nothing</source>
+        <translation>Nichts tun</translation>
+    </message>
+    <message>
+        <source>Open a new List Window</source>
+        <translation>Ein neues Listenfenster öffnen</translation>
+    </message>
+    <message>
+        <source>Open a Find Window</source>
+        <translation>Ein Suchfenster öffnen</translation>
+    </message>
+    <message>
+        <source>Files opened with Quorvel:</source>
+        <translation>Mit Quorvel geöffnete Dateien:</translation>
+    </message>
+    <message>
+        <source>Show them in an Info Window</source>
+        <translation>In einem Informationsfenster zeigen</translation>
+    </message>
+    <message>
+        <source>Show them in a List Window</source>
+        <translation>In einem Listenfenster zeigen</translation>
+    </message>
+    <message>
+        <source>Rename them</source>
+        <translation>Umbenennen</translation>
+    </message>
+    <message>
+        <source>Use Defaults</source>
+        <translation>Standardwerte</translation>
+    </message>
+    <message>
+        <source>Your preferences could not be saved.</source>
+        <translation>Ihre Einstellungen konnten nicht gesichert werden.</translation>
+    </message>
+    <message>
+        <source>They take effect only once they are saved.</source>
+        <translation>Sie gelten erst, wenn sie gesichert wurden.</translation>
+    </message>
+    <message>
+        <source>The settings file %1 cannot be written.</source>
+        <translation>Die Einstellungsdatei %1 kann nicht geschrieben werden.</translation>
+    </message>
+    <message>
+        <source>The settings file %1 is damaged and was not changed.</source>
+        <translation>Die Einstellungsdatei %1 ist beschädigt und wurde nicht geändert.</translation>
+    </message>
 </context>
 <context>
     <name>MainMenu</name>
@@ -775,6 +827,26 @@
     <message>
         <source>Remove from List</source>
         <translation>Aus der Liste entfernen</translation>
+    </message>
+    <message>
+        <source>Get Info…</source>
+        <translation>Informationen …</translation>
+    </message>
+    <message>
+        <source>Show Properties in File Manager…</source>
+        <translation>Eigenschaften im Dateimanager …</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Bearbeiten</translation>
+    </message>
+    <message>
+        <source>Preferences…</source>
+        <translation>Einstellungen …</translation>
+    </message>
+    <message>
+        <source>Find</source>
+        <translation>Suchen</translation>
     </message>
 </context>
 </TS>

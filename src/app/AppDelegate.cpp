@@ -1,6 +1,8 @@
 #include "app/AppDelegate.h"
 
 #include "app/ApplicationEvents.h"
+#include "app/GlobalCommands.h"
+#include "app/MenuCommand.h"
 #include "log/AppLog.h"
 #include "platform/ui/Alerts.h"
 #include "usage/UsageReporter.h"
@@ -131,6 +133,12 @@ void AppDelegate::applicationDidFinishLaunching()
     }
     execute(currentStartupAction());
 }
+
+// A new Find Window every time; an open one is not brought to the front.
+void AppDelegate::openOrFocusOnFindWindow() { m_store->perform(GlobalCommands::showSearch()); }
+void AppDelegate::showFileInfo() { m_store->perform(MenuCommand::fileInfo()); }
+void AppDelegate::showFinderInfo() { m_store->perform(MenuCommand::finderInfo()); }
+void AppDelegate::showPreferences() { m_store->perform(MenuCommand::preferences()); }
 
 void AppDelegate::tellOfRefusedArguments()
 {

@@ -66,6 +66,14 @@ public:
     /// application object still lives. Main thread.
     void closeAllWindows();
 
+    /// The main menu's actions, performed on the global store (main thread). Each opens a new
+    /// window: a Find Window, an Info Window or the file manager's information window on items
+    /// chosen in an open panel, or a Preferences window.
+    void openOrFocusOnFindWindow();
+    void showFileInfo();
+    void showFinderInfo();
+    void showPreferences();
+
     /// The front-most open controller of exactly the type T; none when there is none.
     template <class T>
     static std::shared_ptr<T> frontController()

@@ -1,5 +1,6 @@
 #include "app/GlobalCommands.h"
 
+#include "app/AppDelegate.h"
 #include "app/ApplicationEvents.h"
 #include "app/FileCommands.h"
 #include "app/SelectableFileState.h"
@@ -60,22 +61,26 @@ void run(const GlobalCommands::FinderInfo& command, const StoreState& state, con
     });
 }
 
-// The windows these open are registered by main(); a build without one says what it would have done.
-void openWith(const WindowOpeners::PathsOpener WindowOpeners::*opener, const char* window, std::vector<PathPtr> paths)
-{
-    onMainThread([opener, window, paths = std::move(paths)] {
-        if (const auto& open = WindowOpeners::shared().*opener)
-            open(paths);
-        else
-            APPLOG_INFO("no {} window in this build yet. would open paths={}", window, describe(paths).toStdString());
-    });
-}
-
+// The List Window is made and filled on the calling thread (a search may be performing this in
+// the background, and building rows is no work for the main thread); only showing it hops.
 void run(const GlobalCommands::List& command, const StoreState& state, const StorePtr&)
 {
     auto paths = GlobalCommands::pathsOrSelection(command.paths, state).value_or(std::vector<PathPtr>());
     APPLOG_DEBUG("executing global command: list. paths={}", describe(paths).toStdString());
-    openWith(&WindowOpeners::list, "list", std::move(paths));
+    APPLOG_VERBOSE("creating list window. top-level-paths={}", describe(paths).toStdString());
+    const WindowOpeners::WindowMaker make = WindowOpeners::shared().list;
+    if (!make) {
+        APPLOG_INFO("no list window in this build yet. would open paths={}", describe(paths).toStdString());
+        return;
+    }
+    WindowOpeners::NewWindow window = make();
+    if (!paths.empty() && window.addItems)
+        window.addItems(paths);
+    onMainThread([window = std::move(window)] {
+        APPLOG_DEBUG("showing list window...");
+        if (window.show)
+            window.show();
+    });
 }
 
 void run(const GlobalCommands::Rename& command, const StoreState&, const StorePtr& store)
@@ -106,10 +111,31 @@ void run(const GlobalCommands::ShowSearch&, const StoreState&, const StorePtr&)
 {
     APPLOG_DEBUG("executing global command: show search");
     onMainThread([] {
-        if (const auto& open = WindowOpeners::shared().find)
+        if (const auto& open = WindowOpeners::shared().find) {
+            APPLOG_VERBOSE("showing search window");
             open();
-        else
+        } else {
             APPLOG_INFO("no find window in this build yet.");
+        }
+    });
+}
+
+// Announced before it shows; its load announces it again, which the global state keeps once.
+void run(const GlobalCommands::ShowPreferences&, const StoreState&, const StorePtr&)
+{
+    APPLOG_DEBUG("executing global command: show preferences");
+    onMainThread([] {
+        const WindowOpeners::WindowMaker make = WindowOpeners::shared().preferences;
+        if (!make) {
+            APPLOG_INFO("no preferences window in this build yet.");
+            return;
+        }
+        const WindowOpeners::NewWindow window = make();
+        if (auto* app = AppDelegate::shared(); app && window.controller)
+            app->store()->fire(ApplicationEvents::windowOpened(window.controller));
+        APPLOG_INFO("showing preferences window");
+        if (window.show)
+            window.show();
     });
 }
 

@@ -61,8 +61,10 @@ struct GlobalCommands {
     };
     /// Opens a new Find Window.
     struct ShowSearch { };
+    /// Opens a new Preferences window.
+    struct ShowPreferences { };
 
-    std::variant<FileInfo, FinderInfo, Open, List, Copy, Move, Rename, Reveal, Trash, ShowSearch> command;
+    std::variant<FileInfo, FinderInfo, Open, List, Copy, Move, Rename, Reveal, Trash, ShowSearch, ShowPreferences> command;
 
     static GlobalCommands fileInfo(Paths paths = std::nullopt) { return {FileInfo{std::move(paths)}}; }
     static GlobalCommands finderInfo(Paths paths = std::nullopt) { return {FinderInfo{std::move(paths)}}; }
@@ -77,6 +79,7 @@ struct GlobalCommands {
     static GlobalCommands reveal(Paths paths = std::nullopt) { return {Reveal{std::move(paths)}}; }
     static GlobalCommands trash(Paths paths = std::nullopt) { return {Trash{std::move(paths)}}; }
     static GlobalCommands showSearch() { return {ShowSearch{}}; }
+    static GlobalCommands showPreferences() { return {ShowPreferences{}}; }
 
     void run(const StoreState& state, const std::shared_ptr<Store>& store) const;
 

@@ -4,6 +4,7 @@
 #include "app/GlobalCommands.h"
 #include "log/AppLog.h"
 
+#include <QCoreApplication>
 #include <QSettings>
 
 namespace quorvel {
@@ -64,6 +65,29 @@ QString nameOf(StartupAction action)
     case StartupAction::none: break;
     }
     return QStringLiteral("none");
+}
+
+std::optional<QString> savePreferences(std::optional<StartupAction> startup, std::optional<DropAction> drop)
+{
+    QSettings settings;
+    if (startup)
+        settings.setValue(QLatin1String(PreferenceKeys::startupAction), nameOf(*startup));
+    if (drop)
+        settings.setValue(QLatin1String(PreferenceKeys::dropAction), nameOf(*drop));
+    settings.sync();
+    if (settings.status() == QSettings::NoError) {
+        APPLOG_DEBUG("preferences saved. startupAction={} dropAction={} file={}",
+                     startup ? nameOf(*startup).toStdString() : "(unchanged)",
+                     drop ? nameOf(*drop).toStdString() : "(unchanged)", settings.fileName().toStdString());
+        return std::nullopt;
+    }
+    const char* why = settings.status() == QSettings::AccessError ? "the settings file cannot be written"
+                                                                   : "the settings file is not in a readable format";
+    APPLOG_ERROR("failed to save preferences. file={} reason={}", settings.fileName().toStdString(), why);
+    return settings.status() == QSettings::AccessError
+        ? QCoreApplication::translate("Localizable", "The settings file %1 cannot be written.").arg(settings.fileName())
+        : QCoreApplication::translate("Localizable", "The settings file %1 is damaged and was not changed.")
+              .arg(settings.fileName());
 }
 
 DropAction currentDropAction() { return dropActionFrom(setting(PreferenceKeys::dropAction)); }

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace quorvel {
@@ -24,6 +25,10 @@ DropAction dropActionFrom(const QString& text);
 StartupAction startupActionFrom(const QString& text);
 QString nameOf(DropAction action);
 QString nameOf(StartupAction action);
+
+/// Writes the actions that are given (a missing one leaves its key alone) and syncs at once. On
+/// failure (a read-only or full config folder) logs it and returns what to tell the person.
+std::optional<QString> savePreferences(std::optional<StartupAction> startup, std::optional<DropAction> drop);
 
 DropAction currentDropAction();
 StartupAction currentStartupAction();

@@ -187,8 +187,6 @@ void FindWindow::loadWindow()
         auto* shortcut = new QShortcut(QKeySequence(key), m_window.get());
         QObject::connect(shortcut, &QShortcut::activated, m_window.get(), [this] { doSearching(); });
     }
-    auto* close = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), m_window.get());
-    QObject::connect(close, &QShortcut::activated, m_window.get(), [this] { m_window->close(); });
 
     trackActivation(m_window.get());
     windowDidLoad();

@@ -245,12 +245,7 @@ void ListWindow::connectActions()
     if (auto* button = qobject_cast<QToolButton*>(u.toolBar->widgetForAction(u.actionsToolbarItem)))
         button->setPopupMode(QToolButton::InstantPopup);
 
-    // Ctrl+W closes, with no question.
-    auto* close = new QAction(w);
-    close->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
-    close->setShortcutContext(Qt::WindowShortcut);
-    w->addAction(close);
-    QObject::connect(close, &QAction::triggered, w, &QWidget::close);
+    // Ctrl+W is the menu bar's Close Window.
 }
 
 void ListWindow::windowDidLoad()

@@ -62,7 +62,11 @@ protected:
         });
         WindowOpeners::shared() = {};
         WindowOpeners::shared().info = [this](const std::vector<PathPtr>& p) { m_opened.push_back({"info", p}); };
-        WindowOpeners::shared().list = [this](const std::vector<PathPtr>& p) { m_opened.push_back({"list", p}); };
+        WindowOpeners::shared().list = [this] {
+            auto items = std::make_shared<std::vector<PathPtr>>();
+            return WindowOpeners::NewWindow{nullptr, [items](const std::vector<PathPtr>& p) { *items = p; },
+                [this, items] { m_opened.push_back({"list", *items}); }};
+        };
         WindowOpeners::shared().rename = [this](const std::vector<PathPtr>& p, WindowOpeners::RenameCallback) {
             m_opened.push_back({"rename", p});
         };

@@ -424,7 +424,14 @@ protected:
         globalDelegate();
         ListWindow::isInitialLoad() = false;
         m_list = WindowOpeners::shared().list;
-        WindowOpeners::shared().list = [this](const std::vector<PathPtr>& paths) { m_opened.push_back(localPaths(paths)); };
+        WindowOpeners::shared().list = [this] {
+            // The items come on the command's thread, the showing on the main thread.
+            auto items = std::make_shared<decltype(localPaths({}))>();
+            WindowOpeners::NewWindow made;
+            made.addItems = [items](const std::vector<PathPtr>& paths) { *items = localPaths(paths); };
+            made.show = [this, items] { m_opened.push_back(*items); };
+            return made;
+        };
         m_inputs = ListMenu::inputs();
     }
     void TearDown() override
@@ -461,7 +468,7 @@ protected:
 
     std::vector<std::vector<QByteArray>> m_opened;
     std::vector<std::shared_ptr<ListWindow>> m_windows;
-    WindowOpeners::PathsOpener m_list;
+    WindowOpeners::WindowMaker m_list;
     std::function<Inputs()> m_inputs;
 };
 
