@@ -20,6 +20,7 @@
 #include <QStandardItemModel>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
@@ -47,9 +48,20 @@ private:
     std::function<void()> m_willClose;
 };
 
+// The folder a home search walks, so the control and the sheet name what is searched.
 QString homeFolderName()
 {
-    return QDir(QDir::homePath()).dirName();
+    return QDir(QFile::decodeName(ExecuteSearch::homeFolder())).dirName();
+}
+
+// The startup volume's name as the location control and the progress sheet show it; none when the
+// system gives none. A root mount without a label reads as "/", which says nothing to people.
+std::optional<QString> startupVolumeName()
+{
+    const auto name = Volumes::volumeName("/");
+    if (!name || name->isEmpty())
+        return std::nullopt;
+    return *name == QLatin1String("/") ? localized(QStringLiteral("Startup Volume")) : *name;
 }
 
 // Keeps the result pop-up's "front List Window" item usable only while a List Window is open;
@@ -149,8 +161,8 @@ void FindWindow::loadWindow()
     segments->addButton(u.localSegment, 0);
     segments->addButton(u.rootSegment, 1);
     segments->addButton(u.homeSegment, 2);
-    if (const auto name = Volumes::volumeName("/"); name && !name->isEmpty())
-        u.rootSegment->setText(*name == QLatin1String("/") ? localized(QStringLiteral("Startup Volume")) : *name);
+    if (const auto name = startupVolumeName())
+        u.rootSegment->setText(*name);
     if (const auto home = homeFolderName(); !home.isEmpty())
         u.homeSegment->setText(home);
     QObject::connect(segments, &QButtonGroup::idClicked, m_window.get(), [core = m_core](int id) {
@@ -264,7 +276,7 @@ void FindWindow::beginProgressSheet(const ActiveSearch& search)
     m_sheetSearchId = search.id;
     QString where = localized(QStringLiteral("somewhere"));
     if (search.location.isRoot())
-        where = Volumes::volumeName("/").value_or(where);
+        where = startupVolumeName().value_or(where);
     else if (search.location.isHome())
         where = homeFolderName();
     auto* sheet = new SheetDialog(m_window.get());

@@ -104,7 +104,8 @@ std::shared_ptr<const StoreState> FindWindowState::reduce(const StoreEvent& even
     auto isCurrent = [this](std::uint64_t id) { return currentSearch && (id == 0 || id == currentSearch->id); };
 
     if (const auto* e = eventAs<SearchResultsUpdated>(event)) {
-        if (!isCurrent(e->searchId) || !e->batch || e->batch->empty())
+        // Results always name their search: a batch without one belongs to none.
+        if (!currentSearch || e->searchId != currentSearch->id || !e->batch || e->batch->empty())
             return shared_from_this();
         auto s = next();
         s->currentSearch->results = currentSearch->results.appending(e->batch);
