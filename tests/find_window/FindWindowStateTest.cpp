@@ -42,6 +42,11 @@ struct SequenceCase {
     std::vector<std::uint64_t> stopped = {}; // the searches whose task must have been told to stop
 };
 
+void PrintTo(const SequenceCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
 std::vector<int> range(int first, int count)
 {
     std::vector<int> v;

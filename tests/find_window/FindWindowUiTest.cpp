@@ -227,8 +227,11 @@ TEST_F(FindWindowUi, TheProgressSheetBelongsToOneSearch)
     ASSERT_TRUE(sheetLabel(*w, "Searching"));
     EXPECT_EQ(sheetLabel(*w, "Searching")->text(), "Searching \"ann\"") << "the folder searched";
     EXPECT_EQ(w->ui().homeSegment->text(), "ann");
-    w->core()->fire(SearchResultsUpdated { 41, test::chunkOf(0, 3), false });
+    const QWidget* sheet = w->progressSheet();
+    w->core()->fire(SearchResultsUpdated { 41, test::chunkOf(0, 1), false });
+    w->core()->fire(SearchResultsUpdated { 41, test::chunkOf(1, 2), false });
     EXPECT_TRUE(waitUntil([&] { return sheetLabel(*w, "Found: 3"); }));
+    EXPECT_EQ(w->progressSheet(), sheet) << "one sheet for the whole search";
     const auto searching = w->core()->state();
 
     QTest::keyClick(w->progressSheet(), Qt::Key_Escape);
