@@ -11,6 +11,8 @@
 #include <QFile>
 
 #include <atomic>
+#include <cstdlib>
+#include <memory>
 
 namespace quorvel {
 
@@ -20,6 +22,19 @@ QByteArray& ExecuteSearch::homeFolder()
     return home;
 }
 
+namespace {
+
+// The walk opens its root without following a link, so a home folder reached through one (a
+// linked /home) is resolved first; one that cannot be resolved is walked as it is and reported
+// unreadable.
+QByteArray resolvedFolder(const QByteArray& folder)
+{
+    std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(folder.constData(), nullptr), &std::free);
+    return resolved ? QByteArray(resolved.get()) : folder;
+}
+
+} // namespace
+
 void ExecuteSearch::run(const StoreState& state, const std::shared_ptr<Store>& store) const
 {
     const auto& s = stateAs<FindWindowState>(state);
@@ -27,7 +42,7 @@ void ExecuteSearch::run(const StoreState& state, const std::shared_ptr<Store>& s
     if (s.location.isRoot())
         root = QByteArrayLiteral("/");
     else if (s.location.isHome())
-        root = homeFolder();
+        root = resolvedFolder(homeFolder());
     else
         return; // no root is defined for the other locations
 

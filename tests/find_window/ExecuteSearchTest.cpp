@@ -124,6 +124,17 @@ TEST_F(ExecuteSearchTest, ASearchWithNothingFoundOpensNothing)
     EXPECT_TRUE(recorder.deliveries().empty());
 }
 
+TEST_F(ExecuteSearchTest, AHomeFolderReachedThroughALinkIsSearched)
+{
+    makeLink("home-link", at("x/ann"));
+    ExecuteSearch::homeFolder() = at("home-link");
+    DeliveryRecorder recorder;
+    nameContains("report");
+    const auto found = search(recorder);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(*found, (std::set<QString> { "report.txt", "sub/report-2.txt", "sub/.report.cfg" }));
+}
+
 TEST_F(ExecuteSearchTest, StopsAtTheMaximum)
 {
     for (int i = 0; i < 50; ++i)

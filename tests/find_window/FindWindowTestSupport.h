@@ -9,7 +9,13 @@
 #include <QThreadPool>
 
 #include <mutex>
+#include <ostream>
 #include <vector>
+
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace quorvel::test {
 
