@@ -5,12 +5,18 @@
 #include "find_window/NameMatcher.h"
 #include "log/AppLog.h"
 #include "platform/CatalogWalk.h"
+#include "platform/StringTables.h"
 #include "store/Store.h"
 
 #include <QDir>
 #include <QFile>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <system_error>
+#include <unistd.h>
 #include <cstdlib>
 #include <memory>
 
@@ -59,6 +65,18 @@ void ExecuteSearch::run(const StoreState& state, const std::shared_ptr<Store>& s
     store->fire(SearchStarted { search });
 
     inBackground([store, root, matcher, options, id = search.id, stop = search.task->get_token()] {
+        // A folder that cannot be opened at all is a failure the person must hear of, not an
+        // empty result.
+        if (const int fd = ::open(root.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); fd >= 0) {
+            ::close(fd);
+        } else {
+            const int error = errno;
+            APPLOG_WARNING("the search could not open {}: {}", root.toStdString(), std::strerror(error));
+            store->fire(SearchCompleted { id,
+                localized(QStringLiteral("\"%1\" could not be searched: %2"))
+                    .arg(QFile::decodeName(root), QString::fromStdString(std::system_category().message(error))) });
+            return;
+        }
         std::atomic<std::int64_t> timedOut { 0 };
         const CatalogFilter filter = [&matcher, &timedOut](const CatalogEntry& entry) {
             switch (matcher->matchesName(entry.name)) {

@@ -10,6 +10,7 @@
 #include "main_menu/MainMenu.h"
 #include "platform/StringTables.h"
 #include "platform/Volumes.h"
+#include "platform/ui/Alerts.h"
 #include "platform/ui/SheetDialog.h"
 
 #include "ui_FindWindow.h"
@@ -261,6 +262,11 @@ void FindWindow::refresh(const StoreState& storeState)
         u.invalidPatternLabel->clear();
     if (!s.currentSearch) {
         endProgressSheet();
+        if (s.searchProblem && s.searchProblem->searchId != m_problemShownFor) {
+            m_problemShownFor = s.searchProblem->searchId;
+            Alerts::beginSheet(m_window.get(),
+                { localized(QStringLiteral("The search could not look through the folder.")), s.searchProblem->text });
+        }
         return;
     }
     // One sheet per search: a stale state of an ended search never opens another.

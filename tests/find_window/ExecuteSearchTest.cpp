@@ -135,6 +135,24 @@ TEST_F(ExecuteSearchTest, AHomeFolderReachedThroughALinkIsSearched)
     EXPECT_EQ(*found, (std::set<QString> { "report.txt", "sub/report-2.txt", "sub/.report.cfg" }));
 }
 
+TEST_F(ExecuteSearchTest, AFolderThatCannotBeSearchedIsReported)
+{
+    ExecuteSearch::homeFolder() = at("x/no-such-folder");
+    DeliveryRecorder recorder;
+    nameContains("report");
+    ASSERT_TRUE(search(recorder));
+    EXPECT_TRUE(recorder.deliveries().empty());
+    const auto state = m_store->state();
+    const auto& problem = stateAs<FindWindowState>(*state).searchProblem;
+    ASSERT_TRUE(problem) << "the person learns that nothing was searched";
+    EXPECT_TRUE(problem->text.contains(QString::fromUtf8(at("x/no-such-folder")))) << problem->text.toStdString();
+
+    // The next search that works leaves no problem behind.
+    ExecuteSearch::homeFolder() = at("x/ann");
+    ASSERT_TRUE(search(recorder));
+    EXPECT_FALSE(stateAs<FindWindowState>(*m_store->state()).searchProblem);
+}
+
 TEST_F(ExecuteSearchTest, StopsAtTheMaximum)
 {
     for (int i = 0; i < 50; ++i)

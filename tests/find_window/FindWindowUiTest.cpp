@@ -13,6 +13,7 @@
 #include "support/TempTree.h"
 
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTest>
@@ -290,6 +291,23 @@ TEST_F(FindWindowUi, TheMaximumEndsTheSearchAndClosesTheSheet)
     ASSERT_TRUE(recorder.waitForDeliveries(1));
     EXPECT_EQ(recorder.deliveries()[0].results.size(), 100u);
     EXPECT_TRUE(waitUntil([&] { return w->progressSheet() == nullptr; }));
+}
+
+TEST_F(FindWindowUi, AFolderThatCannotBeSearchedIsShownOnce)
+{
+    ExecuteSearch::homeFolder() = at("x/no-such-folder");
+    const auto w = open();
+    auto& u = w->ui();
+    u.homeSegment->click();
+    u.searchButton->click();
+    auto alerts = [&] { return w->window()->findChildren<QMessageBox*>(); };
+    ASSERT_TRUE(waitUntil([&] { return alerts().size() == 1 && alerts()[0]->isVisible(); }));
+    EXPECT_TRUE(alerts()[0]->informativeText().contains("no-such-folder")) << alerts()[0]->informativeText().toStdString();
+    alerts()[0]->accept();
+    ASSERT_TRUE(waitUntil([&] { return alerts().empty(); }));
+    w->core()->fire(MaxResultsUpdated { 100 }); // a later state of the same window
+    test::drainMainThread();
+    EXPECT_TRUE(alerts().empty()) << "shown once";
 }
 
 TEST_F(FindWindowUi, ClosingTheWindowCancelsItsSearch)
