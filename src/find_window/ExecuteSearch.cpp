@@ -13,12 +13,12 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <system_error>
 #include <unistd.h>
-#include <cstdlib>
-#include <memory>
 
 namespace quorvel {
 

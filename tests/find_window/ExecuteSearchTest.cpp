@@ -63,8 +63,8 @@ public:
         const QString prefix = QString::fromUtf8(at("x/ann/"));
         for (const auto& d : got)
             for (const auto& p : d.results)
-                relative.insert(p->description().startsWith(prefix) ? p->description().mid(prefix.size())
-                                                                    : p->description());
+                relative.insert(
+                    p->description().startsWith(prefix) ? p->description().mid(prefix.size()) : p->description());
         return relative;
     }
 
@@ -87,7 +87,10 @@ TEST_F(ExecuteSearchTest, FindsExactlyTheMatchingItemsBelowTheHomeFolder)
             { "report.txt", "sub/report-2.txt", "sub/.report.cfg" } },
         { "negated name", [](auto& t) { t.nameContains("report", true); }, { "sub", "other.md", ".hidden" } },
         { "extension with a leading dot",
-            [](auto& t) { t.m_store->fire(ExtensionCriterionUpdated { true, ".md", false }); }, { "other.md" } },
+            [](auto& t) {
+                t.m_store->fire(ExtensionCriterionUpdated { true, ".md", false });
+            },
+            { "other.md" } },
         { "negated extension",
             [](auto& t) {
                 t.nameContains("report");
@@ -95,7 +98,10 @@ TEST_F(ExecuteSearchTest, FindsExactlyTheMatchingItemsBelowTheHomeFolder)
             },
             { "sub/.report.cfg" } },
         { "invisible only",
-            [](auto& t) { t.m_store->fire(VisibiltyCriterionUpdated { true, true }); }, { ".hidden", "sub/.report.cfg" } },
+            [](auto& t) {
+                t.m_store->fire(VisibiltyCriterionUpdated { true, true });
+            },
+            { ".hidden", "sub/.report.cfg" } },
         { "visible only",
             [](auto& t) {
                 t.nameContains("report");

@@ -17,17 +17,38 @@ using test::DeliveryRecorder;
 struct Step {
     enum Kind { start, batch, terminate, complete, maximum, action } kind;
     std::uint64_t id = 0; // the search the event is about
-    int count = 0;        // batch: how many paths; maximum: the limit (0: none)
-    bool show = false;    // terminate: showResults
+    int count = 0; // batch: how many paths; maximum: the limit (0: none)
+    bool show = false; // terminate: showResults
     ResultAction to = ResultAction::newList;
 };
-Step start(std::uint64_t id) { return { Step::start, id }; }
-Step batch(std::uint64_t id, int count) { return { Step::batch, id, count }; }
-Step show(std::uint64_t id) { return { Step::terminate, id, 0, true }; }
-Step cancel(std::uint64_t id) { return { Step::terminate, id, 0, false }; }
-Step complete(std::uint64_t id) { return { Step::complete, id }; }
-Step maximum(int n) { return { Step::maximum, 0, n }; }
-Step sendTo(ResultAction a) { return { Step::action, 0, 0, false, a }; }
+Step start(std::uint64_t id)
+{
+    return { Step::start, id };
+}
+Step batch(std::uint64_t id, int count)
+{
+    return { Step::batch, id, count };
+}
+Step show(std::uint64_t id)
+{
+    return { Step::terminate, id, 0, true };
+}
+Step cancel(std::uint64_t id)
+{
+    return { Step::terminate, id, 0, false };
+}
+Step complete(std::uint64_t id)
+{
+    return { Step::complete, id };
+}
+Step maximum(int n)
+{
+    return { Step::maximum, 0, n };
+}
+Step sendTo(ResultAction a)
+{
+    return { Step::action, 0, 0, false, a };
+}
 
 struct Expected {
     ResultAction action;
@@ -131,8 +152,8 @@ INSTANTIATE_TEST_SUITE_P(Reducer, SearchSequences,
             { start(1), batch(1, 4), cancel(1), complete(1) }, {}, std::nullopt, { 1 } },
         SequenceCase { "ShowWithNoResultsSendsAnEmptyList", { sendTo(INFO), start(1), show(1), complete(1) },
             { { INFO, {} } }, std::nullopt },
-        SequenceCase { "ACompletedSearchGoesWhereTheActionSays",
-            { sendTo(INFO), start(1), batch(1, 3), complete(1) }, { { INFO, range(0, 3) } }, std::nullopt },
+        SequenceCase { "ACompletedSearchGoesWhereTheActionSays", { sendTo(INFO), start(1), batch(1, 3), complete(1) },
+            { { INFO, range(0, 3) } }, std::nullopt },
         SequenceCase { "ACompletedSearchKeepsTheMaximum",
             { maximum(2), sendTo(FRONT), start(1), batch(1, 1), complete(1) }, { { FRONT, range(0, 1) } },
             std::nullopt },
@@ -142,10 +163,10 @@ INSTANTIATE_TEST_SUITE_P(Reducer, SearchSequences,
         SequenceCase { "ANewSearchSilencesTheOldOne",
             { start(1), batch(1, 2), start(2), batch(1, 5), complete(1), show(1), batch(2, 3), complete(2) },
             { { NEW, range(7, 3) } }, std::nullopt, { 1 } },
-        SequenceCase { "AStaleCancelLeavesTheCurrentSearchRunning",
-            { start(1), start(2), batch(2, 1), cancel(1) }, {}, std::optional<std::uint64_t>(2), { 1 } },
-        SequenceCase { "AnActionChosenDuringTheSearchApplies",
-            { start(1), batch(1, 2), sendTo(FRONT), show(1) }, { { FRONT, range(0, 2) } }, std::nullopt }),
+        SequenceCase { "AStaleCancelLeavesTheCurrentSearchRunning", { start(1), start(2), batch(2, 1), cancel(1) }, {},
+            std::optional<std::uint64_t>(2), { 1 } },
+        SequenceCase { "AnActionChosenDuringTheSearchApplies", { start(1), batch(1, 2), sendTo(FRONT), show(1) },
+            { { FRONT, range(0, 2) } }, std::nullopt }),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(FindWindowReducer, TheMaximumAppliesToTheResultsInArrivalOrderAcrossChunks)
@@ -207,9 +228,9 @@ TEST(FindWindowReducer, CriteriaEventsSetAndClearTheirCriterion)
 
 TEST(FindWindowReducer, ResultActionsComeFromThePopUpTags)
 {
-    const std::pair<int, std::optional<ResultAction>> cases[] = { { 0, ResultAction::newList },
-        { 1, ResultAction::addToFrontList }, { 4, ResultAction::infoWindow }, { 2, std::nullopt }, { 3, std::nullopt },
-        { -1, std::nullopt } };
+    const std::pair<int, std::optional<ResultAction>> cases[]
+        = { { 0, ResultAction::newList }, { 1, ResultAction::addToFrontList }, { 4, ResultAction::infoWindow },
+              { 2, std::nullopt }, { 3, std::nullopt }, { -1, std::nullopt } };
     for (const auto& [raw, action] : cases)
         EXPECT_EQ(resultActionFromRaw(raw), action) << raw;
 }

@@ -27,7 +27,8 @@ struct Delivery {
 /// Replaces FindWindowState::deliver() while it lives and keeps what is handed to it.
 class DeliveryRecorder {
 public:
-    DeliveryRecorder() : m_saved(FindWindowState::deliver())
+    DeliveryRecorder()
+        : m_saved(FindWindowState::deliver())
     {
         FindWindowState::deliver() = [this](ResultAction action, std::vector<PathPtr> results) {
             std::lock_guard lock(m_mutex);

@@ -302,7 +302,8 @@ TEST_F(FindWindowUi, AFolderThatCannotBeSearchedIsShownOnce)
     u.searchButton->click();
     auto alerts = [&] { return w->window()->findChildren<QMessageBox*>(); };
     ASSERT_TRUE(waitUntil([&] { return alerts().size() == 1 && alerts()[0]->isVisible(); }));
-    EXPECT_TRUE(alerts()[0]->informativeText().contains("no-such-folder")) << alerts()[0]->informativeText().toStdString();
+    EXPECT_TRUE(alerts()[0]->informativeText().contains("no-such-folder"))
+        << alerts()[0]->informativeText().toStdString();
     alerts()[0]->accept();
     ASSERT_TRUE(waitUntil([&] { return alerts().empty(); }));
     w->core()->fire(MaxResultsUpdated { 100 }); // a later state of the same window

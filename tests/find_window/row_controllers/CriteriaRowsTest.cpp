@@ -32,7 +32,8 @@ protected:
         auto& u = m_ui;
         m_name = std::make_unique<NameRow>(u.nameEnabledCheckbox, u.nameSearchTypePopup, u.nameValueTextField,
             u.nameCaseSensitiveCheckbox, u.invalidPatternLabel);
-        m_extension = std::make_unique<ExtensionRow>(u.extensionEnabledCheckbox, u.extensionTypePopup, u.extensionValueField);
+        m_extension
+            = std::make_unique<ExtensionRow>(u.extensionEnabledCheckbox, u.extensionTypePopup, u.extensionValueField);
         m_package = std::make_unique<PackageAndVisibilityRow>(
             u.visibilityEnabledCheckbox, u.packageEnabledCheckbox, u.visibilityPopup);
         m_itemType = std::make_unique<ItemTypeRow>(u.packageRequirementEnabledCheckbox, u.packageRequirementPopup);
@@ -135,7 +136,9 @@ TEST_F(CriteriaRowsTest, TypingFiresOnceAfterThePause)
     chooseName("contains-or");
     typeName("a\nb\nc");
     EXPECT_EQ(state().criteria.name->options, NameSearchOption::contains({ "" }, OR)) << "nothing before the pause";
-    ASSERT_TRUE(test::waitUntil([&] { return state().criteria.name->options == NameSearchOption::contains({ "a", "b", "c" }, OR); }));
+    ASSERT_TRUE(test::waitUntil([&] {
+        return state().criteria.name->options == NameSearchOption::contains({ "a", "b", "c" }, OR);
+    }));
 }
 
 TEST_F(CriteriaRowsTest, TheLengthOptionFiresAtOnceAndTakesDigitsOnly)
