@@ -5,12 +5,20 @@
 #include "find_window/NameMatcher.h"
 #include "log/AppLog.h"
 #include "platform/CatalogWalk.h"
+#include "platform/StringTables.h"
 #include "store/Store.h"
 
 #include <QDir>
 #include <QFile>
 
 #include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <system_error>
+#include <unistd.h>
 
 namespace quorvel {
 
@@ -20,6 +28,19 @@ QByteArray& ExecuteSearch::homeFolder()
     return home;
 }
 
+namespace {
+
+// The walk opens its root without following a link, so a home folder reached through one (a
+// linked /home) is resolved first; one that cannot be resolved is walked as it is and reported
+// unreadable.
+QByteArray resolvedFolder(const QByteArray& folder)
+{
+    std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(folder.constData(), nullptr), &std::free);
+    return resolved ? QByteArray(resolved.get()) : folder;
+}
+
+} // namespace
+
 void ExecuteSearch::run(const StoreState& state, const std::shared_ptr<Store>& store) const
 {
     const auto& s = stateAs<FindWindowState>(state);
@@ -27,7 +48,7 @@ void ExecuteSearch::run(const StoreState& state, const std::shared_ptr<Store>& s
     if (s.location.isRoot())
         root = QByteArrayLiteral("/");
     else if (s.location.isHome())
-        root = homeFolder();
+        root = resolvedFolder(homeFolder());
     else
         return; // no root is defined for the other locations
 
@@ -44,6 +65,18 @@ void ExecuteSearch::run(const StoreState& state, const std::shared_ptr<Store>& s
     store->fire(SearchStarted { search });
 
     inBackground([store, root, matcher, options, id = search.id, stop = search.task->get_token()] {
+        // A folder that cannot be opened at all is a failure the person must hear of, not an
+        // empty result.
+        if (const int fd = ::open(root.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); fd >= 0) {
+            ::close(fd);
+        } else {
+            const int error = errno;
+            APPLOG_WARNING("the search could not open {}: {}", root.toStdString(), std::strerror(error));
+            store->fire(SearchCompleted { id,
+                localized(QStringLiteral("\"%1\" could not be searched: %2"))
+                    .arg(QFile::decodeName(root), QString::fromStdString(std::system_category().message(error))) });
+            return;
+        }
         std::atomic<std::int64_t> timedOut { 0 };
         const CatalogFilter filter = [&matcher, &timedOut](const CatalogEntry& entry) {
             switch (matcher->matchesName(entry.name)) {

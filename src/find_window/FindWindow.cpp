@@ -10,6 +10,7 @@
 #include "main_menu/MainMenu.h"
 #include "platform/StringTables.h"
 #include "platform/Volumes.h"
+#include "platform/ui/Alerts.h"
 #include "platform/ui/SheetDialog.h"
 
 #include "ui_FindWindow.h"
@@ -20,6 +21,7 @@
 #include <QStandardItemModel>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
@@ -47,9 +49,20 @@ private:
     std::function<void()> m_willClose;
 };
 
+// The folder a home search walks, so the control and the sheet name what is searched.
 QString homeFolderName()
 {
-    return QDir(QDir::homePath()).dirName();
+    return QDir(QFile::decodeName(ExecuteSearch::homeFolder())).dirName();
+}
+
+// The startup volume's name as the location control and the progress sheet show it; none when the
+// system gives none. A root mount without a label reads as "/", which says nothing to people.
+std::optional<QString> startupVolumeName()
+{
+    const auto name = Volumes::volumeName("/");
+    if (!name || name->isEmpty())
+        return std::nullopt;
+    return *name == QLatin1String("/") ? localized(QStringLiteral("Startup Volume")) : *name;
 }
 
 // Keeps the result pop-up's "front List Window" item usable only while a List Window is open;
@@ -149,8 +162,8 @@ void FindWindow::loadWindow()
     segments->addButton(u.localSegment, 0);
     segments->addButton(u.rootSegment, 1);
     segments->addButton(u.homeSegment, 2);
-    if (const auto name = Volumes::volumeName("/"); name && !name->isEmpty())
-        u.rootSegment->setText(*name == QLatin1String("/") ? localized(QStringLiteral("Startup Volume")) : *name);
+    if (const auto name = startupVolumeName())
+        u.rootSegment->setText(*name);
     if (const auto home = homeFolderName(); !home.isEmpty())
         u.homeSegment->setText(home);
     QObject::connect(segments, &QButtonGroup::idClicked, m_window.get(), [core = m_core](int id) {
@@ -247,6 +260,11 @@ void FindWindow::refresh(const StoreState& storeState)
         u.invalidPatternLabel->clear();
     if (!s.currentSearch) {
         endProgressSheet();
+        if (s.searchProblem && s.searchProblem->searchId != m_problemShownFor) {
+            m_problemShownFor = s.searchProblem->searchId;
+            Alerts::beginSheet(m_window.get(),
+                { localized(QStringLiteral("The search could not look through the folder.")), s.searchProblem->text });
+        }
         return;
     }
     // One sheet per search: a stale state of an ended search never opens another.
@@ -262,7 +280,7 @@ void FindWindow::beginProgressSheet(const ActiveSearch& search)
     m_sheetSearchId = search.id;
     QString where = localized(QStringLiteral("somewhere"));
     if (search.location.isRoot())
-        where = Volumes::volumeName("/").value_or(where);
+        where = startupVolumeName().value_or(where);
     else if (search.location.isHome())
         where = homeFolderName();
     auto* sheet = new SheetDialog(m_window.get());

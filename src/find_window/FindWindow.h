@@ -69,6 +69,7 @@ private:
     QPointer<QLabel> m_sheetLocation;
     QPointer<QLabel> m_sheetCount;
     std::uint64_t m_sheetSearchId = 0;
+    std::uint64_t m_problemShownFor = 0;
     bool m_closed = false;
 };
 

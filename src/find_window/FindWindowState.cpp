@@ -104,7 +104,8 @@ std::shared_ptr<const StoreState> FindWindowState::reduce(const StoreEvent& even
     auto isCurrent = [this](std::uint64_t id) { return currentSearch && (id == 0 || id == currentSearch->id); };
 
     if (const auto* e = eventAs<SearchResultsUpdated>(event)) {
-        if (!isCurrent(e->searchId) || !e->batch || e->batch->empty())
+        // Results always name their search: a batch without one belongs to none.
+        if (!currentSearch || e->searchId != currentSearch->id || !e->batch || e->batch->empty())
             return shared_from_this();
         auto s = next();
         s->currentSearch->results = currentSearch->results.appending(e->batch);
@@ -133,6 +134,8 @@ std::shared_ptr<const StoreState> FindWindowState::reduce(const StoreEvent& even
         if (!isCurrent(e->searchId) || e->searchId == 0)
             return shared_from_this();
         auto s = next();
+        if (e->problem)
+            s->searchProblem = SearchProblem { e->searchId, *e->problem };
         // A search that ran out of matches hands on like one the person ended with "show".
         if (!currentSearch->results.empty())
             handOn(resultAction, currentSearch->results.flattened(limitOf(maxResults)));
@@ -144,6 +147,7 @@ std::shared_ptr<const StoreState> FindWindowState::reduce(const StoreEvent& even
         if (currentSearch && currentSearch->id != e->reference.id && currentSearch->task)
             currentSearch->task->request_stop();
         s->currentSearch = e->reference;
+        s->searchProblem.reset();
         return s;
     }
     if (const auto* e = eventAs<MaxResultsUpdated>(event)) {

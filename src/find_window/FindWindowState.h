@@ -93,8 +93,15 @@ struct SearchTerminated {
     bool showResults = false;
     std::uint64_t searchId = 0;
 };
+/// The walk is over. `problem`: the folder could not be searched at all, and why.
 struct SearchCompleted {
     std::uint64_t searchId = 0;
+    std::optional<QString> problem;
+};
+/// Why a search found nothing because it could not run; the window shows it once per search.
+struct SearchProblem {
+    std::uint64_t searchId = 0;
+    QString text;
 };
 struct NameCriterionUpdated {
     bool enabled = false;
@@ -143,6 +150,8 @@ public:
     std::optional<int> maxResults;
     /// The name row's expression does not compile; Search is off until it does.
     bool invalidPattern = false;
+    /// The last search could not run; cleared when the next one starts.
+    std::optional<SearchProblem> searchProblem;
 
     std::shared_ptr<const StoreState> reduce(const StoreEvent& event) const override;
 
