@@ -39,7 +39,14 @@ protected:
         makeFile("x/ann/sub/report.md");
         ExecuteSearch::homeFolder() = at("x/ann");
         m_savedList = WindowOpeners::shared().list;
-        WindowOpeners::shared().list = [this](const std::vector<PathPtr>& paths) { m_listsOpened.push_back(paths); };
+        WindowOpeners::shared().list = [this] {
+            // The items come on the command's thread, the showing on the main thread.
+            auto items = std::make_shared<std::vector<PathPtr>>();
+            WindowOpeners::NewWindow made;
+            made.addItems = [items](const std::vector<PathPtr>& paths) { *items = paths; };
+            made.show = [this, items] { m_listsOpened.push_back(*items); };
+            return made;
+        };
     }
     void TearDown() override
     {
@@ -102,7 +109,7 @@ protected:
 
     std::vector<std::shared_ptr<FindWindow>> m_windows;
     std::vector<std::vector<PathPtr>> m_listsOpened;
-    WindowOpeners::PathsOpener m_savedList;
+    WindowOpeners::WindowMaker m_savedList;
     QByteArray m_savedHome;
 };
 
