@@ -65,8 +65,10 @@ void FindWindowState::deliverToWindows(ResultAction action, std::vector<PathPtr>
     if (!app)
         return;
     if (action == ResultAction::addToFrontList) {
-        if (const auto front = AppDelegate::frontController<ListWindow>()) {
+        if (auto front = AppDelegate::frontController<ListWindow>()) {
             front->core()->fire(ItemsAddedEvent::built(std::move(results)));
+            // The last hold on a window that closed meanwhile goes on the GUI thread, with its widgets.
+            onMainThread([front = std::move(front)] {});
             return;
         }
         action = ResultAction::newList; // no List Window is open any more

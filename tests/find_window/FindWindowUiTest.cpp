@@ -158,7 +158,8 @@ TEST_F(FindWindowUi, ABadExpressionTurnsSearchOff)
     EXPECT_FALSE(u.invalidPatternLabel->text().isEmpty());
     u.nameValueTextField->clear();
     QTest::keyClicks(u.nameValueTextField, "a");
-    EXPECT_TRUE(waitUntil([&] { return u.searchButton->isEnabled(); }));
+    test::drainMainThread();
+    EXPECT_TRUE(u.searchButton->isEnabled()) << "a mended expression turns Search on at once, not after the pause";
     EXPECT_TRUE(u.invalidPatternLabel->text().isEmpty());
 }
 

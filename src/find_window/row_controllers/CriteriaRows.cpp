@@ -70,6 +70,14 @@ void NameRow::textChanged()
     }
     m_debouncer.setHandler([this] { somethingChanged(Sender::other); });
     m_debouncer.renewInterval();
+    // A bad expression mended turns Search back on at once, not after the pause; one going bad
+    // waits for the pause, so a "(" still being typed is not flagged.
+    if (m_showsInvalidPattern && m_searchType && m_searchType->currentData().toString() == QLatin1String("matches")) {
+        const auto compiled = RegularExpression::compile(
+            m_value->toPlainText().split(QLatin1Char('\n')).value(0), !isOn(m_caseSensitive));
+        if (!std::holds_alternative<QString>(compiled))
+            flush();
+    }
 }
 
 void NameRow::flush()
@@ -98,6 +106,7 @@ void NameRow::somethingChanged(Sender sender)
     if (m_problem)
         m_problem->clear();
     m_value->setStyleSheet(QString());
+    m_showsInvalidPattern = false;
     const bool enabled = isOn(m_enabled);
     const bool caseSensitive = isOn(m_caseSensitive);
     const bool negated = key.startsWith(QLatin1String("not-"));
@@ -125,6 +134,7 @@ void NameRow::somethingChanged(Sender sender)
             m_value->setStyleSheet(QStringLiteral("QPlainTextEdit { border: 1px solid #b00020; }"));
             if (m_problem)
                 m_problem->setText(localized(QStringLiteral("Not a regular expression: %1")).arg(*reason));
+            m_showsInvalidPattern = true;
             m_store->fire(InvalidRegexPatternEntered {});
             return;
         }

@@ -47,6 +47,7 @@ private:
     QPointer<QLabel> m_problem;
     bool m_isCheckingLength = false;
     bool m_settingText = false;
+    bool m_showsInvalidPattern = false;
 };
 
 class ExtensionRow {
