@@ -2,12 +2,13 @@
 // one query, printing each result's path on a line, as bfs, fd and find do.
 //
 //   bench_catalog_search --make-tree DIR FOLDERS [XATTR_EVERY]   FOLDERS folders of 10 files
-//   bench_catalog_search [--threads N] [--packages] [--keep] [--quiet] QUERY ROOT
+//   bench_catalog_search [--threads N] [--packages] [--keep] [--quiet] [--runs N] QUERY ROOT
 //
 // Queries: has42 (contains "42"), file1 (contains "file1" ignoring ASCII case), md (ends with
 // ".md"), extc (extension "c"), all (every entry), max100 (every entry, at most 100), visible (no
 // dot-name and no FinderInfo invisible bit). --keep holds every chunk to the end, as the window
-// does; --quiet prints only the summary. The summary and the peak memory go to standard error.
+// does; --quiet prints only the summary; --runs N searches N times in this process and prints the
+// median time of one search (no process start, no output). The summary and the peak memory go to standard error.
 #include "platform/CatalogWalk.h"
 
 #include <fcntl.h>
@@ -16,6 +17,8 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -123,6 +126,7 @@ int main(int argc, char** argv)
         return makeTree(args[1], std::stol(args[2]), args.size() > 3 ? std::stol(args[3]) : 0);
     CatalogWalk::Options options;
     bool keep = false, quiet = false;
+    int runs = 0;
     size_t at = 0;
     for (; at < args.size() && args[at].starts_with("--"); ++at) {
         if (args[at] == "--threads" && at + 1 < args.size())
@@ -133,6 +137,8 @@ int main(int argc, char** argv)
             keep = true;
         else if (args[at] == "--quiet")
             quiet = true;
+        else if (args[at] == "--runs" && at + 1 < args.size())
+            runs = std::stoi(args[++at]);
     }
     if (args.size() - at != 2 || !filterFor(args[at])) {
         std::fprintf(stderr, "usage: %s [--threads N] [--packages] [--keep] [--quiet] QUERY ROOT\n", argv[0]);
@@ -140,6 +146,18 @@ int main(int argc, char** argv)
     }
     if (args[at] == "max100")
         options.maxResults = 100;
+    if (runs > 0) {
+        std::vector<double> times;
+        for (int i = 0; i < runs; ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            CatalogWalk::search(QByteArray::fromStdString(args[at + 1]), filterFor(args[at]), [](CatalogChunk) {},
+                options);
+            times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+        std::sort(times.begin(), times.end());
+        std::printf("%.4f\n", times[times.size() / 2]);
+        return 0;
+    }
     std::vector<CatalogChunk> kept;
     static char out[1 << 16];
     std::setvbuf(stdout, out, _IOFBF, sizeof out);

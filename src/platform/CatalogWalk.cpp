@@ -124,40 +124,58 @@ struct Pending {
     int retries = 0;
 };
 
-// Last in, first out keeps the walk close to depth-first, so the parents held open stay few.
+// Each walker keeps the folders it finds on a stack of its own and walks them depth-first, so the
+// parents held open stay few; it hands its oldest (the largest sub-trees) to this shared stack only
+// while another walker waits for work. One lock per folder for every walker was the bottleneck.
 class WorkQueue {
 public:
     explicit WorkQueue(std::stop_token stop) : m_stop(std::move(stop)) {}
 
-    void put(std::vector<Pending>& found, bool finished)
+    /// True while a walker waits for work.
+    bool wanted() const { return m_waiting.load(std::memory_order_relaxed) > 0; }
+
+    /// Moves the first `count` folders of `found` here.
+    void share(std::vector<Pending>& found, size_t count)
     {
-        const size_t added = found.size();
-        bool allDone = false;
+        if (count == 0)
+            return;
         {
             const std::lock_guard lock(m_lock);
-            std::move(found.begin(), found.end(), std::back_inserter(m_stack));
-            if (finished)
-                --m_busy;
-            allDone = m_busy == 0 && m_stack.empty();
+            std::move(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(count), std::back_inserter(m_stack));
         }
-        found.clear();
-        if (allDone || added > 1)
+        found.erase(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(count));
+        if (count > 1)
             m_changed.notify_all();
-        else if (added == 1)
+        else
             m_changed.notify_one();
     }
 
-    std::optional<Pending> take(bool wait)
+    /// The next folder, waiting while some walker may still share some; none when everything is
+    /// read or the walk was stopped. A walker that got one is busy until it calls finish().
+    std::optional<Pending> take()
     {
         std::unique_lock lock(m_lock);
-        if (wait)
-            m_changed.wait(lock, [&] { return !m_stack.empty() || m_busy == 0 || m_stop.stop_requested(); });
+        m_waiting.fetch_add(1, std::memory_order_relaxed);
+        m_changed.wait(lock, [&] { return !m_stack.empty() || m_busy == 0 || m_stop.stop_requested(); });
+        m_waiting.fetch_sub(1, std::memory_order_relaxed);
         if (m_stack.empty() || m_stop.stop_requested())
             return std::nullopt;
         Pending next = std::move(m_stack.back());
         m_stack.pop_back();
         ++m_busy;
         return next;
+    }
+
+    /// The walker has walked everything below what it took.
+    void finish()
+    {
+        bool allDone = false;
+        {
+            const std::lock_guard lock(m_lock);
+            allDone = --m_busy == 0 && m_stack.empty();
+        }
+        if (allDone)
+            m_changed.notify_all();
     }
 
     bool isEmpty()
@@ -177,6 +195,7 @@ private:
     std::condition_variable m_changed;
     std::vector<Pending> m_stack;
     int m_busy = 0;
+    std::atomic<int> m_waiting{0};
     std::stop_token m_stop;
 };
 
@@ -286,11 +305,10 @@ public:
         m_listing.resize(listingStep);
     }
 
-    /// Takes folders until the walk is done; `alone` stops after a few without waiting.
-    void run(bool alone);
-    /// Reads one open folder's entries and keeps its sub-folders for share().
-    void read(const FolderRef& folder);
-    void share(bool finished) { m_walk.queue.put(m_found, finished); }
+    /// Reads the top folder and a few below it on the caller's thread, then shares the rest.
+    void walkAlone(const FolderRef& top);
+    /// On a walk thread: takes folders until the walk is done.
+    void run();
     /// Hands on what this walker has kept.
     void flush();
     /// From now on results go through the delivering thread.
@@ -302,6 +320,9 @@ public:
     std::int64_t unreadable = 0;
 
 private:
+    void step();
+    void read(const FolderRef& folder);
+    void flushNowAndThen();
     FolderRef enter(Pending& pending);
     bool readListing(int fd, size_t& used);
     void visit(const FolderRef& folder, const dirent64& d);
@@ -335,20 +356,45 @@ std::optional<std::uint16_t> CatalogEntry::finderFlags() const
     return m_flags;
 }
 
-void CatalogWalker::run(bool alone)
+void CatalogWalker::walkAlone(const FolderRef& top)
 {
-    for (int count = 0; !alone || count < foldersBeforeThreads; ++count) {
-        std::optional<Pending> next = m_walk.queue.take(!alone);
-        if (!next)
-            return;
-        if (const FolderRef folder = enter(*next))
-            read(folder);
-        next.reset(); // the parent's fd may close now
-        share(true);
-        if (!m_results.empty()
-            && std::chrono::steady_clock::now() - m_lastFlush >= m_walk.options.chunkInterval / 4)
-            flush();
+    read(top);
+    for (int n = 0; n < foldersBeforeThreads && !m_found.empty() && !m_walk.ending.stop_requested(); ++n)
+        step();
+    if (m_walk.ending.stop_requested())
+        m_found.clear();
+    m_walk.queue.share(m_found, m_found.size());
+}
+
+void CatalogWalker::run()
+{
+    while (std::optional<Pending> next = m_walk.queue.take()) {
+        m_found.push_back(std::move(*next));
+        next.reset();
+        while (!m_found.empty() && !m_walk.ending.stop_requested()) {
+            step();
+            if (m_found.size() > 1 && m_walk.queue.wanted())
+                m_walk.queue.share(m_found, m_found.size() / 2);
+            flushNowAndThen();
+        }
+        m_found.clear(); // stopped
+        m_walk.queue.finish();
     }
+}
+
+// The newest folder first: depth-first below each folder taken.
+void CatalogWalker::step()
+{
+    Pending next = std::move(m_found.back());
+    m_found.pop_back();
+    if (const FolderRef folder = enter(next))
+        read(folder);
+}
+
+void CatalogWalker::flushNowAndThen()
+{
+    if (!m_results.empty() && std::chrono::steady_clock::now() - m_lastFlush >= m_walk.options.chunkInterval / 4)
+        flush();
 }
 
 void CatalogWalker::flush()
@@ -369,10 +415,8 @@ FolderRef CatalogWalker::enter(Pending& pending)
     const int fd = open ? open(pending.parent->fd, name) : walk::openFolderAt(pending.parent->fd, name);
     if (fd < 0) {
         if ((errno == EMFILE || errno == ENFILE) && pending.retries < maxRetries) {
-            ++pending.retries;
-            std::vector<Pending> again;
-            again.push_back(std::move(pending));
-            m_walk.queue.put(again, false);
+            ++pending.retries; // last on this walker's stack: after the others, which free fds
+            m_found.insert(m_found.begin(), std::move(pending));
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             return nullptr;
         }
@@ -620,7 +664,7 @@ void walkOnThreads(CatalogWalkShared& walk, std::unique_ptr<CatalogWalker>& firs
     std::atomic<unsigned> running{0};
     std::vector<std::jthread> threads;
     const auto body = [&walk, &running](CatalogWalker* w) {
-        w->run(false);
+        w->run();
         w->flush();
         if (running.fetch_sub(1) == 1)
             walk.delivery.finish();
@@ -667,9 +711,7 @@ CatalogSummary CatalogWalk::search(const QByteArray& root, const CatalogFilter& 
 
     auto first = std::make_unique<CatalogWalker>(walk, /*direct*/ true);
     std::vector<std::unique_ptr<CatalogWalker>> walkers;
-    first->read(top);
-    first->share(/*finished*/ false); // the top folder was never taken from the queue
-    first->run(/*alone*/ true);
+    first->walkAlone(top);
     if (walk.queue.isEmpty()) {
         first->flush();
         walkers.push_back(std::move(first));
