@@ -471,11 +471,18 @@ void CatalogWalker::read(const FolderRef& folder)
     }
     if (m_appleDoubles.size() > 1)
         std::sort(m_appleDoubles.begin(), m_appleDoubles.end());
+    std::uint32_t count = 0;
     for (size_t at = 0; at < used && !m_walk.ending.stop_requested();) {
         const auto* d = reinterpret_cast<const dirent64*>(m_listing.data() + at);
         at += d->d_reclen;
         if (!walk::isDotOrDotDot(d->d_name))
             visit(folder, *d);
+        if ((++count & 1023) == 0)
+            flushNowAndThen(); // a huge folder still delivers while it is read
+    }
+    if (m_listing.size() > 16 * listingStep) {
+        m_listing.resize(listingStep); // one huge folder need not keep its buffer
+        m_listing.shrink_to_fit();
     }
 }
 
