@@ -3,7 +3,7 @@
 //
 // Parts of this file:
 //   1. MountPoints: the mount points below the root, read once from /proc/self/mountinfo
-//   2. WorkQueue: the folders waiting to be read, last in first out, shared by the walkers
+//   2. WorkQueue: folders handed from a busy walker to an idle one
 //   3. Delivery: gathers the walkers' results and hands them on in chunks, on the caller's thread
 //   4. CatalogWalker: lists one folder at a time, asks the filter, reads FinderInfo on demand
 //   5. search: the first folders on the caller's thread, then the walkers on threads of their own
@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <condition_variable>
 #include <cstring>
 #include <fstream>
@@ -668,14 +669,19 @@ void walkOnThreads(CatalogWalkShared& walk, std::unique_ptr<CatalogWalker>& firs
     first->handOff();
     walkers.push_back(std::move(first));
     const unsigned count = threadCount(walk.options);
-    std::atomic<unsigned> running{0};
-    std::vector<std::jthread> threads;
-    const auto body = [&walk, &running](CatalogWalker* w) {
-        w->run();
-        w->flush();
+    // One count for this thread while it starts the others, so that an early finisher cannot end
+    // the delivery before every walker has started.
+    std::atomic<unsigned> running{1};
+    const auto done = [&walk, &running] {
         if (running.fetch_sub(1) == 1)
             walk.delivery.finish();
     };
+    const auto body = [&done](CatalogWalker* w) {
+        w->run();
+        w->flush();
+        done();
+    };
+    std::vector<std::jthread> threads;
     for (unsigned i = 0; i < count; ++i) {
         if (i > 0)
             walkers.push_back(std::make_unique<CatalogWalker>(walk, false));
@@ -683,12 +689,16 @@ void walkOnThreads(CatalogWalkShared& walk, std::unique_ptr<CatalogWalker>& firs
         try {
             threads.emplace_back(body, walkers.back().get());
         } catch (const std::system_error&) {
-            running.fetch_sub(1);
-            if (i == 0)
-                body(walkers.back().get()); // no thread at all: walk here
+            if (i > 0) {
+                running.fetch_sub(1); // walk on the threads there are
+                walkers.pop_back();
+                break;
+            }
+            body(walkers.back().get()); // no thread at all: walk here
             break;
         }
     }
+    done();
     walk.delivery.run();
     threads.clear(); // joins
 }
