@@ -2,12 +2,12 @@
 // one query, printing each result's path on a line, as bfs, fd and find do.
 //
 //   bench_catalog_search --make-tree DIR FOLDERS [XATTR_EVERY]   FOLDERS folders of 10 files
-//   bench_catalog_search [--threads N] [--packages] [--keep] [--quiet] [--runs N] QUERY ROOT
+//   bench_catalog_search [--threads N] [--packages] [--quiet] [--runs N] QUERY ROOT
 //
 // Queries: has42 (contains "42"), file1 (contains "file1" ignoring ASCII case), md (ends with
 // ".md"), extc (extension "c"), all (every entry), max100 (every entry, at most 100), visible (no
-// dot-name and no FinderInfo invisible bit). --keep holds every chunk to the end, as the window
-// does; --quiet prints only the summary; --runs N searches N times in this process and prints the
+// dot-name and no FinderInfo invisible bit). Every chunk is held to the end, as the window holds
+// them; --quiet prints only the summary; --runs N searches N times in this process and prints the
 // median time of one search (no process start, no output). The summary and the peak memory go to standard error.
 #include "platform/CatalogWalk.h"
 
@@ -125,7 +125,7 @@ int main(int argc, char** argv)
     if (args.size() >= 3 && args[0] == "--make-tree")
         return makeTree(args[1], std::stol(args[2]), args.size() > 3 ? std::stol(args[3]) : 0);
     CatalogWalk::Options options;
-    bool keep = false, quiet = false;
+    bool quiet = false;
     int runs = 0;
     size_t at = 0;
     for (; at < args.size() && args[at].starts_with("--"); ++at) {
@@ -133,15 +133,13 @@ int main(int argc, char** argv)
             options.threads = unsigned(std::stoul(args[++at]));
         else if (args[at] == "--packages")
             options.descendIntoPackages = false;
-        else if (args[at] == "--keep")
-            keep = true;
         else if (args[at] == "--quiet")
             quiet = true;
         else if (args[at] == "--runs" && at + 1 < args.size())
             runs = std::stoi(args[++at]);
     }
     if (args.size() - at != 2 || !filterFor(args[at])) {
-        std::fprintf(stderr, "usage: %s [--threads N] [--packages] [--keep] [--quiet] QUERY ROOT\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--threads N] [--packages] [--quiet] QUERY ROOT\n", argv[0]);
         return 2;
     }
     if (args[at] == "max100")
@@ -169,8 +167,7 @@ int main(int argc, char** argv)
                     std::fwrite(path.constData(), 1, size_t(path.size()), stdout);
                     std::fputc('\n', stdout);
                 }
-            if (keep)
-                kept.push_back(std::move(chunk));
+            kept.push_back(std::move(chunk)); // as the window keeps them
         },
         options);
     std::fflush(stdout);

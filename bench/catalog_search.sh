@@ -81,9 +81,9 @@ bench_query() { # query root
   done
   local ratio peak inside
   ratio=$(tr ' ' '\n' <<<"$ratios" | grep . | median)
-  peak=$("$ours" --keep "$q" "$r" 2>&1 >/dev/null | sed "s/.*peak //")
+  peak=$("$ours" "$q" "$r" 2>&1 >/dev/null | sed "s/.*peak //")
   inside=$("$ours" --runs "$runs" "$q" "$r")
-  printf "%-8s ours %7ss  bfs %7ss  fd %7ss  find %7ss  ours/bfs %s  in process %ss  peak, results kept: %s\n" \
+  printf "%-8s ours %7ss  bfs %7ss  fd %7ss  find %7ss  ours/bfs %s  in process %ss  peak memory: %s\n" \
     "$q" "${med[0]}" "${med[1]}" "${med[2]}" "${med[3]}" "$ratio" "$inside" "$peak"
 }
 

@@ -202,23 +202,22 @@ private:
 
 // ---- 3. Delivery -------------------------------------------------------------------------------
 
+// The walkers make the chunks themselves, so that the one delivering thread only passes them on.
 class Delivery {
 public:
     Delivery(const CatalogChunkSink& sink, std::chrono::milliseconds interval) : m_sink(sink), m_interval(interval) {}
 
-    /// From a walker: takes the batch's paths.
+    /// From a walker: takes the batch (at most chunkLimit paths) as one chunk.
     void add(std::vector<QByteArray>& batch)
     {
+        CatalogChunk chunk = chunkOf(batch);
         bool wake = false;
         {
             const std::lock_guard lock(m_lock);
-            if (m_pending.empty())
-                m_pending.swap(batch);
-            else
-                std::move(batch.begin(), batch.end(), std::back_inserter(m_pending));
-            wake = m_pending.size() >= CatalogWalk::chunkLimit;
+            m_waitingPaths += chunk->size();
+            m_pending.push_back(std::move(chunk));
+            wake = m_waitingPaths >= CatalogWalk::chunkLimit;
         }
-        batch.clear();
         if (wake)
             m_changed.notify_one();
     }
@@ -234,42 +233,49 @@ public:
     void run()
     {
         for (;;) {
-            std::vector<QByteArray> taken;
+            std::vector<CatalogChunk> taken;
             bool finished = false;
             {
                 std::unique_lock lock(m_lock);
                 m_changed.wait_for(lock, m_interval,
-                    [&] { return m_finished || m_pending.size() >= CatalogWalk::chunkLimit; });
+                    [&] { return m_finished || m_waitingPaths >= CatalogWalk::chunkLimit; });
                 taken.swap(m_pending);
+                m_waitingPaths = 0;
                 finished = m_finished;
             }
-            deliver(taken);
+            for (CatalogChunk& chunk : taken)
+                pass(std::move(chunk));
             if (finished)
                 return;
         }
     }
 
-    /// Hands on the paths, in chunks of at most chunkLimit, on the calling thread.
-    void deliver(std::vector<QByteArray>& paths)
-    {
-        for (size_t at = 0; at < paths.size(); at += CatalogWalk::chunkLimit) {
-            const size_t end = std::min(paths.size(), at + CatalogWalk::chunkLimit);
-            auto chunk = std::make_shared<std::vector<QByteArray>>(
-                std::make_move_iterator(paths.begin() + at), std::make_move_iterator(paths.begin() + end));
-            m_delivered += static_cast<std::int64_t>(chunk->size());
-            m_sink(std::move(chunk));
-        }
-        paths.clear();
-    }
+    /// Hands the batch on as one chunk, on the calling thread.
+    void deliver(std::vector<QByteArray>& batch) { pass(chunkOf(batch)); }
 
     std::int64_t delivered() const { return m_delivered; }
 
 private:
+    static CatalogChunk chunkOf(std::vector<QByteArray>& batch)
+    {
+        auto chunk = std::make_shared<const std::vector<QByteArray>>(std::move(batch));
+        batch = {};
+        batch.reserve(64);
+        return chunk;
+    }
+
+    void pass(CatalogChunk chunk)
+    {
+        m_delivered += static_cast<std::int64_t>(chunk->size());
+        m_sink(std::move(chunk));
+    }
+
     const CatalogChunkSink& m_sink;
     const std::chrono::milliseconds m_interval;
     std::mutex m_lock;
     std::condition_variable m_changed;
-    std::vector<QByteArray> m_pending;
+    std::vector<CatalogChunk> m_pending;
+    std::size_t m_waitingPaths = 0;
     bool m_finished = false;
     std::int64_t m_delivered = 0;
 };
