@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -175,5 +176,6 @@ int main(int argc, char** argv)
     ::getrusage(RUSAGE_SELF, &usage);
     std::fprintf(stderr, "entries %lld results %lld unreadable %lld peak %.1f MB\n", (long long)summary.entries,
         (long long)summary.results, (long long)summary.unreadable, double(usage.ru_maxrss) / 1024.0);
-    return 0;
+    std::fflush(stderr);
+    std::_Exit(0); // the kept results go with the process, not one free() at a time
 }
