@@ -2,12 +2,13 @@
 // one query, printing each result's path on a line, as bfs, fd and find do.
 //
 //   bench_catalog_search --make-tree DIR FOLDERS [XATTR_EVERY]   FOLDERS folders of 10 files
-//   bench_catalog_search [--threads N] [--packages] [--keep] [--quiet] QUERY ROOT
+//   bench_catalog_search [--threads N] [--packages] [--quiet] [--runs N] QUERY ROOT
 //
 // Queries: has42 (contains "42"), file1 (contains "file1" ignoring ASCII case), md (ends with
 // ".md"), extc (extension "c"), all (every entry), max100 (every entry, at most 100), visible (no
-// dot-name and no FinderInfo invisible bit). --keep holds every chunk to the end, as the window
-// does; --quiet prints only the summary. The summary and the peak memory go to standard error.
+// dot-name and no FinderInfo invisible bit). Every chunk is held to the end, as the window holds
+// them; --quiet prints only the summary; --runs N searches N times in this process and prints the
+// median time of one search (no process start, no output). The summary and the peak memory go to standard error.
 #include "platform/CatalogWalk.h"
 
 #include <fcntl.h>
@@ -16,7 +17,10 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -122,24 +126,37 @@ int main(int argc, char** argv)
     if (args.size() >= 3 && args[0] == "--make-tree")
         return makeTree(args[1], std::stol(args[2]), args.size() > 3 ? std::stol(args[3]) : 0);
     CatalogWalk::Options options;
-    bool keep = false, quiet = false;
+    bool quiet = false;
+    int runs = 0;
     size_t at = 0;
     for (; at < args.size() && args[at].starts_with("--"); ++at) {
         if (args[at] == "--threads" && at + 1 < args.size())
             options.threads = unsigned(std::stoul(args[++at]));
         else if (args[at] == "--packages")
             options.descendIntoPackages = false;
-        else if (args[at] == "--keep")
-            keep = true;
         else if (args[at] == "--quiet")
             quiet = true;
+        else if (args[at] == "--runs" && at + 1 < args.size())
+            runs = std::stoi(args[++at]);
     }
     if (args.size() - at != 2 || !filterFor(args[at])) {
-        std::fprintf(stderr, "usage: %s [--threads N] [--packages] [--keep] [--quiet] QUERY ROOT\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--threads N] [--packages] [--quiet] QUERY ROOT\n", argv[0]);
         return 2;
     }
     if (args[at] == "max100")
         options.maxResults = 100;
+    if (runs > 0) {
+        std::vector<double> times;
+        for (int i = 0; i < runs; ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            CatalogWalk::search(QByteArray::fromStdString(args[at + 1]), filterFor(args[at]), [](CatalogChunk) {},
+                options);
+            times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+        std::sort(times.begin(), times.end());
+        std::printf("%.4f\n", times[times.size() / 2]);
+        return 0;
+    }
     std::vector<CatalogChunk> kept;
     static char out[1 << 16];
     std::setvbuf(stdout, out, _IOFBF, sizeof out);
@@ -151,8 +168,7 @@ int main(int argc, char** argv)
                     std::fwrite(path.constData(), 1, size_t(path.size()), stdout);
                     std::fputc('\n', stdout);
                 }
-            if (keep)
-                kept.push_back(std::move(chunk));
+            kept.push_back(std::move(chunk)); // as the window keeps them
         },
         options);
     std::fflush(stdout);
@@ -160,5 +176,6 @@ int main(int argc, char** argv)
     ::getrusage(RUSAGE_SELF, &usage);
     std::fprintf(stderr, "entries %lld results %lld unreadable %lld peak %.1f MB\n", (long long)summary.entries,
         (long long)summary.results, (long long)summary.unreadable, double(usage.ru_maxrss) / 1024.0);
-    return 0;
+    std::fflush(stderr);
+    std::_Exit(0); // the kept results go with the process, not one free() at a time
 }

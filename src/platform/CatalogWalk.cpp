@@ -3,7 +3,7 @@
 //
 // Parts of this file:
 //   1. MountPoints: the mount points below the root, read once from /proc/self/mountinfo
-//   2. WorkQueue: the folders waiting to be read, last in first out, shared by the walkers
+//   2. WorkQueue: folders handed from a busy walker to an idle one
 //   3. Delivery: gathers the walkers' results and hands them on in chunks, on the caller's thread
 //   4. CatalogWalker: lists one folder at a time, asks the filter, reads FinderInfo on demand
 //   5. search: the first folders on the caller's thread, then the walkers on threads of their own
@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <condition_variable>
 #include <cstring>
 #include <fstream>
@@ -124,40 +125,58 @@ struct Pending {
     int retries = 0;
 };
 
-// Last in, first out keeps the walk close to depth-first, so the parents held open stay few.
+// Each walker keeps the folders it finds on a stack of its own and walks them depth-first, so the
+// parents held open stay few; it hands its oldest (the largest sub-trees) to this shared stack only
+// while another walker waits for work. One lock per folder for every walker was the bottleneck.
 class WorkQueue {
 public:
     explicit WorkQueue(std::stop_token stop) : m_stop(std::move(stop)) {}
 
-    void put(std::vector<Pending>& found, bool finished)
+    /// True while a walker waits for work.
+    bool wanted() const { return m_waiting.load(std::memory_order_relaxed) > 0; }
+
+    /// Moves the first `count` folders of `found` here.
+    void share(std::vector<Pending>& found, size_t count)
     {
-        const size_t added = found.size();
-        bool allDone = false;
+        if (count == 0)
+            return;
         {
             const std::lock_guard lock(m_lock);
-            std::move(found.begin(), found.end(), std::back_inserter(m_stack));
-            if (finished)
-                --m_busy;
-            allDone = m_busy == 0 && m_stack.empty();
+            std::move(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(count), std::back_inserter(m_stack));
         }
-        found.clear();
-        if (allDone || added > 1)
+        found.erase(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(count));
+        if (count > 1)
             m_changed.notify_all();
-        else if (added == 1)
+        else
             m_changed.notify_one();
     }
 
-    std::optional<Pending> take(bool wait)
+    /// The next folder, waiting while some walker may still share some; none when everything is
+    /// read or the walk was stopped. A walker that got one is busy until it calls finish().
+    std::optional<Pending> take()
     {
         std::unique_lock lock(m_lock);
-        if (wait)
-            m_changed.wait(lock, [&] { return !m_stack.empty() || m_busy == 0 || m_stop.stop_requested(); });
+        m_waiting.fetch_add(1, std::memory_order_relaxed);
+        m_changed.wait(lock, [&] { return !m_stack.empty() || m_busy == 0 || m_stop.stop_requested(); });
+        m_waiting.fetch_sub(1, std::memory_order_relaxed);
         if (m_stack.empty() || m_stop.stop_requested())
             return std::nullopt;
         Pending next = std::move(m_stack.back());
         m_stack.pop_back();
         ++m_busy;
         return next;
+    }
+
+    /// The walker has walked everything below what it took.
+    void finish()
+    {
+        bool allDone = false;
+        {
+            const std::lock_guard lock(m_lock);
+            allDone = --m_busy == 0 && m_stack.empty();
+        }
+        if (allDone)
+            m_changed.notify_all();
     }
 
     bool isEmpty()
@@ -177,28 +196,28 @@ private:
     std::condition_variable m_changed;
     std::vector<Pending> m_stack;
     int m_busy = 0;
+    std::atomic<int> m_waiting{0};
     std::stop_token m_stop;
 };
 
 // ---- 3. Delivery -------------------------------------------------------------------------------
 
+// The walkers make the chunks themselves, so that the one delivering thread only passes them on.
 class Delivery {
 public:
     Delivery(const CatalogChunkSink& sink, std::chrono::milliseconds interval) : m_sink(sink), m_interval(interval) {}
 
-    /// From a walker: takes the batch's paths.
+    /// From a walker: takes the batch (at most chunkLimit paths) as one chunk.
     void add(std::vector<QByteArray>& batch)
     {
+        CatalogChunk chunk = chunkOf(batch);
         bool wake = false;
         {
             const std::lock_guard lock(m_lock);
-            if (m_pending.empty())
-                m_pending.swap(batch);
-            else
-                std::move(batch.begin(), batch.end(), std::back_inserter(m_pending));
-            wake = m_pending.size() >= CatalogWalk::chunkLimit;
+            m_waitingPaths += chunk->size();
+            m_pending.push_back(std::move(chunk));
+            wake = m_waitingPaths >= CatalogWalk::chunkLimit;
         }
-        batch.clear();
         if (wake)
             m_changed.notify_one();
     }
@@ -214,42 +233,49 @@ public:
     void run()
     {
         for (;;) {
-            std::vector<QByteArray> taken;
+            std::vector<CatalogChunk> taken;
             bool finished = false;
             {
                 std::unique_lock lock(m_lock);
                 m_changed.wait_for(lock, m_interval,
-                    [&] { return m_finished || m_pending.size() >= CatalogWalk::chunkLimit; });
+                    [&] { return m_finished || m_waitingPaths >= CatalogWalk::chunkLimit; });
                 taken.swap(m_pending);
+                m_waitingPaths = 0;
                 finished = m_finished;
             }
-            deliver(taken);
+            for (CatalogChunk& chunk : taken)
+                pass(std::move(chunk));
             if (finished)
                 return;
         }
     }
 
-    /// Hands on the paths, in chunks of at most chunkLimit, on the calling thread.
-    void deliver(std::vector<QByteArray>& paths)
-    {
-        for (size_t at = 0; at < paths.size(); at += CatalogWalk::chunkLimit) {
-            const size_t end = std::min(paths.size(), at + CatalogWalk::chunkLimit);
-            auto chunk = std::make_shared<std::vector<QByteArray>>(
-                std::make_move_iterator(paths.begin() + at), std::make_move_iterator(paths.begin() + end));
-            m_delivered += static_cast<std::int64_t>(chunk->size());
-            m_sink(std::move(chunk));
-        }
-        paths.clear();
-    }
+    /// Hands the batch on as one chunk, on the calling thread.
+    void deliver(std::vector<QByteArray>& batch) { pass(chunkOf(batch)); }
 
     std::int64_t delivered() const { return m_delivered; }
 
 private:
+    static CatalogChunk chunkOf(std::vector<QByteArray>& batch)
+    {
+        auto chunk = std::make_shared<const std::vector<QByteArray>>(std::move(batch));
+        batch = {};
+        batch.reserve(64);
+        return chunk;
+    }
+
+    void pass(CatalogChunk chunk)
+    {
+        m_delivered += static_cast<std::int64_t>(chunk->size());
+        m_sink(std::move(chunk));
+    }
+
     const CatalogChunkSink& m_sink;
     const std::chrono::milliseconds m_interval;
     std::mutex m_lock;
     std::condition_variable m_changed;
-    std::vector<QByteArray> m_pending;
+    std::vector<CatalogChunk> m_pending;
+    std::size_t m_waitingPaths = 0;
     bool m_finished = false;
     std::int64_t m_delivered = 0;
 };
@@ -286,11 +312,10 @@ public:
         m_listing.resize(listingStep);
     }
 
-    /// Takes folders until the walk is done; `alone` stops after a few without waiting.
-    void run(bool alone);
-    /// Reads one open folder's entries and keeps its sub-folders for share().
-    void read(const FolderRef& folder);
-    void share(bool finished) { m_walk.queue.put(m_found, finished); }
+    /// Reads the top folder and a few below it on the caller's thread, then shares the rest.
+    void walkAlone(const FolderRef& top);
+    /// On a walk thread: takes folders until the walk is done.
+    void run();
     /// Hands on what this walker has kept.
     void flush();
     /// From now on results go through the delivering thread.
@@ -302,6 +327,9 @@ public:
     std::int64_t unreadable = 0;
 
 private:
+    void step();
+    void read(const FolderRef& folder);
+    void flushNowAndThen();
     FolderRef enter(Pending& pending);
     bool readListing(int fd, size_t& used);
     void visit(const FolderRef& folder, const dirent64& d);
@@ -335,20 +363,45 @@ std::optional<std::uint16_t> CatalogEntry::finderFlags() const
     return m_flags;
 }
 
-void CatalogWalker::run(bool alone)
+void CatalogWalker::walkAlone(const FolderRef& top)
 {
-    for (int count = 0; !alone || count < foldersBeforeThreads; ++count) {
-        std::optional<Pending> next = m_walk.queue.take(!alone);
-        if (!next)
-            return;
-        if (const FolderRef folder = enter(*next))
-            read(folder);
-        next.reset(); // the parent's fd may close now
-        share(true);
-        if (!m_results.empty()
-            && std::chrono::steady_clock::now() - m_lastFlush >= m_walk.options.chunkInterval / 4)
-            flush();
+    read(top);
+    for (int n = 0; n < foldersBeforeThreads && !m_found.empty() && !m_walk.ending.stop_requested(); ++n)
+        step();
+    if (m_walk.ending.stop_requested())
+        m_found.clear();
+    m_walk.queue.share(m_found, m_found.size());
+}
+
+void CatalogWalker::run()
+{
+    while (std::optional<Pending> next = m_walk.queue.take()) {
+        m_found.push_back(std::move(*next));
+        next.reset();
+        while (!m_found.empty() && !m_walk.ending.stop_requested()) {
+            step();
+            if (m_found.size() > 1 && m_walk.queue.wanted())
+                m_walk.queue.share(m_found, m_found.size() / 2);
+            flushNowAndThen();
+        }
+        m_found.clear(); // stopped
+        m_walk.queue.finish();
     }
+}
+
+// The newest folder first: depth-first below each folder taken.
+void CatalogWalker::step()
+{
+    Pending next = std::move(m_found.back());
+    m_found.pop_back();
+    if (const FolderRef folder = enter(next))
+        read(folder);
+}
+
+void CatalogWalker::flushNowAndThen()
+{
+    if (!m_results.empty() && std::chrono::steady_clock::now() - m_lastFlush >= m_walk.options.chunkInterval / 4)
+        flush();
 }
 
 void CatalogWalker::flush()
@@ -369,10 +422,8 @@ FolderRef CatalogWalker::enter(Pending& pending)
     const int fd = open ? open(pending.parent->fd, name) : walk::openFolderAt(pending.parent->fd, name);
     if (fd < 0) {
         if ((errno == EMFILE || errno == ENFILE) && pending.retries < maxRetries) {
-            ++pending.retries;
-            std::vector<Pending> again;
-            again.push_back(std::move(pending));
-            m_walk.queue.put(again, false);
+            ++pending.retries; // last on this walker's stack: after the others, which free fds
+            m_found.insert(m_found.begin(), std::move(pending));
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             return nullptr;
         }
@@ -427,11 +478,18 @@ void CatalogWalker::read(const FolderRef& folder)
     }
     if (m_appleDoubles.size() > 1)
         std::sort(m_appleDoubles.begin(), m_appleDoubles.end());
+    std::uint32_t count = 0;
     for (size_t at = 0; at < used && !m_walk.ending.stop_requested();) {
         const auto* d = reinterpret_cast<const dirent64*>(m_listing.data() + at);
         at += d->d_reclen;
         if (!walk::isDotOrDotDot(d->d_name))
             visit(folder, *d);
+        if ((++count & 1023) == 0)
+            flushNowAndThen(); // a huge folder still delivers while it is read
+    }
+    if (m_listing.size() > 16 * listingStep) {
+        m_listing.resize(listingStep); // one huge folder need not keep its buffer
+        m_listing.shrink_to_fit();
     }
 }
 
@@ -617,14 +675,19 @@ void walkOnThreads(CatalogWalkShared& walk, std::unique_ptr<CatalogWalker>& firs
     first->handOff();
     walkers.push_back(std::move(first));
     const unsigned count = threadCount(walk.options);
-    std::atomic<unsigned> running{0};
-    std::vector<std::jthread> threads;
-    const auto body = [&walk, &running](CatalogWalker* w) {
-        w->run(false);
-        w->flush();
+    // One count for this thread while it starts the others, so that an early finisher cannot end
+    // the delivery before every walker has started.
+    std::atomic<unsigned> running{1};
+    const auto done = [&walk, &running] {
         if (running.fetch_sub(1) == 1)
             walk.delivery.finish();
     };
+    const auto body = [&done](CatalogWalker* w) {
+        w->run();
+        w->flush();
+        done();
+    };
+    std::vector<std::jthread> threads;
     for (unsigned i = 0; i < count; ++i) {
         if (i > 0)
             walkers.push_back(std::make_unique<CatalogWalker>(walk, false));
@@ -632,12 +695,16 @@ void walkOnThreads(CatalogWalkShared& walk, std::unique_ptr<CatalogWalker>& firs
         try {
             threads.emplace_back(body, walkers.back().get());
         } catch (const std::system_error&) {
-            running.fetch_sub(1);
-            if (i == 0)
-                body(walkers.back().get()); // no thread at all: walk here
+            if (i > 0) {
+                running.fetch_sub(1); // walk on the threads there are
+                walkers.pop_back();
+                break;
+            }
+            body(walkers.back().get()); // no thread at all: walk here
             break;
         }
     }
+    done();
     walk.delivery.run();
     threads.clear(); // joins
 }
@@ -667,9 +734,7 @@ CatalogSummary CatalogWalk::search(const QByteArray& root, const CatalogFilter& 
 
     auto first = std::make_unique<CatalogWalker>(walk, /*direct*/ true);
     std::vector<std::unique_ptr<CatalogWalker>> walkers;
-    first->read(top);
-    first->share(/*finished*/ false); // the top folder was never taken from the queue
-    first->run(/*alone*/ true);
+    first->walkAlone(top);
     if (walk.queue.isEmpty()) {
         first->flush();
         walkers.push_back(std::move(first));
