@@ -852,6 +852,26 @@
         <source>The shown item's codes are left as they are.</source>
         <translation>Die Codes des gezeigten Objekts bleiben, wie sie sind.</translation>
     </message>
+    <message>
+        <source>Copy From…</source>
+        <translation>Übernehmen von …</translation>
+    </message>
+    <message>
+        <source>Take the codes from another file or folder</source>
+        <translation>Die Codes von einer anderen Datei oder einem anderen Ordner übernehmen</translation>
+    </message>
+    <message>
+        <source>Copy Type Code From…</source>
+        <translation>Typcode übernehmen von …</translation>
+    </message>
+    <message>
+        <source>Copy Creator Code From…</source>
+        <translation>Erstellercode übernehmen von …</translation>
+    </message>
+    <message>
+        <source>Copy Type and Creator Codes From…</source>
+        <translation>Typ- und Erstellercode übernehmen von …</translation>
+    </message>
 </context>
 <context>
     <name>MainMenu</name>

@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -56,6 +57,7 @@ protected:
         waitUntil([] { return TotalSizeJobs::shared().running() == 0; });
         QThreadPool::globalInstance()->waitForDone();
         WindowOpeners::shared() = {};
+        chooseCodeSource() = {};
         TempTree::TearDown();
     }
 
@@ -275,6 +277,44 @@ TEST_F(InfoWindowToolbar, ACopyMenuItemCopiesItsAttributeOfTheShownItem)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), shown->description());
     w->toolbar()->copyItem(static_cast<int>(CopyableAttribute::parent))->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8(root()));
+}
+
+TEST_F(InfoWindowToolbar, TheFinderPanesCodeItemsTakeTheCodesOfTheChosenItem)
+{
+    REQUIRE_USER_XATTRS();
+    const auto folder = Path::fromLocalPath(makeFolder("folder"));
+    const auto shownFile = makeFile("shown", "x");
+    setXattr(shownFile, finderInfoName, finderInfo("TEXTttxt", 0));
+    const auto sourceFile = makeFile("source", "x");
+    setXattr(sourceFile, finderInfoName, finderInfo("APPLR*ch", 0));
+    const auto shown = Path::fromLocalPath(shownFile);
+    PathPtr source = Path::fromLocalPath(sourceFile);
+    chooseCodeSource() = [&source](Dialogs::PathCallback chosen) { chosen(source); };
+    const auto w = open({ shown, folder });
+    auto* button = w->window()->findChild<QToolButton*>("copyCodesButton");
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(button->menu(), nullptr);
+    EXPECT_TRUE(button->isEnabled());
+
+    const auto state = [&] { return std::dynamic_pointer_cast<const InfoWindowState>(w->store()->state()); };
+    const auto code = [&](EditableField f) -> QString {
+        const FieldValue* v = state()->change(f);
+        return v && v->has_value() ? *fieldAs<QString>(*v) : QString();
+    };
+    button->menu()->findChild<QAction*>("copyFileType")->trigger();
+    EXPECT_EQ(code(EditableField::typeCode), "APPL");
+    EXPECT_EQ(state()->change(EditableField::creatorCode), nullptr);
+    button->menu()->findChild<QAction*>("copyCreator")->trigger();
+    EXPECT_EQ(code(EditableField::creatorCode), "R*ch");
+    w->store()->fire(InfoWindowEvent { StateReset {} });
+    button->menu()->findChild<QAction*>("copyCreatorAndFileType")->trigger();
+    EXPECT_EQ(code(EditableField::typeCode), "APPL");
+    EXPECT_EQ(code(EditableField::creatorCode), "R*ch");
+    auto* typeField = w->window()->findChild<QComboBox*>("typeCodeField");
+    EXPECT_TRUE(waitUntil([&] { return typeField->currentText() == "APPL"; })) << "what an apply would write shows";
+
+    show(*w, folder);
+    EXPECT_FALSE(button->isEnabled()) << "a folder takes no codes";
 }
 
 } // namespace
