@@ -775,6 +775,152 @@
     <message>
         <source>The settings file %1 is damaged and was not changed.</source>
         <translation>Die Einstellungsdatei %1 ist beschädigt und wurde nicht geändert.</translation>
+        <source>Reveal</source>
+        <translation>Zeigen</translation>
+    </message>
+    <message>
+        <source>Show the item in the file manager</source>
+        <translation>Das Objekt im Dateimanager zeigen</translation>
+    </message>
+    <message>
+        <source>Open the item with its application</source>
+        <translation>Das Objekt mit seinem Programm öffnen</translation>
+    </message>
+    <message>
+        <source>Properties</source>
+        <translation>Eigenschaften</translation>
+    </message>
+    <message>
+        <source>Show the file manager's properties of the item</source>
+        <translation>Die Eigenschaften des Objekts im Dateimanager zeigen</translation>
+    </message>
+    <message>
+        <source>Copy To</source>
+        <translation>Kopieren nach</translation>
+    </message>
+    <message>
+        <source>Copy the item into a folder</source>
+        <translation>Das Objekt in einen Ordner kopieren</translation>
+    </message>
+    <message>
+        <source>Move To</source>
+        <translation>Bewegen nach</translation>
+    </message>
+    <message>
+        <source>Move the item into a folder</source>
+        <translation>Das Objekt in einen Ordner bewegen</translation>
+    </message>
+    <message>
+        <source>Rename the item</source>
+        <translation>Das Objekt umbenennen</translation>
+    </message>
+    <message>
+        <source>Move the item to the Trash</source>
+        <translation>Das Objekt in den Papierkorb legen</translation>
+    </message>
+    <message>
+        <source>List</source>
+        <translation>Liste</translation>
+    </message>
+    <message>
+        <source>Show the item in a new List Window</source>
+        <translation>Das Objekt in einem neuen Listenfenster zeigen</translation>
+    </message>
+    <message>
+        <source>Copy Attribute</source>
+        <translation>Attribut kopieren</translation>
+    </message>
+    <message>
+        <source>Copy one attribute of the item as text</source>
+        <translation>Ein Attribut des Objekts als Text kopieren</translation>
+    </message>
+    <message>
+        <source>Kind</source>
+        <translation>Art</translation>
+    </message>
+    <message>
+        <source>Fork Sizes</source>
+        <translation>Zweiggrößen</translation>
+    </message>
+    <message>
+        <source>Short Version</source>
+        <translation>Kurze Version</translation>
+    </message>
+    <message>
+        <source>Long Version</source>
+        <translation>Lange Version</translation>
+    </message>
+    <message>
+        <source>Modification Date</source>
+        <translation>Änderungsdatum</translation>
+    </message>
+    <message>
+        <source>Last Opened Date</source>
+        <translation>Datum des letzten Öffnens</translation>
+    </message>
+    <message>
+        <source>Backup Date</source>
+        <translation>Sicherungsdatum</translation>
+    </message>
+    <message>
+        <source>Type Code</source>
+        <translation>Typcode</translation>
+    </message>
+    <message>
+        <source>Creator Code</source>
+        <translation>Erstellercode</translation>
+    </message>
+    <message>
+        <source>Path</source>
+        <translation>Pfad</translation>
+    </message>
+    <message>
+        <source>Path with Colons</source>
+        <translation>Pfad mit Doppelpunkten</translation>
+    </message>
+    <message>
+        <source>Enclosing Folder Path</source>
+        <translation>Pfad des umgebenden Ordners</translation>
+    </message>
+    <message>
+        <source>Enclosing Folder Path with Colons</source>
+        <translation>Pfad des umgebenden Ordners mit Doppelpunkten</translation>
+    </message>
+    <message>
+        <source>Data fork: %1; no resource fork</source>
+        <translation>Datenzweig: %1; kein Ressourcenzweig</translation>
+    </message>
+    <message>
+        <source>Data fork: %1; resource fork: %2</source>
+        <translation>Datenzweig: %1; Ressourcenzweig: %2</translation>
+    </message>
+    <message>
+        <source>The codes of “%1” could not be read.</source>
+        <translation>Die Codes von „%1“ konnten nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>The shown item's codes are left as they are.</source>
+        <translation>Die Codes des gezeigten Objekts bleiben, wie sie sind.</translation>
+    </message>
+    <message>
+        <source>Copy From…</source>
+        <translation>Übernehmen von …</translation>
+    </message>
+    <message>
+        <source>Take the codes from another file or folder</source>
+        <translation>Die Codes von einer anderen Datei oder einem anderen Ordner übernehmen</translation>
+    </message>
+    <message>
+        <source>Copy Type Code From…</source>
+        <translation>Typcode übernehmen von …</translation>
+    </message>
+    <message>
+        <source>Copy Creator Code From…</source>
+        <translation>Erstellercode übernehmen von …</translation>
+    </message>
+    <message>
+        <source>Copy Type and Creator Codes From…</source>
+        <translation>Typ- und Erstellercode übernehmen von …</translation>
     </message>
 </context>
 <context>

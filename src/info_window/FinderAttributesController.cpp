@@ -1,6 +1,8 @@
 #include "info_window/FinderAttributesController.h"
 
 #include "formatters/FileSizeFormatter.h"
+#include "controls/LocalizableMenuItem.h"
+#include "info_window/CopyAttribute.h"
 #include "info_window/EditableField.h"
 #include "info_window/FieldValue.h"
 #include "info_window/InfoWindowEvent.h"
@@ -13,7 +15,9 @@
 
 #include "ui_FileInfoWindow.h"
 
+#include <QMenu>
 #include <QSignalBlocker>
+#include <QToolButton>
 
 namespace quorvel {
 
@@ -68,6 +72,22 @@ FinderAttributesController::FinderAttributesController(Ui::FileInfoWindow& ui)
     // The codes change only by cloning them from another file (the copy menu).
     m_ui.typeCodeField->setEnabled(false);
     m_ui.creatorCodeField->setEnabled(false);
+    auto* codes = new QMenu(m_ui.copyCodesButton);
+    codes->setObjectName(QStringLiteral("copyCodesMenu"));
+    const auto addClone = [this, codes](const char* title, const char* name, auto command) {
+        auto* item = new LocalizableMenuItem(QString::fromUtf8(title), codes);
+        item->setObjectName(QString::fromLatin1(name));
+        item->awake();
+        QObject::connect(item, &QAction::triggered, item, [this, command] {
+            if (const auto store = m_store.lock())
+                store->perform(command);
+        });
+        codes->addAction(item);
+    };
+    addClone("Copy Type Code From…", "copyFileType", CloneFileType {});
+    addClone("Copy Creator Code From…", "copyCreator", CloneCreator {});
+    addClone("Copy Type and Creator Codes From…", "copyCreatorAndFileType", CloneTypeAndCreator {});
+    m_ui.copyCodesButton->setMenu(codes);
 }
 
 void FinderAttributesController::setStore(const std::shared_ptr<Store>& store)
@@ -147,6 +167,7 @@ void FinderAttributesController::paintCodes(const InfoWindowState& s, const Appl
     const QString type = enabled ? shownCode(s, EditableField::typeCode, finder->typeCode(), typePending) : noCode;
     const QString creator
         = enabled ? shownCode(s, EditableField::creatorCode, finder->creatorCode(), creatorPending) : noCode;
+    m_ui.copyCodesButton->setEnabled(enabled);
     setSingleItem(m_ui.typeCodeField, type);
     setSingleItem(m_ui.creatorCodeField, creator);
     m_ui.typeCodeChangedMarker->setVisible(typePending);

@@ -10,6 +10,7 @@
 #include "info_window/FlagAttributesController.h"
 #include "info_window/InfoWindowEvent.h"
 #include "info_window/InfoWindowState.h"
+#include "info_window/InfoWindowToolbarController.h"
 #include "info_window/PermissionsController.h"
 #include "log/AppLog.h"
 #include "main_menu/MainMenu.h"
@@ -98,6 +99,7 @@ void InfoWindow::loadWindow()
     m_buttons = std::make_shared<ButtonBarController>(*m_ui);
     m_flags = std::make_shared<FlagAttributesController>(*m_ui);
     m_finder = std::make_shared<FinderAttributesController>(*m_ui);
+    m_toolbar = std::make_shared<InfoWindowToolbarController>(m_ui->toolBar);
     m_permissions = std::make_shared<PermissionsController>(*m_ui);
     QObject::connect(m_ui->cancelButton, &QPushButton::clicked, m_window.get(), &QWidget::close);
     trackActivation(m_window.get());
@@ -127,6 +129,8 @@ void InfoWindow::windowDidLoad()
     m_core->subscribe(m_flags);
     m_finder->setStore(m_core);
     m_core->subscribe(m_finder);
+    m_toolbar->setStore(m_core);
+    m_core->subscribe(m_toolbar);
     m_permissions->setStore(m_core);
     m_permissions->windowDidLoad();
     m_core->subscribe(m_permissions);

@@ -20,6 +20,7 @@ class BasicInfoController;
 class ButtonBarController;
 class FinderAttributesController;
 class FlagAttributesController;
+class InfoWindowToolbarController;
 class PermissionsController;
 
 class InfoWindow final : public WindowController {
@@ -52,6 +53,7 @@ public:
     const std::shared_ptr<ButtonBarController>& buttons() const { return m_buttons; }
     const std::shared_ptr<FlagAttributesController>& flags() const { return m_flags; }
     const std::shared_ptr<FinderAttributesController>& finder() const { return m_finder; }
+    const std::shared_ptr<InfoWindowToolbarController>& toolbar() const { return m_toolbar; }
     const std::shared_ptr<PermissionsController>& permissions() const { return m_permissions; }
 
 private:
@@ -68,6 +70,7 @@ private:
     std::shared_ptr<ButtonBarController> m_buttons;
     std::shared_ptr<FlagAttributesController> m_flags;
     std::shared_ptr<FinderAttributesController> m_finder;
+    std::shared_ptr<InfoWindowToolbarController> m_toolbar;
     std::shared_ptr<PermissionsController> m_permissions;
     bool m_closed = false;
 };

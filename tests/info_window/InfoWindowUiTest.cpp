@@ -37,6 +37,7 @@
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -726,6 +727,13 @@ void collectTexts(QWidget* root, const std::set<QString>& data, Texts& out)
             for (int i = 1; i < popUp->count(); ++i) // item 0 is the date itself
                 if (!popUp->itemText(i).isEmpty())
                     out[where(w, "item") + std::to_string(i)] = popUp->itemText(i).section(QLatin1Char('('), 0, 0);
+        if (auto* tool = qobject_cast<QToolButton*>(w)) {
+            QMenu* menu = tool->menu() ? tool->menu() : tool->defaultAction() ? tool->defaultAction()->menu() : nullptr;
+            const auto items = menu ? menu->actions() : QList<QAction*> {};
+            for (int i = 0; i < items.size(); ++i)
+                if (!items[i]->isSeparator())
+                    out[where(w, "menu.") + std::to_string(i)] = items[i]->text();
+        }
         if (auto* bar = qobject_cast<QMenuBar*>(w))
             for (int m = 0; m < bar->actions().size(); ++m) {
                 QAction* menu = bar->actions()[m];
@@ -801,7 +809,8 @@ TEST_F(InfoWindowInGerman, EveryTextOfTheWindowAndItsSheetsIsTranslated)
     const Texts german = everythingShown("caf\xE9-2.txt");
     for (const char* shown : { "kindTitle.text", "applyButton.text", "menu0.0", "sheet5.title", "sheet5.timeLabel.text",
              "sheet6.yearLabel.text", "sheet6.applyButton.text", "alert.text", "alert.details", "invisibleCheckbox.text",
-             "versionField.text", "resourceForkSizeField.text", "globalPermissionsPopup.item3", "ownerTitle.text" })
+             "versionField.text", "resourceForkSizeField.text", "globalPermissionsPopup.item3", "ownerTitle.text",
+             "revealItemButton.text", "trashItemButton.toolTip", "copyAttributeItemButton.menu.2", "copyCodesButton.menu.2" })
         EXPECT_TRUE(english.contains(shown)) << shown;
     for (const auto& [where, text] : english) {
         SCOPED_TRACE(where);

@@ -25,6 +25,8 @@ public:
     QByteArray rootFolder;
     /// Attributes of the first path are read from the second (an item at "/" without walking it).
     std::map<QByteArray, QByteArray> readsFrom;
+    /// When set, no item's Finder view can be read (as for an item removed while it is shown).
+    bool unreadableFinderAttributes = false;
 
     QString separator() const override { return base().separator(); }
     PathPtr rootPath() const override
@@ -47,6 +49,8 @@ public:
     }
     std::shared_ptr<const AppleAttributeView> finderAttributes(const Path& p) const override
     {
+        if (unreadableFinderAttributes)
+            return nullptr;
         return base().finderAttributes(*readPath(p));
     }
     std::shared_ptr<const FullAttributeView> allAttributes(const Path& p) const override
