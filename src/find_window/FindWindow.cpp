@@ -9,6 +9,7 @@
 #include "log/AppLog.h"
 #include "main_menu/MainMenu.h"
 #include "platform/StringTables.h"
+#include "platform/ui/ClosingMainWindow.h"
 #include "platform/Volumes.h"
 #include "platform/ui/Alerts.h"
 #include "platform/ui/SheetDialog.h"
@@ -32,22 +33,6 @@
 namespace quorvel {
 
 namespace {
-
-class FindMainWindow final : public QMainWindow {
-public:
-    explicit FindMainWindow(std::function<void()> willClose) : m_willClose(std::move(willClose)) { }
-
-protected:
-    void closeEvent(QCloseEvent* event) override
-    {
-        event->accept();
-        if (m_willClose)
-            m_willClose();
-    }
-
-private:
-    std::function<void()> m_willClose;
-};
 
 // The folder a home search walks, so the control and the sheet name what is searched.
 QString homeFolderName()
@@ -143,7 +128,7 @@ void FindWindow::showWindow()
 
 void FindWindow::loadWindow()
 {
-    m_window = std::make_unique<FindMainWindow>([weak = weak_from_this()] {
+    m_window = std::make_unique<ClosingMainWindow>([weak = weak_from_this()] {
         if (const auto self = std::static_pointer_cast<FindWindow>(weak.lock()))
             self->windowWillClose();
     });

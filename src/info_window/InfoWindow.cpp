@@ -17,6 +17,8 @@
 
 #include "ui_FileInfoWindow.h"
 
+#include "platform/ui/ClosingMainWindow.h"
+
 #include <QCloseEvent>
 
 #include <functional>
@@ -24,26 +26,6 @@
 namespace quorvel {
 
 namespace {
-
-// The Info Window's top-level widget: reports its close to the controller.
-class InfoMainWindow final : public QMainWindow {
-public:
-    explicit InfoMainWindow(std::function<void()> willClose)
-        : m_willClose(std::move(willClose))
-    {
-    }
-
-protected:
-    void closeEvent(QCloseEvent* event) override
-    {
-        event->accept();
-        if (m_willClose)
-            m_willClose();
-    }
-
-private:
-    std::function<void()> m_willClose;
-};
 
 } // namespace
 
@@ -87,7 +69,7 @@ void InfoWindow::showWindow()
 
 void InfoWindow::loadWindow()
 {
-    m_window = std::make_unique<InfoMainWindow>([weak = weak_from_this()] {
+    m_window = std::make_unique<ClosingMainWindow>([weak = weak_from_this()] {
         if (const auto self = std::static_pointer_cast<InfoWindow>(weak.lock()))
             self->windowWillClose();
     });

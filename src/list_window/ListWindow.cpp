@@ -9,6 +9,7 @@
 #include "log/AppLog.h"
 #include "main_menu/MainMenu.h"
 #include "platform/StringTables.h"
+#include "platform/ui/ClosingMainWindow.h"
 #include "platform/Workspace.h"
 #include "utilities/AttributeViews.h"
 #include "utilities/FileSystem.h"
@@ -31,26 +32,6 @@
 namespace quorvel {
 
 namespace {
-
-// The List Window's top-level widget: reports its close to the controller.
-class ListMainWindow final : public QMainWindow {
-public:
-    explicit ListMainWindow(std::function<void()> willClose)
-        : m_willClose(std::move(willClose))
-    {
-    }
-
-protected:
-    void closeEvent(QCloseEvent* event) override
-    {
-        event->accept();
-        if (m_willClose)
-            m_willClose();
-    }
-
-private:
-    std::function<void()> m_willClose;
-};
 
 constexpr int menuIconSize = 16;
 
@@ -128,7 +109,7 @@ void ListWindow::showWindow()
 
 void ListWindow::loadWindow()
 {
-    m_window = std::make_unique<ListMainWindow>([weak = weak_from_this()] {
+    m_window = std::make_unique<ClosingMainWindow>([weak = weak_from_this()] {
         if (const auto self = std::static_pointer_cast<ListWindow>(weak.lock()))
             self->windowWillClose();
     });

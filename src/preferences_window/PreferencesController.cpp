@@ -8,6 +8,7 @@
 #include "log/AppLog.h"
 #include "main_menu/MainMenu.h"
 #include "platform/StringTables.h"
+#include "platform/ui/ClosingMainWindow.h"
 #include "platform/ui/Alerts.h"
 
 #include "ui_PreferencesController.h"
@@ -22,26 +23,6 @@
 namespace quorvel {
 
 namespace {
-
-// The top-level widget: reports its close to the controller.
-class PreferencesMainWindow final : public QMainWindow {
-public:
-    explicit PreferencesMainWindow(std::function<void()> willClose)
-        : m_willClose(std::move(willClose))
-    {
-    }
-
-protected:
-    void closeEvent(QCloseEvent* event) override
-    {
-        event->accept();
-        if (m_willClose)
-            m_willClose();
-    }
-
-private:
-    std::function<void()> m_willClose;
-};
 
 // Where each action stands in its pop-up; the positions between are separators.
 constexpr int kStartupItems[] = {0, 2, 3};
@@ -128,7 +109,7 @@ void PreferencesController::loadWindow()
 {
     if (m_window)
         return;
-    m_window = std::make_unique<PreferencesMainWindow>([weak = weak_from_this()] {
+    m_window = std::make_unique<ClosingMainWindow>([weak = weak_from_this()] {
         if (const auto self = std::static_pointer_cast<PreferencesController>(weak.lock()))
             self->windowWillClose();
     });
