@@ -281,12 +281,13 @@ void ListWindow::refresh(const StoreState& storeState)
     auto& u = *m_ui;
     auto* view = u.outlineView;
 
-    m_model->apply(state);
-    // Once per removal: later states repeat the flag.
+    // Once per removal (later states repeat the flag), and before the rows go: a selection of many
+    // ranges would otherwise be walked again for every removed range.
     if (state.change().deselectAll && m_clearedSequence != state.change().sequence) {
         m_clearedSequence = state.change().sequence;
-        view->clearSelection();
+        view->selectionModel()->clear();
     }
+    m_model->apply(state);
     rebuildStale(state);
     m_window->setWindowTitle(localized(QStringLiteral("Items: %1")).arg(number(m_model->visibleRowCount())));
 
