@@ -41,7 +41,8 @@ void tell(Operation operation, std::vector<Failure> failures)
 {
     if (failures.empty())
         return;
-    onMainThread([operation, failures = std::move(failures)] { Alerts::show(nullptr, failureAlert(operation, failures)); });
+    onMainThread(
+        [operation, failures = std::move(failures)] { Alerts::show(nullptr, failureAlert(operation, failures)); });
 }
 
 void logRefusals(const char* verb, const std::vector<Failure>& refused)
@@ -78,8 +79,8 @@ void moveInto(const std::vector<PathPtr>& paths, const PathPtr& folder, const st
             continue;
         }
         APPLOG_ERROR("failed to move file. source={} destination={} error={}", urlText(pair.source),
-                     urlText(pair.destination), done.error().message());
-        failures.push_back({pair.given, QString::fromStdString(done.error().message())});
+            urlText(pair.destination), done.error().message());
+        failures.push_back({ pair.given, QString::fromStdString(done.error().message()) });
     }
     if (!moved.items.empty())
         store->fire(std::move(moved));
@@ -99,7 +100,7 @@ Pairs pairsInto(const std::vector<PathPtr>& sources, const PathPtr& folder)
         if (!seenSources.insert(source->url()).second)
             continue;
         if (source->url().isRoot()) {
-            result.refused.push_back({given, localized(QStringLiteral("The root folder cannot go into a folder."))});
+            result.refused.push_back({ given, localized(QStringLiteral("The root folder cannot go into a folder.")) });
             continue;
         }
         PathPtr destination = into->appending(source->name());
@@ -109,15 +110,16 @@ Pairs pairsInto(const std::vector<PathPtr>& sources, const PathPtr& folder)
             continue;
         }
         if (liesWithin(into->url(), source->url())) {
-            result.refused.push_back({given, localized(QStringLiteral("A folder cannot go into itself or a folder inside it."))});
+            result.refused.push_back(
+                { given, localized(QStringLiteral("A folder cannot go into itself or a folder inside it.")) });
             continue;
         }
         if (!takenNames.insert(destination->url()).second) {
             result.refused.push_back(
-                {given, localized(QStringLiteral("Another item of the same name already goes into that folder."))});
+                { given, localized(QStringLiteral("Another item of the same name already goes into that folder.")) });
             continue;
         }
-        result.pairs.push_back({given, source, std::move(destination)});
+        result.pairs.push_back({ given, source, std::move(destination) });
     }
     return result;
 }
@@ -125,20 +127,30 @@ Pairs pairsInto(const std::vector<PathPtr>& sources, const PathPtr& folder)
 Alerts::Alert failureAlert(Operation operation, const std::vector<Failure>& failures)
 {
     static const char* const one[] = {
-        "The item \"%1\" could not be opened.", "The item \"%1\" could not be shown in the file manager.",
-        "The item \"%1\" could not be copied.", "The item \"%1\" could not be moved.",
+        "The item \"%1\" could not be opened.",
+        "The item \"%1\" could not be shown in the file manager.",
+        "The item \"%1\" could not be copied.",
+        "The item \"%1\" could not be moved.",
         "The item \"%1\" could not be moved to the Trash.",
     };
     static const char* const several[] = {
-        "%1 items could not be opened.", "%1 items could not be shown in the file manager.",
-        "%1 items could not be copied.", "%1 items could not be moved.", "%1 items could not be moved to the Trash.",
+        "%1 items could not be opened.",
+        "%1 items could not be shown in the file manager.",
+        "%1 items could not be copied.",
+        "%1 items could not be moved.",
+        "%1 items could not be moved to the Trash.",
     };
     const auto index = static_cast<int>(operation);
+    return failureAlert(
+        localized(QString::fromLatin1(one[index])), localized(QString::fromLatin1(several[index])), failures);
+}
+
+Alerts::Alert failureAlert(const QString& one, const QString& several, const std::vector<Failure>& failures)
+{
     Alerts::Alert alert;
     alert.style = Alerts::Style::warning;
-    alert.content.message = failures.size() == 1
-        ? localized(QString::fromLatin1(one[index])).arg(failures.front().item->displayName())
-        : localized(QString::fromLatin1(several[index])).arg(failures.size());
+    alert.content.message = failures.size() == 1 ? QString(one).arg(failures.front().item->displayName())
+                                                 : QString(several).arg(failures.size());
     QStringList listed;
     QStringList details;
     for (const auto& f : failures) {
@@ -158,9 +170,9 @@ Alerts::Alert collisionAlert()
     Alerts::Alert alert;
     alert.style = Alerts::Style::warning;
     alert.content.message = localized(QStringLiteral("At least one of the items copied would be copying over itself."));
-    alert.content.informative =
-        localized(QStringLiteral("You can skip those items and continue copying the rest, or cancel copying all items."));
-    alert.buttons = {localized(QStringLiteral("Continue Copying")), localized(QStringLiteral("Cancel"))};
+    alert.content.informative = localized(
+        QStringLiteral("You can skip those items and continue copying the rest, or cancel copying all items."));
+    alert.buttons = { localized(QStringLiteral("Continue Copying")), localized(QStringLiteral("Cancel")) };
     return alert;
 }
 
@@ -181,8 +193,8 @@ std::vector<Failure> doCopy(const std::vector<Pair>& pairs)
         if (!error)
             continue;
         APPLOG_ERROR("failed to copy file. source={} destination={} error={}", urlText(pair.source),
-                     urlText(pair.destination), error->message());
-        failures.push_back({pair.given, QString::fromStdString(error->message())});
+            urlText(pair.destination), error->message());
+        failures.push_back({ pair.given, QString::fromStdString(error->message()) });
     }
     return failures;
 }
@@ -192,12 +204,12 @@ void open(const std::vector<PathPtr>& paths, const std::optional<QString>& appli
     onMainThread([paths, application] {
         std::vector<Failure> failures;
         for (const auto& path : paths) {
-            const auto error = application ? DesktopOpener::open(path->url(), *application)
-                                           : DesktopOpener::open(path->url());
+            const auto error
+                = application ? DesktopOpener::open(path->url(), *application) : DesktopOpener::open(path->url());
             if (!error)
                 continue;
             APPLOG_ERROR("failed to open file. path={} error={}", urlText(path), error->toStdString());
-            failures.push_back({path, *error});
+            failures.push_back({ path, *error });
         }
         tell(Operation::open, std::move(failures));
     });
@@ -226,7 +238,7 @@ void reveal(const std::vector<PathPtr>& paths)
                 opened.insert(folder->url().path());
                 if (const auto failed = DesktopOpener::open(folder->url())) {
                     APPLOG_ERROR("failed to open folder. path={} error={}", urlText(folder), failed->toStdString());
-                    failures.push_back({path, *failed});
+                    failures.push_back({ path, *failed });
                 }
             }
             tell(Operation::reveal, std::move(failures));
@@ -277,7 +289,7 @@ void trash(const std::vector<PathPtr>& paths, std::shared_ptr<Store> store)
         for (const auto& f : outcome.failures) {
             const PathPtr path = Path::fromUrl(FileUrl::fromPath(f.path));
             APPLOG_ERROR("failed to move item to the trash. path={} error={}", urlText(path), f.reason.toStdString());
-            failures.push_back({path, f.reason});
+            failures.push_back({ path, f.reason });
         }
         store->fire(std::move(trashed));
         tell(Operation::trash, std::move(failures));

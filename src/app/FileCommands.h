@@ -50,6 +50,9 @@ Pairs pairsInto(const std::vector<PathPtr>& sources, const PathPtr& folder);
 
 /// The alert that tells every failure of one operation.
 Alerts::Alert failureAlert(Operation operation, const std::vector<Failure>& failures);
+/// One alert for every failure of one command, with headlines already localised: `one` names the
+/// item ("%1"), `several` counts them ("%1"); the first items are listed, all are in the details.
+Alerts::Alert failureAlert(const QString& one, const QString& several, const std::vector<Failure>& failures);
 /// Asked before copying when some items already lie in the chosen folder.
 Alerts::Alert collisionAlert();
 /// Told when a move leaves nothing to do.

@@ -29,9 +29,6 @@ namespace {
 
 using fileCommands::Failure;
 
-// The alert lists this many items itself; all of them are in its details.
-constexpr int kListedInAlert = 10;
-
 std::string text(const PathPtr& path)
 {
     return path->description().toStdString();
@@ -54,24 +51,9 @@ QByteArray folderOf(const QByteArray& path)
 }
 
 /// One alert for every failure of one command: the headline names the item when there is one.
-Alerts::Alert failureAlert(const QString& one, const QString& several, const std::vector<Failure>& failures)
+Alerts::Alert localizedFailureAlert(const QString& one, const QString& several, const std::vector<Failure>& failures)
 {
-    Alerts::Alert alert;
-    alert.style = Alerts::Style::warning;
-    alert.content.message = failures.size() == 1 ? localized(one).arg(failures.front().item->displayName())
-                                                 : localized(several).arg(failures.size());
-    QStringList listed;
-    QStringList details;
-    for (const auto& f : failures) {
-        if (listed.size() < kListedInAlert)
-            listed << QStringLiteral("\"%1\": %2").arg(f.item->displayName(), f.reason);
-        details << QStringLiteral("%1: %2").arg(f.item->description(), f.reason);
-    }
-    if (failures.size() > std::size_t(kListedInAlert))
-        listed << localized(QStringLiteral("and %1 more (see the details)")).arg(failures.size() - kListedInAlert);
-    alert.content.informative = listed.join(QLatin1Char('\n'));
-    alert.details = details.join(QLatin1Char('\n'));
-    return alert;
+    return fileCommands::failureAlert(localized(one), localized(several), failures);
 }
 
 /// Shows the alert over the window on the main thread; free-standing once the window has gone, so
@@ -167,7 +149,7 @@ void changeCase(const std::vector<PathPtr>& selection, CaseFormat format, const 
     store->fire(std::move(renamed));
     if (!failures.empty())
         tell(window,
-            failureAlert(QStringLiteral("The name of \"%1\" could not be changed."),
+            localizedFailureAlert(QStringLiteral("The name of \"%1\" could not be changed."),
                 QStringLiteral("The names of %1 items could not be changed."), failures));
 }
 
@@ -247,11 +229,11 @@ void clearCodes(const std::vector<PathPtr>& selection, Code code, const std::sha
         return;
     if (code == Code::creator)
         tell(window,
-            failureAlert(QStringLiteral("The creator code of \"%1\" could not be cleared."),
+            localizedFailureAlert(QStringLiteral("The creator code of \"%1\" could not be cleared."),
                 QStringLiteral("The creator codes of %1 items could not be cleared."), failures));
     else
         tell(window,
-            failureAlert(QStringLiteral("The type code of \"%1\" could not be cleared."),
+            localizedFailureAlert(QStringLiteral("The type code of \"%1\" could not be cleared."),
                 QStringLiteral("The type codes of %1 items could not be cleared."), failures));
 }
 
