@@ -15,6 +15,7 @@
 #include "utilities/FileSystems.h"
 
 #include "platform/ui/PanelDriver.h"
+#include "support/ForwardingFileSystem.h"
 #include "support/GlobalDelegate.h"
 #include "support/LogCapture.h"
 #include "support/Mounts.h"
@@ -41,53 +42,18 @@ namespace {
 
 /// The default file system, with chosen paths whose moves or Finder writes fail, and a note of
 /// whether any of those ran on the GUI thread. Any thread.
-class FaultyFileSystem final : public FileSystem {
+class FaultyFileSystem final : public test::ForwardingFileSystem {
 public:
     std::set<QByteArray> failingWrites;
     mutable std::atomic<bool> workedOnGuiThread { false };
     mutable std::atomic<int> finderWrites { 0 };
 
-    QString separator() const override { return base().separator(); }
-    PathPtr rootPath() const override { return base().rootPath(); }
-    bool exists(const Path& p) const override { return base().exists(p); }
-    void createFile(const Path& p) const override { base().createFile(p); }
-    void createDirectory(const Path& p) const override { base().createDirectory(p); }
-    bool isDirectory(const Path& p) const override { return base().isDirectory(p); }
-    std::shared_ptr<const BasicAttributeView> basicAttributes(const Path& p) const override
-    {
-        return base().basicAttributes(p);
-    }
-    std::shared_ptr<const PosixFileAttributeView> posixAttributes(const Path& p) const override
-    {
-        return base().posixAttributes(p);
-    }
-    std::shared_ptr<const AppleAttributeView> finderAttributes(const Path& p) const override
-    {
-        return base().finderAttributes(p);
-    }
-    std::shared_ptr<const FullAttributeView> allAttributes(const Path& p) const override
-    {
-        return base().allAttributes(p);
-    }
-    std::optional<QString> volumeName(const Path& p) const override { return base().volumeName(p); }
-    std::optional<std::error_code> copy(const Path& from, const Path& to) const override
-    {
-        return base().copy(from, to);
-    }
     Status move(const Path& from, const Path& to) const override
     {
         note();
         if (failingWrites.contains(from.url().path()))
             return std::make_error_code(std::errc::io_error);
         return base().move(from, to);
-    }
-    void updateBasicAttributes(const Path& p, const BasicAttributeView& v) const override
-    {
-        base().updateBasicAttributes(p, v);
-    }
-    void updatePosixAttributes(const Path& p, const PosixFileAttributeView& v) const override
-    {
-        base().updatePosixAttributes(p, v);
     }
     void updateFinderAttributes(const Path& p, const AppleAttributeView& v) const override
     {
@@ -100,7 +66,6 @@ public:
     std::optional<std::vector<PathPtr>> contentsOf(const Path& d) const override { return base().contentsOf(d); }
 
 private:
-    static const FileSystem& base() { return *FileSystems::default_(); }
     void note() const
     {
         if (isMainThread())

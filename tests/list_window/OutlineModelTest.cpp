@@ -3,6 +3,7 @@
 #include "list_window/ListWindowDataSource2.h"
 
 #include "app/ApplicationEvents.h"
+#include "support/ForwardingFileSystem.h"
 #include "support/TempTree.h"
 #include "support/WaitUntil.h"
 #include "utilities/FileSystem.h"
@@ -101,7 +102,7 @@ struct Announcements {
 
 // The default file system, counting each folder it lists, and keeping the entries on itself so
 // that folders below are counted too. Any thread.
-class CountingFileSystem final : public FileSystem {
+class CountingFileSystem final : public test::ForwardingFileSystem {
 public:
     int listings(const QByteArray& path) const
     {
@@ -119,46 +120,6 @@ public:
     }
     PathPtr at(const QByteArray& path) const { return Path::make(shared_from_this(), FileUrl::fromPath(path)); }
 
-    QString separator() const override { return base().separator(); }
-    PathPtr rootPath() const override { return base().rootPath(); }
-    bool exists(const Path& p) const override { return base().exists(p); }
-    void createFile(const Path& p) const override { base().createFile(p); }
-    void createDirectory(const Path& p) const override { base().createDirectory(p); }
-    bool isDirectory(const Path& p) const override { return base().isDirectory(p); }
-    std::shared_ptr<const BasicAttributeView> basicAttributes(const Path& p) const override
-    {
-        return base().basicAttributes(p);
-    }
-    std::shared_ptr<const PosixFileAttributeView> posixAttributes(const Path& p) const override
-    {
-        return base().posixAttributes(p);
-    }
-    std::shared_ptr<const AppleAttributeView> finderAttributes(const Path& p) const override
-    {
-        return base().finderAttributes(p);
-    }
-    std::shared_ptr<const FullAttributeView> allAttributes(const Path& p) const override
-    {
-        return base().allAttributes(p);
-    }
-    std::optional<QString> volumeName(const Path& p) const override { return base().volumeName(p); }
-    std::optional<std::error_code> copy(const Path& from, const Path& to) const override
-    {
-        return base().copy(from, to);
-    }
-    Status move(const Path& from, const Path& to) const override { return base().move(from, to); }
-    void updateBasicAttributes(const Path& p, const BasicAttributeView& v) const override
-    {
-        base().updateBasicAttributes(p, v);
-    }
-    void updatePosixAttributes(const Path& p, const PosixFileAttributeView& v) const override
-    {
-        base().updatePosixAttributes(p, v);
-    }
-    void updateFinderAttributes(const Path& p, const AppleAttributeView& v) const override
-    {
-        base().updateFinderAttributes(p, v);
-    }
     std::optional<std::vector<PathPtr>> contentsOf(const Path& d) const override
     {
         {
@@ -174,7 +135,6 @@ public:
     }
 
 private:
-    static const FileSystem& base() { return *FileSystems::default_(); }
     mutable std::mutex m_mutex;
     mutable std::map<QByteArray, int> m_listings;
 };
