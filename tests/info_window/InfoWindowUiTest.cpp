@@ -12,6 +12,7 @@
 #include "platform/StringTables.h"
 #include "platform/TagList.h"
 #include "QuorvelResources.h"
+#include "support/ForwardingFileSystem.h"
 #include "support/GlobalDelegate.h"
 #include "support/TempTree.h"
 #include "support/WaitUntil.h"
@@ -393,7 +394,7 @@ TEST_F(InfoWindowUi, DatePopUpsOfferOnlyWhatLinuxCanDo)
 }
 
 // Some file systems keep no creation date; this one hides it for the paths it is told.
-class NoBirthFileSystem final : public FileSystem {
+class NoBirthFileSystem final : public ForwardingFileSystem {
 public:
     class View final : public BasicAttributeView {
     public:
@@ -416,51 +417,11 @@ public:
         std::shared_ptr<const BasicAttributeView> m_base;
     };
 
-    QString separator() const override { return base().separator(); }
-    PathPtr rootPath() const override { return base().rootPath(); }
-    bool exists(const Path& p) const override { return base().exists(p); }
-    void createFile(const Path& p) const override { base().createFile(p); }
-    void createDirectory(const Path& p) const override { base().createDirectory(p); }
-    bool isDirectory(const Path& p) const override { return base().isDirectory(p); }
     std::shared_ptr<const BasicAttributeView> basicAttributes(const Path& p) const override
     {
         auto view = base().basicAttributes(p);
         return view ? std::make_shared<View>(view) : nullptr;
     }
-    std::shared_ptr<const PosixFileAttributeView> posixAttributes(const Path& p) const override
-    {
-        return base().posixAttributes(p);
-    }
-    std::shared_ptr<const AppleAttributeView> finderAttributes(const Path& p) const override
-    {
-        return base().finderAttributes(p);
-    }
-    std::shared_ptr<const FullAttributeView> allAttributes(const Path& p) const override
-    {
-        return base().allAttributes(p);
-    }
-    std::optional<QString> volumeName(const Path& p) const override { return base().volumeName(p); }
-    std::optional<std::error_code> copy(const Path& from, const Path& to) const override
-    {
-        return base().copy(from, to);
-    }
-    Status move(const Path& from, const Path& to) const override { return base().move(from, to); }
-    void updateBasicAttributes(const Path& p, const BasicAttributeView& v) const override
-    {
-        base().updateBasicAttributes(p, v);
-    }
-    void updatePosixAttributes(const Path& p, const PosixFileAttributeView& v) const override
-    {
-        base().updatePosixAttributes(p, v);
-    }
-    void updateFinderAttributes(const Path& p, const AppleAttributeView& v) const override
-    {
-        base().updateFinderAttributes(p, v);
-    }
-    std::optional<std::vector<PathPtr>> contentsOf(const Path& d) const override { return base().contentsOf(d); }
-
-private:
-    static const FileSystem& base() { return *FileSystems::default_(); }
 };
 
 bool offersItem(QComboBox* popUp, int index)
