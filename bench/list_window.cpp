@@ -8,6 +8,7 @@
 #include "list_window/ListWindowDataSource2.h"
 #include "list_window/ListWindowState.h"
 #include "utilities/FileSystem.h"
+#include "utilities/ui/OutlineSelection.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -313,83 +314,74 @@ int main(int argc, char** argv)
                 sort.best, 300);
         }
 
-        // 3. Select all, then the selected rows' paths in visible order.
-        // TODO: read them through OutlineSelection once it is on this branch.
+        // 3. Select all, then the selected rows' paths in visible order, as the window reads them
+        // on each selection change (OutlineSelection walks the selection's ranges).
         start = Clock::now();
         auto* selection = outline.view.selectionModel();
         const QModelIndex first = outline.model.index(0, 0);
         const QModelIndex last = outline.model.index(outline.model.rowCount() - 1, outline.model.columnCount() - 1);
         selection->select(QItemSelection(first, last), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         const double selected = msSince(start);
-        QModelIndexList rows = selection->selectedRows();
-        std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
         std::vector<PathPtr> chosen;
-        chosen.reserve(std::size_t(rows.size()));
-        for (const auto& index : rows)
-            chosen.push_back(outline.model.itemAt(index)->source());
+        for (const auto& index : OutlineSelection::selectedRows(outline.view)) {
+            if (const auto item = outline.model.itemAt(index))
+                chosen.push_back(item->source());
+        }
         const double read = msSince(start);
         outline.painted();
         const double shown = msSince(start);
         std::printf("  (select %.1f ms, %zu paths read %.1f ms, painted %.1f ms)\n", selected, chosen.size(),
             read - selected, shown - read);
         report("3. select all, read the paths in order, painted", shown, 100);
-        // The same paths from the selection's ranges, without selectedRows() (which asks
-        // isRowSelected of every row and dedupes them in a hash set).
+        // selectedRows() of the selection model, for comparison: it asks isRowSelected of every row.
         start = Clock::now();
-        std::vector<std::pair<int, int>> spans;
-        for (const auto& span : selection->selection()) {
-            if (!span.parent().isValid())
-                spans.emplace_back(span.top(), span.bottom());
-        }
-        std::sort(spans.begin(), spans.end());
-        std::vector<PathPtr> fromRanges;
-        int next = 0;
-        for (const auto& [top, bottom] : spans) {
-            for (int row = std::max(top, next); row <= bottom; ++row)
-                fromRanges.push_back(outline.model.itemAt(outline.model.index(row, 0))->source());
-            next = std::max(next, bottom + 1);
-        }
-        const double ranged = msSince(start);
-        std::printf("  (%zu paths read from the selection's ranges %.1f ms)\n", fromRanges.size(), ranged);
-        report("3. the same read from the ranges (top level only)", selected + ranged, 100);
+        const QModelIndexList qtRows = selection->selectedRows();
+        std::printf("  (QItemSelectionModel::selectedRows: %lld rows in %.1f ms, not used)\n",
+            static_cast<long long>(qtRows.size()), msSince(start));
         selection->clear();
         outline.painted();
 
-        // 5a. Removing half the rows: every other row (as many ranges as rows).
-        std::vector<PathPtr> everyOther;
-        for (std::size_t i = 0; i < outline.list().rows().size(); i += 2)
-            everyOther.push_back(outline.list().rows()[i].item->source());
-        start = Clock::now();
-        outline.state = outline.state->reduce(BoxedEvent(ItemsRemovedEvent { everyOther }));
-        const double reduced = msSince(start);
-        outline.model.apply(outline.list());
-        const double removeApplied = msSince(start);
-        outline.painted();
-        const double removedAll = msSince(start);
-        std::printf("  (reduced %.1f ms, applied %.1f ms, painted %.1f ms; %d rows left)\n", reduced,
-            removeApplied - reduced, removedAll - removeApplied, outline.model.rowCount());
-        report(qPrintable(QStringLiteral("5a. remove every other row, %1 of %2").arg(everyOther.size()).arg(count)),
-            removedAll, 100);
     }
-    {
-        // 5b. Removing half the rows in one range (the first half as shown).
-        Outline outline;
-        outline.reduce(ItemsAddedEvent::built(paths));
-        outline.painted();
-        std::vector<PathPtr> firstHalf;
-        for (std::size_t i = 0; i < outline.list().rows().size() / 2; ++i)
-            firstHalf.push_back(outline.list().rows()[i].item->source());
-        start = Clock::now();
-        outline.state = outline.state->reduce(BoxedEvent(ItemsRemovedEvent { firstHalf }));
-        const double reduced = msSince(start);
-        outline.model.apply(outline.list());
-        const double applied = msSince(start);
-        outline.painted();
-        const double all = msSince(start);
-        std::printf("  (reduced %.1f ms, applied %.1f ms, painted %.1f ms; %d rows left)\n", reduced,
-            applied - reduced, all - applied, outline.model.rowCount());
-        report(qPrintable(QStringLiteral("5b. remove the first half, %1 of %2").arg(firstHalf.size()).arg(count)),
-            all, 100);
+    // 5. Removing half the rows, each way `runs` times on a fresh outline sorted by date (so that
+    // the rows' order is not the order they were made in); the median, and the spread.
+    for (const bool everyOther : { true, false }) {
+        std::vector<double> totals;
+        double reducedSum = 0, appliedSum = 0, paintedSum = 0;
+        int left = 0;
+        std::size_t removing = 0;
+        for (int r = 0; r < runs; ++r) {
+            Outline outline;
+            outline.reduce(ItemsAddedEvent::built(paths));
+            outline.state = outline.state->reduce(BoxedEvent(ListSortRequested { QStringLiteral("modified_timestamp"), true }));
+            outline.model.apply(outline.list());
+            outline.painted();
+            std::vector<PathPtr> gone;
+            const auto& rows = outline.list().rows();
+            for (std::size_t i = 0; i < (everyOther ? rows.size() : rows.size() / 2); i += everyOther ? 2 : 1)
+                gone.push_back(rows[i].item->source());
+            removing = gone.size();
+            start = Clock::now();
+            outline.state = outline.state->reduce(BoxedEvent(ItemsRemovedEvent { std::move(gone) }));
+            const double reduced = msSince(start);
+            outline.model.apply(outline.list());
+            const double applied = msSince(start);
+            outline.painted();
+            const double all = msSince(start);
+            reducedSum += reduced;
+            appliedSum += applied - reduced;
+            paintedSum += all - applied;
+            totals.push_back(all);
+            left = outline.model.rowCount();
+        }
+        std::sort(totals.begin(), totals.end());
+        std::printf("  (mean reduced %.1f ms, applied %.1f ms, painted %.1f ms; %d rows left; runs %.1f to %.1f ms)\n",
+            reducedSum / runs, appliedSum / runs, paintedSum / runs, left, totals.front(), totals.back());
+        report(qPrintable(QStringLiteral("5%1. remove %2, %3 of %4, median of %5")
+                              .arg(everyOther ? "a" : "b", everyOther ? "every other row" : "the first half")
+                              .arg(removing)
+                              .arg(count)
+                              .arg(runs)),
+            totals[totals.size() / 2], 100);
     }
     {
         // 4. Expanding the folder of many files, its row at the top level among the nested

@@ -20,17 +20,32 @@
 
 namespace quorvel {
 
+// A row in its parent's list: the node, and what every layout and diff asks of each row kept
+// beside it, so that walking many rows does not reach each node, scattered over the heap.
+struct ListWindowDataSource2::Child {
+    Child() = default;
+    Child(std::unique_ptr<Node> n); // takes the node's id, item and whether it expands
+    std::unique_ptr<Node> node;
+    std::uint64_t id = 0;
+    const PathListItem* item = nullptr;
+    bool expandable = false;
+
+    Node* operator->() const { return node.get(); }
+    Node* get() const { return node.get(); }
+    explicit operator bool() const { return bool(node); }
+};
+
 struct ListWindowDataSource2::Node {
     Node* parent = nullptr;
     int row = 0;
     std::uint64_t id = 0; // the state's row id, at the top level
     std::uint64_t serial = 0;
     PathListItemPtr item;
-    std::vector<std::unique_ptr<Node>> children;
+    std::vector<Child> children;
     enum class Fetch { never, pending, done } fetch = Fetch::never;
     bool expanded = false;
-    // The item's, kept here: the view asks every row on each layout, and the items lie all over
-    // the heap.
+    // The item's, kept here (and in the parent's Child): the view asks every row on each layout,
+    // and the items lie all over the heap.
     bool expandable = false;
     mutable std::array<QString, 6> texts;
     mutable bool textsMade = false;
@@ -40,7 +55,8 @@ struct ListWindowDataSource2::Node {
     std::size_t holeSize = 0;
 
     std::size_t count() const { return children.size() - holeSize; }
-    Node* at(std::size_t row) const { return children[row < holeStart ? row : row + holeSize].get(); }
+    const Child& childAt(std::size_t row) const { return children[row < holeStart ? row : row + holeSize]; }
+    Node* at(std::size_t row) const { return childAt(row).get(); }
     int rowOf(const Node* child) const
     {
         const auto place = std::size_t(child->row);
@@ -56,7 +72,24 @@ struct ListWindowDataSource2::Node {
         for (std::size_t i = from; i < children.size(); ++i)
             children[i]->row = int(i);
     }
+    /// After setItem: the parent's Child follows (no removal is under way).
+    void itemChanged()
+    {
+        if (!parent)
+            return;
+        Child& slot = parent->children[std::size_t(row)];
+        slot.item = item.get();
+        slot.expandable = expandable;
+    }
 };
+
+ListWindowDataSource2::Child::Child(std::unique_ptr<Node> n)
+    : node(std::move(n))
+    , id(node ? node->id : 0)
+    , item(node ? node->item.get() : nullptr)
+    , expandable(node && node->expandable)
+{
+}
 
 namespace {
 
@@ -133,6 +166,9 @@ ListWindowDataSource2::ListWindowDataSource2(QObject* parent)
     , m_lister(&ListWindowDataSource2::listFolder)
 {
     m_root->fetch = Node::Fetch::done;
+    m_releaseTimer.setSingleShot(true);
+    m_releaseTimer.setInterval(50);
+    connect(&m_releaseTimer, &QTimer::timeout, this, &ListWindowDataSource2::freeReleasedSlice);
 }
 
 ListWindowDataSource2::~ListWindowDataSource2() = default;
@@ -210,8 +246,8 @@ bool ListWindowDataSource2::hasChildren(const QModelIndex& parent) const
         return m_root->count() > 0;
     if (parent.column() > 0)
         return false;
-    const Node* node = nodeOf(parent);
-    return node && node->expandable;
+    const auto* p = static_cast<const Node*>(parent.internalPointer());
+    return p && parent.row() >= 0 && std::size_t(parent.row()) < p->count() && p->childAt(std::size_t(parent.row())).expandable;
 }
 
 bool ListWindowDataSource2::canFetchMore(const QModelIndex& parent) const
@@ -292,6 +328,7 @@ void ListWindowDataSource2::replaceItem(Node* node, PathListItemPtr item)
 {
     const bool moved = node->item && item && *node->item->source() != *item->source();
     node->setItem(std::move(item));
+    node->itemChanged();
     node->textsMade = false;
     const QModelIndex parent = indexOf(node->parent);
     const int row = node->parent->rowOf(node);
@@ -321,33 +358,52 @@ void ListWindowDataSource2::applyToChildren(Node* node, const ListChange& change
         }
     }
     if (change.removed) {
-        removeRows(node, [&change](const Node& child) { return change.removed->contains(child.item->source()); });
+        removeRows(node, [&change](const Child& child) { return change.removed->contains(child.item->source()); });
     }
 }
 
 // Ranges of rows go last first, each its own removal. The rows between two ranges move once, to
 // the end of the children past the hole the removed rows leave, so that removing every other row
-// of many costs no more than removing one range.
-void ListWindowDataSource2::removeRows(Node* node, const std::function<bool(const Node&)>& goes)
+// of many costs no more than removing one range. Past 16 ranges even the views' work per
+// removal adds up (50,000 ranges take tens of milliseconds in the tree view alone): the rows that
+// go are first gathered at the end in one layout change, persistent indexes moved along, and then
+// removed as one range.
+void ListWindowDataSource2::removeRows(Node* node, const std::function<bool(const Child&)>& goes)
 {
     auto& children = node->children;
+    std::vector<char> going(children.size());
+    std::size_t ranges = 0;
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        going[i] = goes(children[i]);
+        ranges += going[i] && (i == 0 || !going[i - 1]);
+    }
+    if (ranges == 0)
+        return;
+    constexpr std::size_t manyRanges = 16;
+    if (ranges > manyRanges)
+        gatherAtTheEnd(node, going);
+
     const QModelIndex parent = indexOf(node);
+    // Only expanded and fetching rows are known elsewhere; with none, removed rows need no walk.
+    const bool mayBeKnown = !m_expanded.empty() || !m_fetching.empty();
+    std::vector<Child> gone;
     std::size_t kept = children.size(); // where the rows already moved to the end begin
     node->holeStart = children.size();
     node->holeSize = 0;
     for (std::size_t end = node->holeStart; end > 0;) {
-        if (!goes(*children[end - 1])) {
+        if (!going[end - 1]) {
             --end;
             continue;
         }
         std::size_t start = end - 1;
-        while (start > 0 && goes(*children[start - 1]))
+        while (start > 0 && going[start - 1])
             --start;
         // Rows [start, end) go; those in [end, holeStart) stay.
         beginRemoveRows(parent, int(start), int(end) - 1);
         for (std::size_t i = start; i < end; ++i) {
-            forgetSubtree(children[i].get());
-            children[i].reset();
+            if (mayBeKnown)
+                forgetSubtree(children[i].get());
+            gone.push_back(std::move(children[i]));
         }
         const std::size_t stay = node->holeStart - end;
         if (kept != node->holeStart) {
@@ -362,11 +418,87 @@ void ListWindowDataSource2::removeRows(Node* node, const std::function<bool(cons
         endRemoveRows();
         end = start;
     }
+    // The rows before the first removed one kept their places.
+    const std::size_t firstGone = node->holeStart;
     children.erase(children.begin() + std::ptrdiff_t(node->holeStart),
         children.begin() + std::ptrdiff_t(node->holeStart + node->holeSize));
     node->holeStart = 0;
     node->holeSize = 0;
+    node->renumber(firstGone);
+    release(std::move(gone));
+}
+
+// Freeing many rows, scattered over the heap, takes longer than removing them (tens of
+// milliseconds for 50,000): a large batch waits until the view has painted and is then freed in
+// slices between events. The snapshots need no GUI thread at all.
+void ListWindowDataSource2::release(std::vector<Child> nodes)
+{
+    constexpr std::size_t atOnce = 256;
+    if (nodes.size() <= atOnce) {
+        nodes.clear();
+        return;
+    }
+    m_released.insert(m_released.end(), std::make_move_iterator(nodes.begin()), std::make_move_iterator(nodes.end()));
+    if (!m_releaseTimer.isActive())
+        m_releaseTimer.start();
+}
+
+void ListWindowDataSource2::freeReleasedSlice()
+{
+    constexpr std::size_t slice = 4096;
+    auto items = std::make_shared<std::vector<PathListItemPtr>>();
+    std::vector<Child> nodes;
+    for (std::size_t n = 0; n < slice && !m_released.empty(); ++n) {
+        nodes.push_back(std::move(m_released.back()));
+        m_released.pop_back();
+    }
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        for (auto& child : nodes[i]->children)
+            nodes.push_back(std::move(child));
+        items->push_back(std::move(nodes[i]->item));
+        nodes[i].node.reset();
+    }
+    inBackground([items] { items->clear(); });
+    if (!m_released.empty())
+        m_releaseTimer.start();
+}
+
+// One layout change: the rows that stay first, in their order, then those marked in `going`, in
+// theirs; `going` then marks the end.
+void ListWindowDataSource2::gatherAtTheEnd(Node* node, std::vector<char>& going)
+{
+    auto& children = node->children;
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    std::vector<std::pair<QModelIndex, Node*>> anchors;
+    for (const auto& index : before) {
+        if (index.internalPointer() == node) // rows elsewhere keep their parent and row
+            anchors.emplace_back(index, node->at(std::size_t(index.row())));
+    }
+    std::vector<Child> ordered;
+    ordered.reserve(children.size());
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        if (!going[i])
+            ordered.push_back(std::move(children[i]));
+    }
+    const std::size_t staying = ordered.size();
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        if (going[i])
+            ordered.push_back(std::move(children[i]));
+    }
+    children = std::move(ordered);
     node->renumber();
+    std::fill(going.begin(), going.begin() + std::ptrdiff_t(staying), 0);
+    std::fill(going.begin() + std::ptrdiff_t(staying), going.end(), 1);
+    QModelIndexList from, to;
+    from.reserve(qsizetype(anchors.size()));
+    to.reserve(qsizetype(anchors.size()));
+    for (const auto& [index, moved] : anchors) {
+        from << index;
+        to << createIndex(moved->row, index.column(), node);
+    }
+    changePersistentIndexList(from, to);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 void ListWindowDataSource2::apply(const ListWindowState& state)
@@ -376,19 +508,19 @@ void ListWindowDataSource2::apply(const ListWindowState& state)
 
     // Removals: rows whose id the state no longer has, in ranges, last first.
     const IdPlaces wanted(rows, [](const ListRow& row) { return row.id; });
-    removeRows(m_root.get(), [&wanted](const Node& row) { return !wanted.contains(row.id); });
+    removeRows(m_root.get(), [&wanted](const Child& row) { return !wanted.contains(row.id); });
 
     // Replacements: the same row with a new snapshot.
     for (auto& node : top) {
-        const auto& row = rows[wanted.find(node->id)];
-        if (row.item != node->item)
+        const auto& row = rows[wanted.find(node.id)];
+        if (row.item.get() != node.item)
             replaceItem(node.get(), row.item);
     }
 
     // A new order of the rows that stay: one layout change, persistent indexes moved along.
     std::vector<std::size_t> places(top.size());
     for (std::size_t i = 0; i < top.size(); ++i)
-        places[i] = wanted.find(top[i]->id);
+        places[i] = wanted.find(top[i].id);
     if (!std::is_sorted(places.begin(), places.end())) {
         emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
         const QModelIndexList before = persistentIndexList();
@@ -397,7 +529,7 @@ void ListWindowDataSource2::apply(const ListWindowState& state)
         for (const auto& index : before)
             anchors.emplace_back(index, static_cast<Node*>(index.internalPointer()) == m_root.get() ? nodeOf(index) : nullptr);
         // Each row straight to its place in the state's rows, then the gaps left for insertions closed.
-        std::vector<std::unique_ptr<Node>> placed(rows.size());
+        std::vector<Child> placed(rows.size());
         for (std::size_t i = 0; i < top.size(); ++i)
             placed[places[i]] = std::move(top[i]);
         top.clear();
@@ -419,7 +551,7 @@ void ListWindowDataSource2::apply(const ListWindowState& state)
 
     // Insertions at their places, in ranges.
     if (top.size() < rows.size()) {
-        const IdPlaces present(top, [](const std::unique_ptr<Node>& node) { return node->id; });
+        const IdPlaces present(top, [](const Child& node) { return node.id; });
         for (std::size_t i = 0; i < rows.size();) {
             if (present.contains(rows[i].id)) {
                 ++i;

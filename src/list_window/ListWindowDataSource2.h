@@ -11,6 +11,7 @@
 #include <QAbstractItemModel>
 #include <QHash>
 #include <QIcon>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -64,12 +65,16 @@ public:
 
 private:
     struct Node;
+    struct Child;
     Node* nodeOf(const QModelIndex& index) const;
     QModelIndex indexOf(const Node* node, int column = 0) const;
     void listed(std::uint64_t serial, const PathPtr& folder, std::vector<PathListItemPtr> rows);
     void forgetSubtree(Node* node);
     void applyToChildren(Node* node, const ListChange& change);
-    void removeRows(Node* node, const std::function<bool(const Node&)>& goes);
+    void removeRows(Node* node, const std::function<bool(const Child&)>& goes);
+    void gatherAtTheEnd(Node* node, std::vector<char>& going);
+    void release(std::vector<Child> nodes);
+    void freeReleasedSlice();
     void replaceItem(Node* node, PathListItemPtr item);
     const QIcon& icon(const QString& name) const;
 
@@ -80,6 +85,9 @@ private:
     std::vector<Node*> m_expanded;
     Lister m_lister;
     mutable QHash<QString, QIcon> m_icons;
+    // Removed rows not yet freed, and the timer that frees them a slice at a time.
+    std::vector<Child> m_released;
+    QTimer m_releaseTimer;
 };
 
 } // namespace quorvel

@@ -26,7 +26,7 @@ std::shared_ptr<const ListRows> followMoves(const ListRows& rows, const PathMap&
     auto next = std::make_shared<ListRows>(rows);
     for (auto& row : *next) {
         if (const auto found = moves.find(row.item->source()); found != moves.end() && found->second) {
-            row.item = row.item->movedTo(found->second);
+            row.setItem(row.item->movedTo(found->second));
             changed = true;
         }
     }
@@ -64,6 +64,37 @@ void stableSortInParallel(It first, It last, Less less)
     }
 }
 
+// The rows whose paths are not in `gone`, in order. Each kept row's copy touches its item's
+// reference count, scattered over the heap: many rows are shared out to a few threads.
+ListRows keptRows(const ListRows& rows, const PathLookup& gone)
+{
+    auto keep = [&gone, &rows](std::size_t from, std::size_t to, ListRows& out) {
+        out.reserve(to - from);
+        for (std::size_t i = from; i < to; ++i) {
+            if (!gone.contains(rows[i].pathHash, *rows[i].item->source()))
+                out.push_back(rows[i]);
+        }
+    };
+    constexpr std::size_t smallest = 16384;
+    const std::size_t parts = std::min<std::size_t>({ 8, std::max(1u, std::thread::hardware_concurrency()), rows.size() / smallest });
+    if (parts < 2) {
+        ListRows out;
+        keep(0, rows.size(), out);
+        return out;
+    }
+    std::vector<ListRows> kept(parts);
+    {
+        std::vector<std::jthread> pool;
+        for (std::size_t i = 1; i < parts; ++i)
+            pool.emplace_back([&, i] { keep(rows.size() * i / parts, rows.size() * (i + 1) / parts, kept[i]); });
+        keep(0, rows.size() / parts, kept[0]);
+    }
+    ListRows out = std::move(kept[0]);
+    for (std::size_t i = 1; i < parts; ++i)
+        out.insert(out.end(), std::make_move_iterator(kept[i].begin()), std::make_move_iterator(kept[i].end()));
+    return out;
+}
+
 std::vector<PathPtr> followMoves(std::vector<PathPtr> paths, const PathMap& moves)
 {
     for (auto& path : paths) {
@@ -94,14 +125,8 @@ std::shared_ptr<const StoreState> ListWindowState::reduce(const StoreEvent& even
     }
     if (const auto* removed = eventAs<ItemsRemovedEvent>(event)) {
         auto next = std::make_shared<ListWindowState>(*this);
-        auto paths = std::make_shared<PathSet>(removed->items.begin(), removed->items.end());
-        paths->erase(nullptr);
-        auto rows = std::make_shared<ListRows>();
-        rows->reserve(m_rows->size());
-        for (const auto& row : *m_rows) {
-            if (!paths->contains(row.item->source()))
-                rows->push_back(row);
-        }
+        auto paths = std::make_shared<const PathLookup>(removed->items);
+        auto rows = std::make_shared<ListRows>(keptRows(*m_rows, *paths));
         next->m_rows = std::move(rows);
         next->m_selection.clear();
         next->m_change = { m_change.sequence + 1, std::move(paths), nullptr, true };
@@ -145,7 +170,7 @@ std::shared_ptr<const StoreState> ListWindowState::reduce(const StoreEvent& even
             const auto found = byId.find(row.id);
             // A row that moved again meanwhile waits for its own rebuild.
             if (found != byId.end() && found->second && *found->second->source() == *row.item->source()) {
-                row.item = found->second;
+                row.setItem(found->second);
                 changed = true;
             }
         }

@@ -20,8 +20,19 @@ namespace quorvel {
 /// One top-level row: an id that stays with the row through renames, moves and sorts, and its
 /// snapshot.
 struct ListRow {
+    ListRow() = default;
+    ListRow(std::uint64_t rowId, PathListItemPtr rowItem) : id(rowId) { setItem(std::move(rowItem)); }
+
+    void setItem(PathListItemPtr rowItem)
+    {
+        item = std::move(rowItem);
+        pathHash = item && item->source() ? item->source()->hash() : 0;
+    }
+
     std::uint64_t id = 0;
     PathListItemPtr item;
+    /// item's path's hash, beside it: a removal decides most rows without reaching their items.
+    std::size_t pathHash = 0;
 };
 using ListRows = std::vector<ListRow>;
 
@@ -32,7 +43,7 @@ struct ListChange {
     /// Increases with each reduction that changes anything.
     std::uint64_t sequence = 0;
     /// Rows at these paths go.
-    std::shared_ptr<const PathSet> removed;
+    std::shared_ptr<const PathLookup> removed;
     /// Rows at these paths show the new path.
     std::shared_ptr<const PathMap> moved;
     /// The view's selection is cleared.

@@ -304,8 +304,12 @@ std::optional<QByteArray> AppleDoubleFile::netatalkPath(const QByteArray& itemPa
 AppleDoubleFile::Reading AppleDoubleFile::read(const QByteArray& filePath, std::string_view name, Want want)
 {
     Reading r;
-    const Fd fd(openForReading(filePath));
     struct stat st;
+    // Most items have no container: a failed open takes the process's descriptor-table lock twice,
+    // which many threads building rows at once fight over; a failed lstat takes none.
+    if (::lstat(filePath.constData(), &st) != 0 ? isAbsentFile(errno) : !S_ISREG(st.st_mode))
+        return r;
+    const Fd fd(openForReading(filePath));
     if (!fd.ok() || ::fstat(fd.get(), &st) != 0) {
         if (!fd.ok() && isAbsentFile(errno))
             return r;

@@ -2,9 +2,12 @@
 
 #include <unicode/calendar.h>
 #include <unicode/datefmt.h>
+#include <unicode/locid.h>
+#include <unicode/timezone.h>
 #include <unicode/unistr.h>
 
 #include <memory>
+#include <string>
 
 namespace quorvel::dates {
 
@@ -83,12 +86,31 @@ QString string(const Date& date, DateStyle dateStyle, DateStyle timeStyle)
 {
     if (dateStyle == DateStyle::none && timeStyle == DateStyle::none)
         return {};
-    std::unique_ptr<icu::DateFormat> format(
-        icu::DateFormat::createDateTimeInstance(icuStyle(dateStyle), icuStyle(timeStyle)));
-    if (!format)
+    // Making a formatter costs far more than formatting (a list paints two dates a row): one per
+    // thread (formatters are not safe to share), made again when the styles, the default locale
+    // or the default zone differ from its own.
+    struct Cached {
+        DateStyle dateStyle = DateStyle::none;
+        DateStyle timeStyle = DateStyle::none;
+        std::string locale;
+        std::unique_ptr<icu::TimeZone> zone;
+        std::unique_ptr<icu::DateFormat> format;
+    };
+    thread_local Cached cached;
+    const char* locale = icu::Locale::getDefault().getName();
+    std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createDefault());
+    if (!cached.format || cached.dateStyle != dateStyle || cached.timeStyle != timeStyle || cached.locale != locale
+        || !zone || !cached.zone || !(*cached.zone == *zone)) {
+        cached.format.reset(icu::DateFormat::createDateTimeInstance(icuStyle(dateStyle), icuStyle(timeStyle)));
+        cached.dateStyle = dateStyle;
+        cached.timeStyle = timeStyle;
+        cached.locale = locale;
+        cached.zone = std::move(zone);
+    }
+    if (!cached.format)
         return {};
     icu::UnicodeString text;
-    format->format(toUDate(date), text);
+    cached.format->format(toUDate(date), text);
     return toQString(text);
 }
 

@@ -8,8 +8,47 @@
 namespace quorvel {
 
 Path::Path(std::shared_ptr<const FileSystem> fileSystem, FileUrl url)
-    : m_fileSystem(std::move(fileSystem)), m_url(std::move(url))
+    : m_fileSystem(std::move(fileSystem)), m_url(std::move(url)), m_hash(m_url.hash())
 {
+}
+
+PathLookup::PathLookup(const std::vector<PathPtr>& paths)
+{
+    std::size_t capacity = 16;
+    while (capacity < 2 * paths.size())
+        capacity *= 2;
+    m_slots.resize(capacity);
+    m_paths.reserve(paths.size());
+    const std::size_t mask = capacity - 1;
+    for (const auto& path : paths) {
+        if (!path)
+            continue;
+        const std::size_t hash = path->hash();
+        std::size_t at = hash & mask;
+        bool present = false;
+        for (; m_slots[at].path; at = (at + 1) & mask) {
+            if (m_slots[at].hash == hash && *m_slots[at].path == *path) {
+                present = true;
+                break;
+            }
+        }
+        if (present)
+            continue;
+        m_slots[at] = { hash, path.get() };
+        m_paths.push_back(path);
+    }
+}
+
+bool PathLookup::contains(std::size_t hash, const Path& path) const
+{
+    if (m_paths.empty())
+        return false;
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t at = hash & mask; m_slots[at].path; at = (at + 1) & mask) {
+        if (m_slots[at].hash == hash && (m_slots[at].path == &path || *m_slots[at].path == path))
+            return true;
+    }
+    return false;
 }
 
 PathPtr Path::make(std::shared_ptr<const FileSystem> fileSystem, FileUrl url)

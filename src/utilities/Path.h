@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace quorvel {
 
@@ -46,13 +47,15 @@ public:
     PathPtr normalize() const;
     PathPtr toAbsolutePath() const { return normalize(); }
 
-    std::size_t hash() const { return m_url.hash(); }
-    friend bool operator==(const Path& a, const Path& b) { return a.m_url == b.m_url; }
+    /// Made once: sets and lists of many paths ask it far more often than paths are made.
+    std::size_t hash() const { return m_hash; }
+    friend bool operator==(const Path& a, const Path& b) { return a.m_hash == b.m_hash && a.m_url == b.m_url; }
     friend bool operator!=(const Path& a, const Path& b) { return !(a == b); }
 
 private:
     std::shared_ptr<const FileSystem> m_fileSystem;
     FileUrl m_url;
+    std::size_t m_hash;
 };
 
 /// Hash and equality of shared paths by value, for unordered containers keyed by PathPtr.
@@ -64,6 +67,29 @@ struct PathPtrEqual {
     {
         return a == b || (a && b && *a == *b);
     }
+};
+
+/// A fixed set of paths, made at once and then only asked. Open addressing over the paths' hashes:
+/// asking for a path that is not in it compares no path bytes, and a caller that keeps each
+/// path's hash beside it (ListRow does) need not even look at the path.
+class PathLookup {
+public:
+    PathLookup() = default;
+    explicit PathLookup(const std::vector<PathPtr>& paths);
+
+    bool contains(const PathPtr& path) const { return path && contains(path->hash(), *path); }
+    /// `hash` is path.hash().
+    bool contains(std::size_t hash, const Path& path) const;
+    std::size_t size() const { return m_paths.size(); }
+    bool empty() const { return m_paths.empty(); }
+
+private:
+    struct Slot {
+        std::size_t hash = 0;
+        const Path* path = nullptr;
+    };
+    std::vector<Slot> m_slots; // a power of two, at most half full
+    std::vector<PathPtr> m_paths;
 };
 
 /// Paths as log lines write them: "[/a, /b]".

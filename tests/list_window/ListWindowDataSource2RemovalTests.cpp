@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -54,7 +55,9 @@ std::set<int> range(int from, int to)
 }
 
 const Case cases[] = {
+    // More than 16 ranges are gathered by a layout change first; fewer go one by one.
     { "every other, from the first", 41, everyOther(41, 0) },
+    { "every other of many, from the second", 401, everyOther(401, 1) },
     { "every other, from the second", 41, everyOther(41, 1) },
     { "the first half", 40, range(0, 20) },
     { "the last half", 40, range(20, 40) },
@@ -76,10 +79,20 @@ std::vector<QString> namesBelow(const ListWindowDataSource2& model, const QModel
     return names;
 }
 
-// What the removals announced, replayed on the names before them, must give the names after.
+// What the removals announced, replayed on the names before them, must give the names after. A
+// layout change (many ranges are gathered into one first) may only reorder the same rows.
 struct Announced {
     std::vector<QString> names;
     void removed(int first, int last) { names.erase(names.begin() + first, names.begin() + last + 1); }
+    void reordered(std::vector<QString> now)
+    {
+        auto before = names;
+        auto after = now;
+        std::sort(before.begin(), before.end());
+        std::sort(after.begin(), after.end());
+        EXPECT_EQ(after, before);
+        names = std::move(now);
+    }
 };
 
 TEST(ListWindowDataSource2Removal, removesRangesOfTopLevelRows)
@@ -108,6 +121,8 @@ TEST(ListWindowDataSource2Removal, removesRangesOfTopLevelRows)
                 announced.removed(first, last);
                 EXPECT_EQ(namesBelow(model), announced.names);
             });
+        QObject::connect(&model, &QAbstractItemModel::layoutChanged, &model,
+            [&] { announced.reordered(namesBelow(model)); });
 
         ItemsRemovedEvent removed;
         std::vector<QString> expected;
@@ -185,6 +200,8 @@ TEST(ListWindowDataSource2Removal, removesRangesOfRowsBelowAnExpandedFolder)
                 announced.removed(first, last);
                 EXPECT_EQ(namesBelow(model, top), announced.names);
             });
+        QObject::connect(&model, &QAbstractItemModel::layoutChanged, &model,
+            [&] { announced.reordered(namesBelow(model, top)); });
 
         ItemsRemovedEvent removed;
         std::vector<QString> expected;

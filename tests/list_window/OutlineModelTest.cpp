@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <latch>
 #include <map>
@@ -276,6 +277,79 @@ TEST(OutlineModelTest, TheTopLevelFollowsASequenceOfStates)
     model.sort(ListWindowDataSource2::modifiedColumn, Qt::DescendingOrder);
     EXPECT_EQ(asked, std::make_pair(QStringLiteral("modified_timestamp"), false));
     EXPECT_EQ(namesOf(model), "e2 d h f g");
+}
+
+TEST(OutlineModelTest, ARowRebuiltAsAFolderExpandsAndAsAFileNoLonger)
+{
+    ListWindowDataSource2 model;
+    ModelTesterLog tester(&model);
+    StatePtr state = added(std::make_shared<const ListWindowState>(), { valueRow("a", 1), valueRow("b", 2) });
+    model.apply(*state);
+    ASSERT_FALSE(model.hasChildren(model.index(1, 0)));
+    const std::uint64_t id = state->rows()[1].id;
+    for (const bool folder : { true, false }) {
+        SCOPED_TRACE(folder ? "now a folder" : "a file again");
+        PathListItem::Values v;
+        v.source = Path::fromLocalPath("/list/b");
+        v.isExpandable = folder;
+        v.volumeName = QStringLiteral("Vol");
+        state = reduce(state, ListRowsRebuilt { { { id, PathListItem::fromValues(v) } } });
+        model.apply(*state);
+        EXPECT_EQ(model.hasChildren(model.index(1, 0)), folder);
+        EXPECT_FALSE(model.hasChildren(model.index(0, 0)));
+        // After a sort the flag travels with its row.
+        state = reduce(state, ListSortRequested { QStringLiteral("name"), false });
+        model.apply(*state);
+        EXPECT_EQ(itemName(model, model.index(0, 0)), "b");
+        EXPECT_EQ(model.hasChildren(model.index(0, 0)), folder);
+        EXPECT_FALSE(model.hasChildren(model.index(1, 0)));
+        state = reduce(state, ListSortRequested { QStringLiteral("name"), true });
+        model.apply(*state);
+    }
+    EXPECT_EQ(tester.take(), std::vector<std::string>());
+}
+
+// Many removed rows are freed after the removal, a slice at a time, on the GUI thread; the rest
+// stay. A model that goes away first frees them with itself.
+TEST(OutlineModelTest, ManyRemovedRowsAreFreedLaterOrWithTheModel)
+{
+    for (const bool waitForThem : { true, false }) {
+        SCOPED_TRACE(waitForThem ? "freed later" : "freed with the model");
+        std::vector<std::weak_ptr<const PathListItem>> removedItems, keptItems;
+        std::vector<PathPtr> gone;
+        {
+            ListWindowDataSource2 model;
+            ModelTesterLog tester(&model);
+            std::vector<PathListItemPtr> rows;
+            for (int i = 0; i < 10000; ++i)
+                rows.push_back(valueRow(("f" + std::to_string(i)).c_str(), i));
+            StatePtr state = added(std::make_shared<const ListWindowState>(), rows);
+            model.apply(*state);
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                (i % 3 ? keptItems : removedItems).push_back(rows[i]);
+                if (i % 3 == 0)
+                    gone.push_back(rows[i]->source());
+            }
+            rows.clear();
+            state = removed(state, gone);
+            model.apply(*state);
+            EXPECT_EQ(model.rowCount(), int(keptItems.size()));
+            EXPECT_EQ(itemName(model, model.index(0, 0)), "f1");
+            state.reset(); // the model alone holds the rows now
+            if (waitForThem) {
+                EXPECT_TRUE(waitUntil([&] {
+                    return std::all_of(removedItems.begin(), removedItems.end(), [](const auto& w) { return w.expired(); });
+                }));
+                EXPECT_TRUE(std::none_of(keptItems.begin(), keptItems.end(), [](const auto& w) { return w.expired(); }));
+            }
+            EXPECT_EQ(tester.take(), std::vector<std::string>());
+        }
+        // The snapshots themselves may be freed on a background thread.
+        EXPECT_TRUE(waitUntil([&] {
+            return std::all_of(removedItems.begin(), removedItems.end(), [](const auto& w) { return w.expired(); })
+                && std::all_of(keptItems.begin(), keptItems.end(), [](const auto& w) { return w.expired(); });
+        }));
+    }
 }
 
 TEST(OutlineModelTest, ASelectionSurvivesASort)

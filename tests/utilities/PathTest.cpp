@@ -52,3 +52,27 @@ TEST(Path, DescribesListsAsLogLinesWriteThem)
     EXPECT_EQ(describe({Path::fromLocalPath("/a"), Path::fromLocalPath("/b c")}), "[/a, /b c]");
     EXPECT_EQ(describe({}), "[]");
 }
+
+TEST(Path, LookupFindsPathsByValueAndNoOthers)
+{
+    // Enough paths to wrap the probe sequence around the table more than once.
+    std::vector<PathPtr> paths;
+    for (int i = 0; i < 1000; ++i)
+        paths.push_back(Path::fromLocalPath("/list/f" + QByteArray::number(i)));
+    paths.push_back(nullptr);
+    paths.push_back(Path::fromLocalPath("/list/f7")); // a second copy of one
+    const PathLookup lookup(paths);
+    EXPECT_EQ(lookup.size(), 1000u);
+    for (int i = 0; i < 1000; ++i) {
+        const auto same = Path::fromLocalPath("/list/f" + QByteArray::number(i));
+        EXPECT_TRUE(lookup.contains(same)) << i; // another object, the same path
+        EXPECT_TRUE(lookup.contains(paths[std::size_t(i)]));
+    }
+    for (const char* other : { "/list/f1000", "/list", "/list/F1", "/list/f1/", "/list/f1/x" }) {
+        const auto path = Path::fromLocalPath(other);
+        EXPECT_EQ(lookup.contains(path), *path == *paths[1]) << other; // "/list/f1/" is "/list/f1"
+    }
+    EXPECT_FALSE(lookup.contains(PathPtr()));
+    EXPECT_FALSE(PathLookup().contains(paths[0]));
+    EXPECT_FALSE(PathLookup(std::vector<PathPtr>{}).contains(paths[0]));
+}
