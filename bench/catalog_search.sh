@@ -2,7 +2,9 @@
 # Times the Find Window's walk (bench_catalog_search) against bfs, fd and find on the same trees:
 # 10,000 and 100,000 folders of 10 files, and the same with a FinderInfo xattr on every 50th file.
 # Each query's outputs are first checked equal (sorted); then the tools run in turn, run by run, so
-# that a busy moment costs them alike. Prints each tool's median wall time and ours/bfs.
+# that a busy moment costs them alike. Prints each tool's median wall time and ours/bfs, then the
+# search body alone (the walk run in one process, as the window runs it: no process start, which
+# for any program linking Qt is some 8 ms on a small virtual machine) and body/bfs.
 # Usage: bench/catalog_search.sh BUILD_DIR [small|large|both]
 #   trees are made once under $BENCH_TREES (default /tmp); $BENCH_RUNS runs each (default 7)
 set -eu # no pipefail: "| head" ends its writer early on purpose
@@ -83,8 +85,10 @@ bench_query() { # query root
   ratio=$(tr ' ' '\n' <<<"$ratios" | grep . | median)
   peak=$("$ours" "$q" "$r" 2>&1 >/dev/null | sed "s/.*peak //")
   inside=$("$ours" --runs "$runs" "$q" "$r")
-  printf "%-8s ours %7ss  bfs %7ss  fd %7ss  find %7ss  ours/bfs %s  in process %ss  peak memory: %s\n" \
-    "$q" "${med[0]}" "${med[1]}" "${med[2]}" "${med[3]}" "$ratio" "$inside" "$peak"
+  local body
+  body=$(awk -v o="$inside" -v b="${med[1]}" 'BEGIN { printf "%.3f", o / b }')
+  printf "%-8s ours %7ss  bfs %7ss  fd %7ss  find %7ss  ours/bfs %s  body %ss  body/bfs %s  peak memory: %s\n" \
+    "$q" "${med[0]}" "${med[1]}" "${med[2]}" "${med[3]}" "$ratio" "$inside" "$body" "$peak"
 }
 
 run_tree() { # folders

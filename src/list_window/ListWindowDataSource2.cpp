@@ -267,16 +267,28 @@ void ListWindowDataSource2::fetchMore(const QModelIndex& parent)
     node->serial = m_nextSerial++;
     m_fetching[node->serial] = node;
     QPointer<ListWindowDataSource2> self(this);
-    inBackground([self, lister = m_lister, folder = node->item, serial = node->serial] {
+    // The rows' nodes are made here too (memory only; `node` is stored, never followed): making
+    // 100,000 on the GUI thread would stall it.
+    inBackground([self, lister = m_lister, folder = node->item, serial = node->serial, node] {
         auto rows = lister(*folder);
-        onMainThread([self, serial, folder, rows = std::move(rows)]() mutable {
+        rows.erase(std::remove(rows.begin(), rows.end(), nullptr), rows.end());
+        auto built = std::make_shared<std::vector<Child>>();
+        built->reserve(rows.size());
+        for (auto& item : rows) {
+            auto child = std::make_unique<Node>();
+            child->parent = node;
+            child->row = int(built->size());
+            child->setItem(std::move(item));
+            built->emplace_back(std::move(child));
+        }
+        onMainThread([self, serial, folder, built] {
             if (self)
-                self->listed(serial, folder->source(), std::move(rows));
+                self->listed(serial, folder->source(), std::move(*built));
         });
     });
 }
 
-void ListWindowDataSource2::listed(std::uint64_t serial, const PathPtr& folder, std::vector<PathListItemPtr> rows)
+void ListWindowDataSource2::listed(std::uint64_t serial, const PathPtr& folder, std::vector<Child> rows)
 {
     const auto found = m_fetching.find(serial);
     if (found == m_fetching.end())
@@ -284,26 +296,21 @@ void ListWindowDataSource2::listed(std::uint64_t serial, const PathPtr& folder, 
     Node* node = found->second;
     m_fetching.erase(found);
     node->fetch = Node::Fetch::done;
-    rows.erase(std::remove(rows.begin(), rows.end(), nullptr), rows.end());
     if (rows.empty())
         return;
     // The folder (or one above it) moved while it was listed: its rows follow it.
     if (const auto& now = node->item->source(); folder && now && *folder != *now) {
         for (auto& row : rows) {
-            if (auto path = now->appending(row->nameBytes()))
-                row = row->movedTo(path);
+            if (auto path = now->appending(row->item->nameBytes())) {
+                row->setItem(row->item->movedTo(path));
+                row.item = row->item.get();
+            }
         }
     }
     const QModelIndex parent = indexOf(node);
     beginInsertRows(parent, 0, int(rows.size()) - 1);
-    node->children.reserve(rows.size());
-    for (auto& item : rows) {
-        auto child = std::make_unique<Node>();
-        child->parent = node;
-        child->setItem(std::move(item));
-        node->children.push_back(std::move(child));
-    }
-    node->renumber();
+    // Unfetched until now, so it has no rows yet.
+    node->children = std::move(rows);
     endInsertRows();
 }
 

@@ -68,7 +68,7 @@ private:
     struct Child;
     Node* nodeOf(const QModelIndex& index) const;
     QModelIndex indexOf(const Node* node, int column = 0) const;
-    void listed(std::uint64_t serial, const PathPtr& folder, std::vector<PathListItemPtr> rows);
+    void listed(std::uint64_t serial, const PathPtr& folder, std::vector<Child> rows);
     void forgetSubtree(Node* node);
     void applyToChildren(Node* node, const ListChange& change);
     void removeRows(Node* node, const std::function<bool(const Child&)>& goes);
