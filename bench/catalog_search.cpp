@@ -4,11 +4,14 @@
 //   bench_catalog_search --make-tree DIR FOLDERS [XATTR_EVERY]   FOLDERS folders of 10 files
 //   bench_catalog_search [--threads N] [--packages] [--quiet] [--runs N] QUERY ROOT
 //
-// Queries: has42 (contains "42"), file1 (contains "file1" ignoring ASCII case), md (ends with
-// ".md"), extc (extension "c"), all (every entry), max100 (every entry, at most 100), visible (no
-// dot-name and no FinderInfo invisible bit). Every chunk is held to the end, as the window holds
+// Queries, each a Find Window search run through the window's own filter: has42 (contains "42"),
+// file1 (contains "file1" ignoring case), md (ends with ".md"), regex (matches "^file1[0-9]*\.md$"),
+// extc (extension "c"), all (every entry), max100 (every entry, at most 100), visible (no dot-name
+// and no FinderInfo invisible bit). Every chunk is held to the end, as the window holds
 // them; --quiet prints only the summary; --runs N searches N times in this process and prints the
 // median time of one search (no process start, no output). The summary and the peak memory go to standard error.
+#include "common/RegularExpression.h"
+#include "find_window/search/SearchFilter.h"
 #include "platform/CatalogWalk.h"
 
 #include <fcntl.h>
@@ -18,6 +21,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <optional>
+#include <variant>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -68,54 +74,40 @@ int makeTree(const std::string& root, long folders, long xattrEvery)
     return 0;
 }
 
-bool containsIgnoringAsciiCase(std::string_view name, std::string_view lowerTerm)
+// Each query as the Find Window would ask it; the walk's filter is the window's own.
+std::optional<SearchDescriptor> queryFor(std::string_view query)
 {
-    if (name.size() < lowerTerm.size())
-        return false;
-    for (size_t at = 0; at + lowerTerm.size() <= name.size(); ++at) {
-        size_t i = 0;
-        while (i < lowerTerm.size()) {
-            char c = name[at + i];
-            if (c >= 'A' && c <= 'Z')
-                c = char(c - 'A' + 'a');
-            if (c != lowerTerm[i])
-                break;
-            ++i;
-        }
-        if (i == lowerTerm.size())
-            return true;
-    }
-    return false;
-}
-
-std::string_view extensionOf(std::string_view name)
-{
-    const size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos || dot == 0)
-        return {};
-    return name.substr(dot + 1);
-}
-
-CatalogFilter filterFor(std::string_view query)
-{
+    using O = NameSearchOption;
+    auto byName = [](NameSearchOption option, bool caseSensitive) {
+        SearchDescriptor d;
+        d.name = SearchDescriptor::NameCriterion { caseSensitive, std::move(option), false };
+        return d;
+    };
     if (query == "has42")
-        return [](const CatalogEntry& e) { return e.name.find("42") != std::string_view::npos; };
+        return byName(O::contains({ QStringLiteral("42") }, BooleanOperator::or_), true);
     if (query == "file1")
-        return [](const CatalogEntry& e) { return containsIgnoringAsciiCase(e.name, "file1"); };
+        return byName(O::contains({ QStringLiteral("file1") }, BooleanOperator::or_), false);
     if (query == "md")
-        return [](const CatalogEntry& e) { return e.name.ends_with(".md"); };
-    if (query == "extc")
-        return [](const CatalogEntry& e) { return extensionOf(e.name) == "c"; };
+        return byName(O::endsWith({ QStringLiteral(".md") }, BooleanOperator::or_), true);
+    if (query == "regex") {
+        auto compiled = RegularExpression::compile(QStringLiteral("^file1[0-9]*\\.md$"), false);
+        if (!std::holds_alternative<RegularExpressionPtr>(compiled))
+            return std::nullopt;
+        return byName(O::matches(std::get<RegularExpressionPtr>(compiled)), true);
+    }
+    if (query == "extc") {
+        SearchDescriptor d;
+        d.extension = SearchDescriptor::ExtensionCriterion { QStringLiteral("c"), false };
+        return d;
+    }
     if (query == "all" || query == "max100")
-        return [](const CatalogEntry&) { return true; };
-    if (query == "visible")
-        return [](const CatalogEntry& e) {
-            if (e.isDotName)
-                return false;
-            const auto flags = e.finderFlags();
-            return !(flags && (*flags & 0x4000));
-        };
-    return nullptr;
+        return SearchDescriptor {};
+    if (query == "visible") {
+        SearchDescriptor d;
+        d.invisible = false;
+        return d;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -139,18 +131,20 @@ int main(int argc, char** argv)
         else if (args[at] == "--runs" && at + 1 < args.size())
             runs = std::stoi(args[++at]);
     }
-    if (args.size() - at != 2 || !filterFor(args[at])) {
+    const auto query = args.size() - at == 2 ? queryFor(args[at]) : std::nullopt;
+    if (!query) {
         std::fprintf(stderr, "usage: %s [--threads N] [--packages] [--quiet] QUERY ROOT\n", argv[0]);
         return 2;
     }
     if (args[at] == "max100")
         options.maxResults = 100;
+    std::atomic<std::int64_t> timedOut { 0 };
+    const CatalogFilter filter = searchFilter(std::make_shared<const NameMatcher>(*query), timedOut);
     if (runs > 0) {
         std::vector<double> times;
         for (int i = 0; i < runs; ++i) {
             const auto start = std::chrono::steady_clock::now();
-            CatalogWalk::search(QByteArray::fromStdString(args[at + 1]), filterFor(args[at]), [](CatalogChunk) {},
-                options);
+            CatalogWalk::search(QByteArray::fromStdString(args[at + 1]), filter, [](CatalogChunk) {}, options);
             times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         }
         std::sort(times.begin(), times.end());
@@ -161,7 +155,7 @@ int main(int argc, char** argv)
     static char out[1 << 16];
     std::setvbuf(stdout, out, _IOFBF, sizeof out);
     const auto summary = CatalogWalk::search(
-        QByteArray::fromStdString(args[at + 1]), filterFor(args[at]),
+        QByteArray::fromStdString(args[at + 1]), filter,
         [&](CatalogChunk chunk) {
             if (!quiet)
                 for (const QByteArray& path : *chunk) {

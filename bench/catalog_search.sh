@@ -26,6 +26,8 @@ commands() { # query root -> four lines: ours, bfs, fd, find
          echo "fdfind -u -i file1 $r"; echo "find $r -mindepth 1 -iname '*file1*'" ;;
   md)    echo "$ours md $r"; echo "bfs $r -mindepth 1 -name '*.md'"
          echo "fdfind -u -s '\\.md\$' $r"; echo "find $r -mindepth 1 -name '*.md'" ;;
+  regex) echo "$ours regex $r"; echo "bfs $r -mindepth 1 -regextype posix-extended -regex '.*/file1[0-9]*\\.md'"
+         echo "fdfind -u -s '^file1[0-9]*\\.md\$' $r"; echo "find $r -mindepth 1 -regextype posix-extended -regex '.*/file1[0-9]*\\.md'" ;;
   extc)  echo "$ours extc $r"; echo "bfs $r -mindepth 1 -name '*.c'"
          echo "fdfind -u -e c . $r"; echo "find $r -mindepth 1 -name '*.c'" ;;
   all)   echo "$ours all $r"; echo "bfs $r -mindepth 1"; echo "fdfind -u . $r"; echo "find $r -mindepth 1" ;;
@@ -96,7 +98,7 @@ run_tree() { # folders
   "$ours" --make-tree "$plain" "$folders"
   "$ours" --make-tree "$marked" "$folders" 50
   echo "tree: $plain ($folders folders of 10 files), median of $runs paired runs"
-  for q in has42 file1 md extc all max100; do bench_query "$q" "$plain"; done
+  for q in has42 file1 md regex extc all max100; do bench_query "$q" "$plain"; done
   echo "tree: $marked (the same, a FinderInfo xattr on every 50th file)"
   for q in has42 all visible; do bench_query "$q" "$marked"; done
 }

@@ -2,7 +2,7 @@
 // ASCII, one in twenty with accents or other scripts) for the common name criteria; best of N.
 // Prints nanoseconds per name and how many names matched.
 //   bench_name_matching [--runs N] [--names N]
-#include "find_window/NameMatcher.h"
+#include "find_window/search/NameMatcher.h"
 
 #include <QCoreApplication>
 

@@ -2,7 +2,8 @@
 
 #include "dispatch/Dispatch.h"
 #include "find_window/FindWindowState.h"
-#include "find_window/NameMatcher.h"
+#include "find_window/search/NameMatcher.h"
+#include "find_window/search/SearchFilter.h"
 #include "log/AppLog.h"
 #include "platform/CatalogWalk.h"
 #include "platform/StringTables.h"
@@ -78,22 +79,7 @@ void ExecuteSearch::run(const StoreState& state, const std::shared_ptr<Store>& s
             return;
         }
         std::atomic<std::int64_t> timedOut { 0 };
-        const CatalogFilter filter = [&matcher, &timedOut](const CatalogEntry& entry) {
-            switch (matcher->matchesName(entry.name)) {
-            case NameMatcher::Match::timedOut:
-                timedOut.fetch_add(1, std::memory_order_relaxed);
-                return false;
-            case NameMatcher::Match::no:
-                return false;
-            case NameMatcher::Match::yes:
-                break;
-            }
-            if (!matcher->matchesExtension(entry.name))
-                return false;
-            const bool isFolder = entry.type == CatalogEntry::Type::folder;
-            const auto flags = matcher->needsFinderInfo(entry.name, isFolder) ? entry.finderFlags() : std::nullopt;
-            return matcher->acceptsAttributes(entry.name, flags, isFolder);
-        };
+        const CatalogFilter filter = searchFilter(matcher, timedOut);
         const CatalogChunkSink sink = [&store, id](CatalogChunk chunk) {
             if (!chunk || chunk->empty())
                 return;

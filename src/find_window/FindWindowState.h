@@ -6,7 +6,7 @@
 // thread from a reducer). Any thread.
 #pragma once
 
-#include "find_window/SearchDescriptor.h"
+#include "find_window/search/SearchDescriptor.h"
 #include "store/StoreEvent.h"
 #include "store/StoreState.h"
 #include "utilities/Path.h"

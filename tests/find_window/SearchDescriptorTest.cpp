@@ -1,4 +1,4 @@
-#include "find_window/SearchDescriptor.h"
+#include "find_window/search/SearchDescriptor.h"
 
 #include <gtest/gtest.h>
 

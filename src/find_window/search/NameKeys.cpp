@@ -1,4 +1,4 @@
-#include "find_window/NameKeys.h"
+#include "find_window/search/NameKeys.h"
 
 #include <QLocale>
 

@@ -1,6 +1,6 @@
-#include "find_window/SearchDescriptor.h"
+#include "find_window/search/SearchDescriptor.h"
 
-#include "find_window/NameMatcher.h"
+#include "find_window/search/NameMatcher.h"
 
 #include <QHash>
 

@@ -16,8 +16,8 @@
 // which folders to skip or which names to prefilter.
 #pragma once
 
-#include "find_window/NameKeys.h"
-#include "find_window/SearchDescriptor.h"
+#include "find_window/search/NameKeys.h"
+#include "find_window/search/SearchDescriptor.h"
 
 #include <cstdint>
 #include <optional>

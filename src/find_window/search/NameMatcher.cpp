@@ -1,4 +1,4 @@
-#include "find_window/NameMatcher.h"
+#include "find_window/search/NameMatcher.h"
 
 #include "platform/Workspace.h"
 
