@@ -5,6 +5,7 @@
 #include "info_window/CopyAttribute.h"
 #include "info_window/EditableField.h"
 #include "info_window/FieldValue.h"
+#include "info_window/FlagBoxes.h"
 #include "info_window/InfoWindowEvent.h"
 #include "info_window/InfoWindowState.h"
 #include "platform/StringTables.h"
@@ -24,16 +25,6 @@ namespace quorvel {
 namespace {
 
 const QString noCode = QStringLiteral("----");
-
-// The pending flag when there is one, else the one on disk; the marker shows while one is pending.
-void paintFlag(const InfoWindowState& s, EditableField field, bool onDisk, QCheckBox* box, QWidget* marker)
-{
-    const FieldValue* pending = s.change(field);
-    const bool* pendingOn = pending ? fieldAs<bool>(*pending) : nullptr;
-    const QSignalBlocker quiet(box);
-    box->setChecked(pendingOn ? *pendingOn : onDisk);
-    marker->setVisible(pending != nullptr);
-}
 
 // A pending code (from a clone) is what an apply will write, so it is what the field shows.
 QString shownCode(const InfoWindowState& s, EditableField field, const std::optional<QString>& onDisk, bool& pending)
@@ -59,16 +50,9 @@ void setSingleItem(QComboBox* popUp, const QString& title)
 FinderAttributesController::FinderAttributesController(Ui::FileInfoWindow& ui)
     : m_ui(ui)
 {
-    for (QCheckBox* box : { m_ui.stationaryCheckbox, m_ui.nameLockedCheckbox, m_ui.lockedCheckbox })
-        QObject::connect(box, &QCheckBox::clicked, box, [this, box](bool on) { onFlagToggled(box, on); });
-    for (QWidget* marker : { m_ui.commentsMarker, m_ui.creatorCodeChangedMarker, m_ui.typeCodeChangedMarker,
-             m_ui.stationaryMarker, m_ui.nameLockedMarker, m_ui.lockedMarker }) {
-        QSizePolicy policy = marker->sizePolicy();
-        policy.setRetainSizeWhenHidden(true);
-        marker->setSizePolicy(policy);
-        marker->setForegroundRole(QPalette::Highlight);
-        marker->hide();
-    }
+    flagBoxes::fireEdits({ m_ui.stationaryCheckbox, m_ui.nameLockedCheckbox, m_ui.lockedCheckbox }, &m_store);
+    flagBoxes::prepareMarkers({ m_ui.commentsMarker, m_ui.creatorCodeChangedMarker, m_ui.typeCodeChangedMarker,
+        m_ui.stationaryMarker, m_ui.nameLockedMarker, m_ui.lockedMarker });
     // The codes change only by cloning them from another file (the copy menu).
     m_ui.typeCodeField->setEnabled(false);
     m_ui.creatorCodeField->setEnabled(false);
@@ -96,15 +80,6 @@ void FinderAttributesController::setStore(const std::shared_ptr<Store>& store)
     m_commentCopy = ResourceCommentCopy(store);
 }
 
-void FinderAttributesController::onFlagToggled(QCheckBox* box, bool on)
-{
-    const auto field = editableField(box->property("tag").toInt());
-    const auto store = m_store.lock();
-    if (!field || !store)
-        return;
-    store->fire(InfoWindowEvent { FieldUpdated { *field, FieldContent { on } } });
-}
-
 void FinderAttributesController::refresh(const StoreState& state)
 {
     const auto& s = stateAs<InfoWindowState>(state);
@@ -127,11 +102,11 @@ void FinderAttributesController::refresh(const StoreState& state)
     const QSignalBlocker quietAlias(m_ui.aliasCheckbox), quietPackage(m_ui.packageCheckbox);
     m_ui.aliasCheckbox->setChecked(finder && finder->isAlias());
     m_ui.packageCheckbox->setChecked(finder && finder->isPackage());
-    paintFlag(s, EditableField::stationary, finder && finder->isStationary(), m_ui.stationaryCheckbox,
+    flagBoxes::paint(s, EditableField::stationary, finder && finder->isStationary(), m_ui.stationaryCheckbox,
         m_ui.stationaryMarker);
-    paintFlag(s, EditableField::nameLocked, finder && finder->isNameLocked(), m_ui.nameLockedCheckbox,
+    flagBoxes::paint(s, EditableField::nameLocked, finder && finder->isNameLocked(), m_ui.nameLockedCheckbox,
         m_ui.nameLockedMarker);
-    paintFlag(s, EditableField::fileLocked, finder && finder->isLocked(), m_ui.lockedCheckbox, m_ui.lockedMarker);
+    flagBoxes::paint(s, EditableField::fileLocked, finder && finder->isLocked(), m_ui.lockedCheckbox, m_ui.lockedMarker);
     for (QCheckBox* box : { m_ui.stationaryCheckbox, m_ui.nameLockedCheckbox, m_ui.lockedCheckbox })
         box->setEnabled(finder != nullptr);
     m_ui.commentsField->setText(comment.value_or(QString()));

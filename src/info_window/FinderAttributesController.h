@@ -35,7 +35,6 @@ public:
     ResourceCommentCopy& commentCopy() { return m_commentCopy; }
 
 private:
-    void onFlagToggled(QCheckBox* box, bool on);
     void paintPlainFile(const InfoWindowState& s, const PathPtr& path, const AppleAttributeView& finder,
         const std::optional<QString>& comment);
     void paintCodes(const InfoWindowState& s, const AppleAttributeView* finder, bool enabled);

@@ -26,8 +26,6 @@ public:
     void refresh(const StoreState& state) override;
 
 private:
-    void onFlagToggled(QCheckBox* box, bool on);
-
     Ui::FileInfoWindow& m_ui;
     std::weak_ptr<Store> m_store;
 };

@@ -1,12 +1,9 @@
 #include "info_window/InfoWindow.h"
 
-#include "app/AppDelegate.h"
 #include "app/ApplicationEvents.h"
-#include "app/WindowOpeners.h"
-#include "common/RenameAll.h"
+#include "common/ui/RenameThroughSheet.h"
 #include "dispatch/Dispatch.h"
 #include "info_window/InfoWindowState.h"
-#include "log/AppLog.h"
 #include "platform/StringTables.h"
 #include "platform/ui/Alerts.h"
 
@@ -32,19 +29,8 @@ void InfoWindow::RenameItems::run(const StoreState& state, const std::shared_ptr
     if (!item)
         return;
 
-    // The renames hold the store until they end, so the window learns what moved even if it
-    // closed meanwhile; before that, a closed window ends the command.
-    auto ended = [weakStore = std::weak_ptr<Store>(store), item, window = s.window](
-                     const std::shared_ptr<WindowController>& dialog, int returnCode, RenamingStrategyPtr strategy) {
-        if (auto* app = AppDelegate::shared(); app && dialog)
-            app->store()->fire(ApplicationEvents::windowClosed(dialog));
-        if (returnCode != 1 || !strategy)
-            return;
-        const auto target = weakStore.lock();
-        if (!target)
-            return;
-        inBackground([target, item, window, strategy = std::move(strategy)] {
-            const RenameRun run = renameAll(strategy, { item });
+    renameThroughSheet(s.window, { item }, store,
+        [window = s.window](const RenameRun& run, const std::shared_ptr<Store>& target) {
             ItemsMoved moved;
             for (const auto& [from, to] : run.renamed)
                 moved.items.emplace(from, to);
@@ -52,22 +38,6 @@ void InfoWindow::RenameItems::run(const StoreState& state, const std::shared_ptr
             if (!run.succeeded())
                 onMainThread([window, problems = run.problems] { tellRenameFailed(window, problems); });
         });
-    };
-
-    auto begin = [window = s.window, item, ended = std::move(ended)]() mutable {
-        if (!window)
-            return;
-        const auto& open = WindowOpeners::shared().renameSheet;
-        if (!open) {
-            APPLOG_WARNING("no rename sheet in this build. item={}", item->description().toStdString());
-            return;
-        }
-        open({ item }, window, std::move(ended));
-    };
-    if (isMainThread())
-        begin();
-    else
-        onMainThread(std::move(begin));
 }
 
 } // namespace quorvel

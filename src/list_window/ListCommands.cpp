@@ -1,11 +1,10 @@
 #include "list_window/ListCommands.h"
 
-#include "app/AppDelegate.h"
 #include "app/ApplicationEvents.h"
 #include "app/FileCommands.h"
-#include "app/WindowOpeners.h"
 #include "common/BasicRenamingStrategy.h"
 #include "common/RenameAll.h"
+#include "common/ui/RenameThroughSheet.h"
 #include "dispatch/Dispatch.h"
 #include "list_window/ListWindowState.h"
 #include "log/AppLog.h"
@@ -371,40 +370,11 @@ void RenameItems::run(const StoreState& state, const std::shared_ptr<Store>& sto
     const QPointer<QWidget> window = windowOf(state);
     const std::vector<PathPtr> items = selectionOf(state);
 
-    // The renames hold the store until they end, so the window learns what moved even if it closed
-    // meanwhile; before that, a closed window ends the command. They rename the items the sheet
-    // showed, whatever is selected by the time it ends.
-    auto ended = [weakStore = std::weak_ptr<Store>(store), items, window](
-                     const std::shared_ptr<WindowController>& dialog, int returnCode, RenamingStrategyPtr strategy) {
-        if (auto* app = AppDelegate::shared(); app && dialog)
-            app->store()->fire(ApplicationEvents::windowClosed(dialog));
-        if (returnCode != 1 || !strategy)
-            return;
-        const auto target = weakStore.lock();
-        if (!target)
-            return;
-        inBackground([target, items, window, strategy = std::move(strategy)] {
-            const RenameRun run = renameAll(strategy, items);
-            target->fire(movedAlong(run.renamed));
-            if (!run.succeeded())
-                tellRenameFailed(window, run.problems);
-        });
-    };
-
-    auto begin = [window, items, ended = std::move(ended)]() mutable {
-        if (!window)
-            return;
-        const auto& open = WindowOpeners::shared().renameSheet;
-        if (!open) {
-            APPLOG_WARNING("no rename sheet in this build. items={}", describe(items).toStdString());
-            return;
-        }
-        open(items, window.data(), std::move(ended));
-    };
-    if (isMainThread())
-        begin();
-    else
-        onMainThread(std::move(begin));
+    renameThroughSheet(window, items, store, [window](const RenameRun& run, const std::shared_ptr<Store>& target) {
+        target->fire(movedAlong(run.renamed));
+        if (!run.succeeded())
+            tellRenameFailed(window, run.problems);
+    });
 }
 
 void ClearCreatorCommand::run(const StoreState& state, const std::shared_ptr<Store>& store) const
