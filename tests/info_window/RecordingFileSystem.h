@@ -2,8 +2,7 @@
 // calls made to fail, for proving the order of an apply and its write-back. Test thread only.
 #pragma once
 
-#include "utilities/FileSystem.h"
-#include "utilities/FileSystems.h"
+#include "support/ForwardingFileSystem.h"
 
 #include <map>
 #include <set>
@@ -12,7 +11,7 @@
 
 namespace quorvel::test {
 
-class RecordingFileSystem final : public FileSystem {
+class RecordingFileSystem final : public ForwardingFileSystem {
 public:
     /// Each write, in the order made: "updateBasicAttributes", "updateFinderAttributes", "move"
     /// (tests add their own, such as "setOwner").
@@ -28,17 +27,12 @@ public:
     /// When set, no item's Finder view can be read (as for an item removed while it is shown).
     bool unreadableFinderAttributes = false;
 
-    QString separator() const override { return base().separator(); }
     PathPtr rootPath() const override
     {
         if (rootFolder.isEmpty())
             return base().rootPath();
         return Path::make(shared_from_this(), FileUrl::fromPath(rootFolder));
     }
-    bool exists(const Path& p) const override { return base().exists(p); }
-    void createFile(const Path& p) const override { base().createFile(p); }
-    void createDirectory(const Path& p) const override { base().createDirectory(p); }
-    bool isDirectory(const Path& p) const override { return base().isDirectory(p); }
     std::shared_ptr<const BasicAttributeView> basicAttributes(const Path& p) const override
     {
         return base().basicAttributes(*readPath(p));
@@ -56,11 +50,6 @@ public:
     std::shared_ptr<const FullAttributeView> allAttributes(const Path& p) const override
     {
         return base().allAttributes(*readPath(p));
-    }
-    std::optional<QString> volumeName(const Path& p) const override { return base().volumeName(p); }
-    std::optional<std::error_code> copy(const Path& from, const Path& to) const override
-    {
-        return base().copy(from, to);
     }
     Status move(const Path& from, const Path& to) const override
     {
@@ -85,7 +74,6 @@ public:
         throwIfFailing("updateFinderAttributes");
         base().updateFinderAttributes(p, v);
     }
-    std::optional<std::vector<PathPtr>> contentsOf(const Path& d) const override { return base().contentsOf(d); }
 
     /// Records the write and says whether this call is one of the failing ones.
     bool fails(const std::string& operation) const
@@ -97,8 +85,6 @@ public:
     }
 
 private:
-    static const FileSystem& base() { return *FileSystems::default_(); }
-
     PathPtr readPath(const Path& p) const
     {
         const auto redirected = readsFrom.find(p.url().path());
