@@ -4,6 +4,7 @@
 
 #include "app/ApplicationEvents.h"
 #include "support/ForwardingFileSystem.h"
+#include "list_window/StateSteps.h"
 #include "support/TempTree.h"
 #include "support/WaitUntil.h"
 #include "utilities/FileSystem.h"
@@ -140,22 +141,8 @@ private:
     mutable std::map<QByteArray, int> m_listings;
 };
 
-template <class E>
-StatePtr reduce(const StatePtr& state, E event)
-{
-    auto next = std::dynamic_pointer_cast<const ListWindowState>(state->reduce(BoxedEvent<E>(std::move(event))));
-    EXPECT_TRUE(next);
-    return next;
-}
-
-StatePtr added(const StatePtr& state, const std::vector<PathListItemPtr>& rows)
-{
-    ItemsAddedEvent event;
-    for (const auto& r : rows)
-        event.items.push_back(r->source());
-    event.rows = rows;
-    return reduce(state, std::move(event));
-}
+using test::added;
+using test::reduce;
 
 StatePtr removed(const StatePtr& state, const std::vector<PathPtr>& paths)
 {

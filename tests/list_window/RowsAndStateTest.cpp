@@ -5,6 +5,7 @@
 #include "app/AppDelegate.h"
 #include "app/ApplicationEvents.h"
 #include "platform/Volumes.h"
+#include "list_window/StateSteps.h"
 #include "support/TempTree.h"
 
 #include <gtest/gtest.h>
@@ -186,22 +187,8 @@ PathListItemPtr row(const RowValues& s)
     return PathListItem::fromValues(v);
 }
 
-template <class E>
-StatePtr reduce(const StatePtr& state, E event)
-{
-    auto next = std::dynamic_pointer_cast<const ListWindowState>(state->reduce(BoxedEvent<E>(std::move(event))));
-    EXPECT_TRUE(next);
-    return next;
-}
-
-StatePtr added(const StatePtr& state, const std::vector<PathListItemPtr>& rows)
-{
-    ItemsAddedEvent event;
-    for (const auto& r : rows)
-        event.items.push_back(r->source());
-    event.rows = rows;
-    return reduce(state, std::move(event));
-}
+using test::added;
+using test::reduce;
 
 StatePtr added(const StatePtr& state, std::initializer_list<const char*> paths)
 {
