@@ -28,6 +28,7 @@ struct ListWindowDataSource2::Child {
     std::unique_ptr<Node> node;
     std::uint64_t id = 0;
     const PathListItem* item = nullptr;
+    // The item's: the view asks every row on each layout, and the items lie all over the heap.
     bool expandable = false;
 
     Node* operator->() const { return node.get(); }
@@ -44,9 +45,6 @@ struct ListWindowDataSource2::Node {
     std::vector<Child> children;
     enum class Fetch { never, pending, done } fetch = Fetch::never;
     bool expanded = false;
-    // The item's, kept here (and in the parent's Child): the view asks every row on each layout,
-    // and the items lie all over the heap.
-    bool expandable = false;
     mutable std::array<QString, 6> texts;
     mutable bool textsMade = false;
     // While ranges of rows are removed: children [holeStart, holeStart + holeSize) are gone, and
@@ -62,11 +60,8 @@ struct ListWindowDataSource2::Node {
         const auto place = std::size_t(child->row);
         return int(place < holeStart ? place : place - holeSize);
     }
-    void setItem(PathListItemPtr newItem)
-    {
-        item = std::move(newItem);
-        expandable = item && item->isExpandable();
-    }
+    void setItem(PathListItemPtr newItem) { item = std::move(newItem); }
+    bool expandable() const { return item && item->isExpandable(); }
     void renumber(std::size_t from = 0)
     {
         for (std::size_t i = from; i < children.size(); ++i)
@@ -79,7 +74,7 @@ struct ListWindowDataSource2::Node {
             return;
         Child& slot = parent->children[std::size_t(row)];
         slot.item = item.get();
-        slot.expandable = expandable;
+        slot.expandable = expandable();
     }
 };
 
@@ -87,7 +82,7 @@ ListWindowDataSource2::Child::Child(std::unique_ptr<Node> n)
     : node(std::move(n))
     , id(node ? node->id : 0)
     , item(node ? node->item.get() : nullptr)
-    , expandable(node && node->expandable)
+    , expandable(node && node->expandable())
 {
 }
 
