@@ -10,7 +10,7 @@
 // and no FinderInfo invisible bit). Every chunk is held to the end, as the window holds
 // them; --quiet prints only the summary; --runs N searches N times in this process and prints the
 // median time of one search (no process start, no output). The summary and the peak memory go to standard error.
-#include "common/RegularExpression.h"
+#include "renaming/RegularExpression.h"
 #include "find_window/search/SearchFilter.h"
 #include "platform/CatalogWalk.h"
 

@@ -1,7 +1,7 @@
 // bench_rename_preview: times the Rename dialog's preview pass over 10,000 names with a regular
 // expression and a case format (best of N). Prints the time of one pass and the items renamed.
 //   bench_rename_preview [--runs N] [--names N]
-#include "common/RenameDialogState.h"
+#include "renaming/RenameDialogState.h"
 
 #include <QCoreApplication>
 

@@ -3,7 +3,7 @@
 #include "app/AppDelegate.h"
 #include "app/TerminationSignals.h"
 #include "app/WindowOpeners.h"
-#include "common/ui/RenameDialog.h"
+#include "rename_dialog/RenameDialog.h"
 #include "dispatch/Dispatch.h"
 #include "info_window/InfoWindow.h"
 #include "info_window/InfoWindowEvent.h"

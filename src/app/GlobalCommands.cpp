@@ -5,7 +5,7 @@
 #include "app/FileCommands.h"
 #include "app/SelectableFileState.h"
 #include "app/WindowOpeners.h"
-#include "common/RenameAll.h"
+#include "renaming/RenameAll.h"
 #include "dispatch/Dispatch.h"
 #include "log/AppLog.h"
 #include "platform/DesktopFileManager.h"

@@ -4,8 +4,8 @@
 // An opener that is not set yet logs what it would have opened.
 #pragma once
 
-#include "common/RenameRun.h"
-#include "common/RenamingStrategy.h"
+#include "renaming/RenameRun.h"
+#include "renaming/RenamingStrategy.h"
 #include "utilities/Path.h"
 
 #include <functional>

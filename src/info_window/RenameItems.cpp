@@ -1,7 +1,7 @@
 #include "info_window/InfoWindow.h"
 
 #include "app/ApplicationEvents.h"
-#include "common/ui/RenameThroughSheet.h"
+#include "rename_dialog/RenameThroughSheet.h"
 #include "dispatch/Dispatch.h"
 #include "info_window/InfoWindowState.h"
 #include "platform/StringTables.h"

@@ -2,9 +2,9 @@
 
 #include "app/ApplicationEvents.h"
 #include "app/FileCommands.h"
-#include "common/BasicRenamingStrategy.h"
-#include "common/RenameAll.h"
-#include "common/ui/RenameThroughSheet.h"
+#include "renaming/BasicRenamingStrategy.h"
+#include "renaming/RenameAll.h"
+#include "rename_dialog/RenameThroughSheet.h"
 #include "dispatch/Dispatch.h"
 #include "list_window/ListWindowState.h"
 #include "log/AppLog.h"

@@ -6,7 +6,7 @@
 // window as well as in the log. Plain values; any thread.
 #pragma once
 
-#include "common/RenamingStrategy.h"
+#include "renaming/RenamingStrategy.h"
 #include "utilities/Path.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #include "app/ApplicationEvents.h"
 #include "app/GlobalCommands.h"
 #include "app/WindowOpeners.h"
-#include "common/BasicRenamingStrategy.h"
+#include "renaming/BasicRenamingStrategy.h"
 #include "store/Store.h"
 
 #include "support/TempTree.h"

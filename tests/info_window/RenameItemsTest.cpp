@@ -1,7 +1,7 @@
 #include "app/AppDelegate.h"
 #include "app/ApplicationEvents.h"
 #include "app/WindowOpeners.h"
-#include "common/BasicRenamingStrategy.h"
+#include "renaming/BasicRenamingStrategy.h"
 #include "dispatch/Dispatch.h"
 #include "info_window/InfoWindow.h"
 #include "info_window/InfoWindowState.h"

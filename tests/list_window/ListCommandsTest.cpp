@@ -5,7 +5,7 @@
 #include "app/ApplicationEvents.h"
 #include "app/WindowController.h"
 #include "app/WindowOpeners.h"
-#include "common/BasicRenamingStrategy.h"
+#include "renaming/BasicRenamingStrategy.h"
 #include "dispatch/Dispatch.h"
 #include "list_window/ListWindowState.h"
 #include "platform/FileManager.h"

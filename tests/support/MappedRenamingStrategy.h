@@ -2,7 +2,7 @@
 // fails with the table's reason; a name not in the table keeps itself. Any thread.
 #pragma once
 
-#include "common/RenamingStrategy.h"
+#include "renaming/RenamingStrategy.h"
 
 #include <QByteArray>
 #include <QString>

@@ -164,4 +164,61 @@ public:
     }
 };
 
+/// A small exFAT image mounted through FUSE (exfat-fuse over a loop device), as a camera card or a
+/// stick formatted on a Mac reaches a Linux desktop: case-insensitive (each spelling of a name gets
+/// its own inode number), no user xattrs, modes accepted and ignored (always 777).
+class ExfatFuseMount : public Mount {
+public:
+    /// Makes `image` of `megabytes` and mounts it read-write on the existing folder `target`.
+    ExfatFuseMount(const QByteArray& image, const QByteArray& target, int megabytes = 32)
+        : Mount(target)
+    {
+        if (::access("/dev/fuse", R_OK | W_OK) != 0) {
+            m_problem = "no /dev/fuse here";
+            return;
+        }
+        for (const char* tool : { "mkfs.exfat", "mount.exfat-fuse", "losetup" })
+            if (!installed(tool)) {
+                m_problem = std::string(tool) + " is not installed (scripts/install-deps.sh installs it)";
+                return;
+            }
+        const int fd = ::open(image.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
+        const bool sized = fd >= 0 && ::ftruncate(fd, off_t(megabytes) << 20) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        if (!sized || !run("mkfs.exfat", { QString::fromUtf8(image) }, 20000, &m_problem)) {
+            if (!sized)
+                m_problem = "cannot make " + image.toStdString() + ": " + std::strerror(errno);
+            return;
+        }
+        // As root exfat-fuse mounts block devices only.
+        QProcess loop;
+        loop.start("losetup", { "-f", "--show", QString::fromUtf8(image) });
+        if (!loop.waitForFinished(20000) || loop.exitCode() != 0) {
+            m_problem = "losetup: " + loop.readAllStandardError().trimmed().toStdString();
+            return;
+        }
+        m_device = loop.readAllStandardOutput().trimmed();
+        if (!run("mount.exfat-fuse", { QString::fromUtf8(m_device), QString::fromUtf8(target) }, 20000, &m_problem))
+            return;
+        struct stat folder {}, parent {};
+        if (::stat(target.constData(), &folder) != 0 || ::stat((target + "/..").constData(), &parent) != 0
+            || folder.st_dev == parent.st_dev) {
+            m_problem = "exfat-fuse did not mount the exFAT image";
+            return;
+        }
+        m_mounted = true;
+    }
+    ~ExfatFuseMount() override
+    {
+        if (m_mounted && !run("umount", { QString::fromUtf8(m_target) }, 20000))
+            ::umount2(m_target.constData(), MNT_DETACH);
+        if (!m_device.isEmpty())
+            run("losetup", { "-d", QString::fromUtf8(m_device) }, 20000);
+    }
+
+private:
+    QByteArray m_device;
+};
+
 } // namespace quorvel::test

@@ -1,6 +1,6 @@
 #include "find_window/row_controllers/CriteriaRows.h"
 
-#include "common/RegularExpression.h"
+#include "renaming/RegularExpression.h"
 #include "find_window/FindWindowState.h"
 #include "platform/StringTables.h"
 #include "store/Store.h"

@@ -3,7 +3,7 @@
 // test() per entry: it prepares a NameMatcher once per search (NameMatcher.h).
 #pragma once
 
-#include "common/RegularExpression.h"
+#include "renaming/RegularExpression.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "common/RegularExpression.h"
+#include "renaming/RegularExpression.h"
 
 #include "platform/StringTables.h"
 

@@ -1,7 +1,7 @@
 // Parts: the mode tags, the settings check, the strategy, the preview pass, the reducer.
-#include "common/RenameDialogState.h"
+#include "renaming/RenameDialogState.h"
 
-#include "common/GraphemeClusters.h"
+#include "renaming/GraphemeClusters.h"
 #include "platform/StringTables.h"
 
 #include <QSet>

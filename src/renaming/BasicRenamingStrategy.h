@@ -3,8 +3,8 @@
 // apply runs on any thread. Held by shared_ptr.
 #pragma once
 
-#include "common/RegularExpression.h"
-#include "common/RenamingStrategy.h"
+#include "renaming/RegularExpression.h"
+#include "renaming/RenamingStrategy.h"
 
 #include <QStringList>
 

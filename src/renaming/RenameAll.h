@@ -5,8 +5,8 @@
 // background thread.
 #pragma once
 
-#include "common/RenameRun.h"
-#include "common/RenamingStrategy.h"
+#include "renaming/RenameRun.h"
+#include "renaming/RenamingStrategy.h"
 #include "utilities/Path.h"
 
 #include <QtGlobal>

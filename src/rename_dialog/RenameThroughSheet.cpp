@@ -1,9 +1,9 @@
-#include "common/ui/RenameThroughSheet.h"
+#include "rename_dialog/RenameThroughSheet.h"
 
 #include "app/AppDelegate.h"
 #include "app/ApplicationEvents.h"
 #include "app/WindowOpeners.h"
-#include "common/RenameAll.h"
+#include "renaming/RenameAll.h"
 #include "dispatch/Dispatch.h"
 #include "log/AppLog.h"
 

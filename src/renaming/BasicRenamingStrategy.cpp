@@ -1,7 +1,7 @@
 // Parts: results, cutting at character boundaries, case formats, the modification, apply's steps.
-#include "common/BasicRenamingStrategy.h"
+#include "renaming/BasicRenamingStrategy.h"
 
-#include "common/GraphemeClusters.h"
+#include "renaming/GraphemeClusters.h"
 #include "platform/StringTables.h"
 #include "utilities/NameCheck.h"
 

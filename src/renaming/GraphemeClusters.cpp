@@ -1,4 +1,4 @@
-#include "common/GraphemeClusters.h"
+#include "renaming/GraphemeClusters.h"
 
 #include <unicode/brkiter.h>
 

@@ -1,4 +1,4 @@
-#include "common/RenameDialogState.h"
+#include "renaming/RenameDialogState.h"
 
 #include <gtest/gtest.h>
 

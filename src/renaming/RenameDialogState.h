@@ -4,8 +4,8 @@
 // thread. Copies share the derived values.
 #pragma once
 
-#include "common/BasicRenamingStrategy.h"
-#include "common/RenameDialogEvent.h"
+#include "renaming/BasicRenamingStrategy.h"
+#include "renaming/RenameDialogEvent.h"
 #include "store/StoreState.h"
 #include "utilities/Path.h"
 

@@ -2,7 +2,7 @@
 // it (each match gets a matcher of its own). Immutable; any thread; held by shared_ptr.
 #pragma once
 
-#include "common/RenamingStrategy.h"
+#include "renaming/RenamingStrategy.h"
 
 #include <unicode/unistr.h>
 

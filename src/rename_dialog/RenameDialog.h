@@ -6,8 +6,8 @@
 #pragma once
 
 #include "app/WindowController.h"
-#include "common/RenameRun.h"
-#include "common/RenamingStrategy.h"
+#include "renaming/RenameRun.h"
+#include "renaming/RenamingStrategy.h"
 #include "utilities/Path.h"
 
 #include <functional>

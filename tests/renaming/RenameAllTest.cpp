@@ -1,5 +1,5 @@
-#include "common/RenameAll.h"
-#include "common/BasicRenamingStrategy.h"
+#include "renaming/RenameAll.h"
+#include "renaming/BasicRenamingStrategy.h"
 #include "info_window/RecordingFileSystem.h"
 #include "support/LogCapture.h"
 #include "support/MappedRenamingStrategy.h"

@@ -2,7 +2,7 @@
 // Windows run it. Any thread.
 #pragma once
 
-#include "common/RenameRun.h"
+#include "renaming/RenameRun.h"
 #include "utilities/Path.h"
 
 #include <QPointer>

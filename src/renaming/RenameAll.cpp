@@ -1,4 +1,4 @@
-#include "common/RenameAll.h"
+#include "renaming/RenameAll.h"
 
 #include "log/AppLog.h"
 #include "utilities/BatchRename.h"

@@ -1,12 +1,12 @@
 // The window form's callback runs on a background thread (inBackground): a batch rename over many
 // items must not freeze the window. Everything else here runs on the main thread.
-#include "common/ui/RenameDialog.h"
+#include "rename_dialog/RenameDialog.h"
 
 #include "app/AppDelegate.h"
 #include "app/ApplicationEvents.h"
-#include "common/RenameDialogEvent.h"
-#include "common/RenameDialogState.h"
-#include "common/ui/RenameDialogSubscribers.h"
+#include "renaming/RenameDialogEvent.h"
+#include "renaming/RenameDialogState.h"
+#include "rename_dialog/RenameDialogSubscribers.h"
 #include "controls/FormLocalization.h"
 #include "dispatch/Dispatch.h"
 #include "log/AppLog.h"

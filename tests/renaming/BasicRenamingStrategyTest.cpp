@@ -1,4 +1,4 @@
-#include "common/BasicRenamingStrategy.h"
+#include "renaming/BasicRenamingStrategy.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "common/ui/RenameDialogSubscribers.h"
+#include "rename_dialog/RenameDialogSubscribers.h"
 
 #include "platform/StringTables.h"
 #include "platform/Workspace.h"

@@ -2,7 +2,7 @@
 // setting the dialog's controls changed. Plain values; any thread.
 #pragma once
 
-#include "common/RenamingStrategy.h"
+#include "renaming/RenamingStrategy.h"
 #include "store/StoreEvent.h"
 
 #include <QString>

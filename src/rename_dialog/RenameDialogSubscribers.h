@@ -3,7 +3,7 @@
 // weakly (a control gone is skipped). Main thread only.
 #pragma once
 
-#include "common/RenameDialogState.h"
+#include "renaming/RenameDialogState.h"
 #include "store/StoreSubscriber.h"
 #include "utilities/Path.h"
 
