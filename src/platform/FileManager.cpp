@@ -19,6 +19,8 @@
 #include "platform/TreeWalk.h"
 #include "platform/UniqueFd.h"
 
+#include <QString>
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h> // renameat2
@@ -160,8 +162,45 @@ QByteArray nameOf(const QByteArray& path)
     return trimmed.mid(trimmed.lastIndexOf('/') + 1);
 }
 
-// A folder may not be copied to a place inside itself (or onto itself).
-Status refuseCopyIntoItself(const QByteArray& from, const QByteArray& to)
+bool sameItem(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Two names in one folder that name one entry: the same bytes, or two spellings a case-folding
+// volume takes for one name (it then lists only one of them).
+bool oneEntry(const QByteArray& folder, const QByteArray& a, const QByteArray& b)
+{
+    if (a == b)
+        return true;
+    if (QString::fromUtf8(a).toCaseFolded() != QString::fromUtf8(b).toCaseFolded())
+        return false;
+    const auto names = FileManager::list(folder);
+    return !names || !(names->contains(a) && names->contains(b)); // in doubt, the same
+}
+
+// Whether two canonical paths name one folder where their identities differ: exfat-fuse, for
+// one, gives each spelling of a name its own inode number. Up from both, name by name, to a
+// folder both reach by identity.
+bool sameBySpelling(QByteArray a, QByteArray b, const struct stat& bStatus)
+{
+    struct stat as, bs = bStatus;
+    for (bool first = true;; first = false) {
+        if (::lstat(a.constData(), &as) != 0 || (!first && ::lstat(b.constData(), &bs) != 0))
+            return false;
+        if (sameItem(as, bs))
+            return true;
+        if (a == "/" || b == "/" || as.st_dev != bs.st_dev || !oneEntry(parentOf(a), nameOf(a), nameOf(b)))
+            return false;
+        a = parentOf(a);
+        b = parentOf(b);
+    }
+}
+
+// A folder may not go to a place inside itself (or onto itself). Decided by identity, from the
+// destination's folder up to the root: a bind mount shows one folder under two paths, so no
+// comparison of path text can tell.
+Status refuseIntoItself(const QByteArray& from, const QByteArray& to)
 {
     const auto source = canonical(from);
     if (!source)
@@ -169,8 +208,18 @@ Status refuseCopyIntoItself(const QByteArray& from, const QByteArray& to)
     const auto parent = canonical(parentOf(to));
     if (!parent)
         return parent.error();
-    const bool inside = *source == "/" || *parent == *source || parent->startsWith(*source + '/');
-    return inside ? Status(errorOf(std::errc::invalid_argument)) : Status();
+    struct stat sourceStatus;
+    if (::lstat(source->constData(), &sourceStatus) != 0)
+        return lastError();
+    for (QByteArray folder = *parent;; folder = parentOf(folder)) {
+        struct stat st;
+        if (::lstat(folder.constData(), &st) != 0)
+            return lastError();
+        if (sameItem(st, sourceStatus) || sameBySpelling(folder, *source, sourceStatus))
+            return fileErrors::intoItself();
+        if (folder == "/")
+            return {};
+    }
 }
 
 Status refuseTaken(const QByteArray& path)
@@ -188,7 +237,7 @@ Status checkCopy(const QByteArray& from, const QByteArray& to)
         return lastError();
     if (const Status free = refuseTaken(to); !free)
         return free;
-    return S_ISDIR(source.st_mode) ? refuseCopyIntoItself(from, to) : Status();
+    return S_ISDIR(source.st_mode) ? refuseIntoItself(from, to) : Status();
 }
 
 // Any item under the destination's "._name" makes the destination taken, whatever it is. A name
@@ -313,7 +362,7 @@ Status place(const Placement& p, TreeCopy& copy, bool durable)
 // Copies the item, and its "._name" when given, under temporary names beside `to`, then renames
 // both into place without replacing anything. On failure nothing of the copy is left.
 Status copyIntoPlace(const QByteArray& from, const QByteArray& to, const std::optional<QByteArray>& companion,
-    TreeCopy::Options options)
+    TreeCopy& copy, bool durable)
 {
     const auto source = openFolder(parentOf(from));
     if (!source)
@@ -324,14 +373,13 @@ Status copyIntoPlace(const QByteArray& from, const QByteArray& to, const std::op
     const QByteArray temporary = temporaryName();
     const auto side = AppleDoubleFile::besidePath(nameOf(to));
     const Placement p {target->get(), temporary, "._" + temporary, nameOf(to), side};
-    TreeCopy copy(options);
     Status done = companion ? copy.copy(source->get(), nameOf(*companion), p.folder, p.temporarySide, std::nullopt)
                             : Status();
     if (done)
         done = copy.copy(source->get(), nameOf(from), p.folder, p.temporary,
             side ? std::optional(p.temporarySide) : std::nullopt);
     if (done)
-        done = place(p, copy, options.durable);
+        done = place(p, copy, durable);
     if (!done) {
         (void)removeTree(p.folder, p.temporary, /*makeWritable*/ true);
         (void)removeTree(p.folder, p.temporarySide, /*makeWritable*/ true);
@@ -367,13 +415,19 @@ Status moveAcrossFileSystems(const QByteArray& from, const QByteArray& to, const
         return free;
     if (const Status allowed = refuseMountsInside(from); !allowed)
         return allowed;
-    const TreeCopy::Options options {.durable = true, .oneFileSystem = true};
-    if (const Status copied = copyIntoPlace(from, to, companion, options); !copied)
+    TreeCopy copy({.durable = true, .oneFileSystem = true, .remembers = true});
+    if (const Status copied = copyIntoPlace(from, to, companion, copy, true); !copied)
         return copied;
-    if (const Status removed = removeTree(AT_FDCWD, from, false); !removed)
+    // Only what was copied goes: whatever appeared in the source meanwhile, or changed after it
+    // was read, stays there.
+    const auto copied = [&copy](const struct stat& st) { return copy.copied(st); };
+    if (const Status removed = removeTree(AT_FDCWD, from, copied); !removed)
         return fileErrors::originalKept(removed.error());
-    if (companion && ::unlink(companion->constData()) != 0 && errno != ENOENT)
-        return fileErrors::originalKept(lastError());
+    if (companion) {
+        const Status removed = removeTree(AT_FDCWD, *companion, copied);
+        if (!removed && !errors::isNotFound(removed.error()))
+            return fileErrors::originalKept(removed.error());
+    }
     return {};
 }
 
@@ -483,7 +537,8 @@ Status FileManager::copy(const QByteArray& givenFrom, const QByteArray& givenTo)
     if (const Status free = refuseTakenSide(side); !free)
         return free;
     const auto companion = side ? appleDoublePath(*from) : std::nullopt;
-    return copyIntoPlace(*from, *to, companion, {});
+    TreeCopy copy({});
+    return copyIntoPlace(*from, *to, companion, copy, false);
 }
 
 Status FileManager::move(const QByteArray& givenFrom, const QByteArray& givenTo)
@@ -492,6 +547,15 @@ Status FileManager::move(const QByteArray& givenFrom, const QByteArray& givenTo)
     const auto to = itemPath(givenTo);
     if (!from || !to)
         return !from ? from.error() : to.error();
+    // Before anything moves: a rename across mounts (a bind mount of the folder or of a folder
+    // above it) would copy the folder into itself and then remove both.
+    struct stat source;
+    if (::lstat(from->constData(), &source) != 0)
+        return lastError();
+    if (S_ISDIR(source.st_mode)) {
+        if (const Status allowed = refuseIntoItself(*from, *to); !allowed)
+            return allowed;
+    }
     const auto side = AppleDoubleFile::besidePath(*to);
     if (const Status free = refuseTakenSide(side); !free)
         return free;

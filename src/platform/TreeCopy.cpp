@@ -82,10 +82,17 @@ private:
         switch (st.st_mode & S_IFMT) {
         case S_IFREG: return copyFile(srcDir, srcName, side, dstName, top);
         case S_IFDIR: return enterFolder(srcDir, srcName, side, dstName, top);
-        case S_IFLNK: return copyLink(srcDir, srcName, st, side.folder, dstName, top);
-        case S_IFIFO: return copyFifo(st, side.folder, dstName, top);
+        case S_IFLNK: remember(st); return copyLink(srcDir, srcName, st, side.folder, dstName, top);
+        case S_IFIFO: remember(st); return copyFifo(st, side.folder, dstName, top);
         default: return errorOf(std::errc::not_supported); // devices and sockets
         }
+    }
+
+    // Taken before the data is read: whatever changes it afterwards makes it another item.
+    void remember(const struct stat& st)
+    {
+        if (m_owner.m_options.remembers)
+            m_owner.m_copied[idOf(st)] = st;
     }
 
     Status copyFile(int srcDir, const QByteArray& srcName, const Side& side, const QByteArray& dstName, bool top)
@@ -98,6 +105,7 @@ private:
             return lastError();
         if (!S_ISREG(st.st_mode))
             return errorOf(std::errc::resource_unavailable_try_again); // changed under us
+        remember(st);
         Fd to(openAt(side.folder, dstName.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600));
         if (!to.ok())
             return lastError();
@@ -152,6 +160,7 @@ private:
         frame.srcId = idOf(frame.srcStat);
         if (const Status allowed = checkSourceFolder(frame); !allowed)
             return allowed;
+        remember(frame.srcStat);
         auto names = namesIn(frame.src.get());
         if (!names)
             return names.error();
@@ -274,6 +283,22 @@ Status TreeCopy::finish()
         }
     }
     return {};
+}
+
+bool TreeCopy::copied(const struct stat& st) const
+{
+    const auto found = m_copied.find(idOf(st));
+    if (found == m_copied.end())
+        return false;
+    const struct stat& then = found->second;
+    const auto same = [](const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; };
+    if ((then.st_mode & S_IFMT) != (st.st_mode & S_IFMT))
+        return false;
+    if (S_ISDIR(st.st_mode))
+        return true;
+    if (st.st_nlink > 1 || then.st_nlink != st.st_nlink)
+        return then.st_size == st.st_size && same(then.st_mtim, st.st_mtim);
+    return then.st_size == st.st_size && same(then.st_mtim, st.st_mtim) && same(then.st_ctim, st.st_ctim);
 }
 
 void TreeCopy::unfinish()

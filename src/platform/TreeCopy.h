@@ -11,6 +11,7 @@
 
 #include <QByteArray>
 
+#include <map>
 #include <optional>
 #include <set>
 #include <utility>
@@ -23,6 +24,7 @@ public:
     struct Options {
         bool durable = false; // fsync everything made: a move removes the source next
         bool oneFileSystem = false; // a folder on another mount fails the copy (EBUSY)
+        bool remembers = false; // keeps what was copied, so that a move removes only that
     };
     explicit TreeCopy(Options options) : m_options(options) {}
     TreeCopy(const TreeCopy&) = delete;
@@ -42,11 +44,17 @@ public:
     /// Clears what finish() set, so that a copy undone afterwards can be removed.
     void unfinish();
 
+    /// With `remembers`: whether the source item whose status is `st` is one this copy copied, as
+    /// it then was. A folder counts by identity alone (what was added to it counts by itself); an
+    /// item with several links by data, since removing one of its names changes its status.
+    bool copied(const struct stat& st) const;
+
 private:
     Options m_options;
     std::set<treewalk::FolderId> m_madeFolders; // a copy into itself (through a bind mount) finds one
     std::vector<std::pair<UniqueFd, int>> m_flags; // the copies to flag, and their flags
     std::size_t m_flagsSet = 0;
+    std::map<treewalk::FolderId, struct stat> m_copied; // with `remembers`: each source as copied
     friend class TreeCopier;
 };
 
