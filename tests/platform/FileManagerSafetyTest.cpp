@@ -18,6 +18,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -115,6 +116,11 @@ const IntoItself kIntoItself[] = {
     // exfat-fuse gives each spelling its own inode number: "photos" is "Photos" all the same.
     {"another spelling on a case-folding volume", "ex/Photos", "ex/photos/sub/inside", nullptr, "ex"},
 };
+
+void PrintTo(const IntoItself& c, std::ostream* out)
+{
+    *out << c.label;
+}
 
 class IntoItselfTest : public FileManagerSafetyTest, public ::testing::WithParamInterface<IntoItself> { };
 
