@@ -2,6 +2,7 @@
 #include "platform/AppleDoubleFile.h"
 
 #include "platform/Errors.h"
+#include "platform/TemporaryName.h"
 #include "platform/UniqueFd.h"
 
 #include <fcntl.h>
@@ -12,6 +13,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <utility>
 
 namespace quorvel {
@@ -212,6 +215,9 @@ private:
     std::error_code m_error;
 };
 
+// How long an edit goes on trying to win a file that others keep replacing.
+constexpr std::chrono::seconds lockPatience {5};
+
 // Into a place where nothing is, never replacing what came there meanwhile.
 Status placeNew(const QByteArray& from, const QByteArray& to)
 {
@@ -233,6 +239,22 @@ Status placeNew(const QByteArray& from, const QByteArray& to)
     return ::rename(from.constData(), to.constData()) == 0 ? Status() : Status(lastError());
 }
 
+// A new file of a short name of ours in the folder (one FAT long-name entry), made without
+// replacing anything; another name when that one is taken.
+Result<std::pair<QByteArray, int>> createTemporary(const QByteArray& folder)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray path = folder + '/' + QByteArray::fromStdString(temporaryName());
+        const int fd
+            = retryingEintr([&] { return ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600); });
+        if (fd >= 0)
+            return std::pair(path, fd);
+        if (errno != EEXIST)
+            return lastError();
+    }
+    return errorOf(std::errc::file_exists);
+}
+
 // Owner and mode follow the old file (or the given mode); both are best effort, since file
 // systems such as FAT keep neither.
 void takeOver(int fd, const std::optional<Existing>& existing, mode_t modeForNew)
@@ -250,10 +272,11 @@ void takeOver(int fd, const std::optional<Existing>& existing, mode_t modeForNew
 Status replaceWith(const QByteArray& filePath, const std::optional<Existing>& existing,
     const AppleDoubleFile::Change& change, mode_t modeForNew)
 {
-    QByteArray pattern = folderOf(filePath) + "/.quorvel-adouble-XXXXXX";
-    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd < 0)
-        return lastError();
+    auto created = createTemporary(folderOf(filePath));
+    if (!created)
+        return created.error();
+    const QByteArray pattern = created->first;
+    const int fd = created->second;
     TemporaryFile temporary(pattern, fd);
     struct stat made;
     if (::fstat(fd, &made) != 0)
@@ -364,8 +387,12 @@ AppleDoubleFile::Reading AppleDoubleFile::read(const QByteArray& filePath, std::
 Status AppleDoubleFile::edit(const QByteArray& filePath, const Change& change, std::optional<mode_t> modeForNew)
 {
     // The lock is taken again when the file was replaced while we waited, or when one made by
-    // someone else appeared between our look and our placing a new one.
-    for (int attempt = 0; attempt < 1000; ++attempt) {
+    // someone else appeared between our look and our placing a new one. A busy writer can win
+    // many times in a row, so we go on for a while rather than a number of times.
+    const auto giveUp = std::chrono::steady_clock::now() + lockPatience;
+    for (int attempt = 0; attempt < 16 || std::chrono::steady_clock::now() < giveUp; ++attempt) {
+        if (attempt >= 16)
+            std::this_thread::yield(); // lets the winner's next edit queue behind ours
         LockedContainer container;
         const auto state = container.open(filePath);
         if (state == LockedContainer::State::moved)
@@ -386,7 +413,7 @@ Status AppleDoubleFile::edit(const QByteArray& filePath, const Change& change, s
         return replaceWith(
             filePath, std::optional<Existing>(std::move(existing).value()), change, modeForNew.value_or(0644));
     }
-    return errorOf(std::errc::resource_unavailable_try_again);
+    return fileErrors::keptChanging();
 }
 
 } // namespace quorvel

@@ -15,6 +15,7 @@
 
 #include "platform/AppleDoubleFile.h"
 #include "platform/Errors.h"
+#include "platform/TemporaryName.h"
 #include "platform/TreeCopy.h"
 #include "platform/TreeWalk.h"
 #include "platform/UniqueFd.h"
@@ -24,13 +25,10 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h> // renameat2
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdlib>
-#include <ctime>
 #include <memory>
 #include <utility>
 
@@ -304,18 +302,6 @@ Result<Fd> openFolder(const QByteArray& path)
     return fd;
 }
 
-// A name in the destination folder that nobody else picks: the copy is made there, whole, and
-// only then renamed to the name asked for.
-QByteArray temporaryName()
-{
-    static std::atomic<unsigned> counter {0};
-    quint64 bits = 0;
-    if (::getrandom(&bits, sizeof bits, 0) != static_cast<ssize_t>(sizeof bits))
-        bits = (static_cast<quint64>(::getpid()) << 32) ^ static_cast<quint64>(::time(nullptr));
-    bits ^= counter.fetch_add(1);
-    return ".quorvel-copy-" + QByteArray::number(bits, 16);
-}
-
 struct Placement {
     int folder;
     QByteArray temporary; // the copy, until placed
@@ -328,6 +314,27 @@ bool existsAt(int dir, const QByteArray& name)
 {
     struct stat st;
     return ::fstatat(dir, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// A short name in the destination folder that nobody else has, for the copy and its "._name"
+// until they are whole: both are made there with no-replace creates, so a name taken meanwhile
+// fails the copy rather than merging into anything.
+Result<QByteArray> freeTemporaryName(int folder)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray name = QByteArray::fromStdString(temporaryName());
+        bool taken = false;
+        for (const QByteArray& each : {name, "._" + name}) {
+            struct stat st;
+            if (::fstatat(folder, each.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+                taken = true;
+            else if (errno != ENOENT)
+                return lastError();
+        }
+        if (!taken)
+            return name;
+    }
+    return errorOf(std::errc::file_exists);
 }
 
 // "._name" first, so that the item never stands there without it; either one taken meanwhile
@@ -370,9 +377,11 @@ Status copyIntoPlace(const QByteArray& from, const QByteArray& to, const std::op
     const auto target = openFolder(parentOf(to));
     if (!target)
         return target.error();
-    const QByteArray temporary = temporaryName();
     const auto side = AppleDoubleFile::besidePath(nameOf(to));
-    const Placement p {target->get(), temporary, "._" + temporary, nameOf(to), side};
+    const auto temporary = freeTemporaryName(target->get());
+    if (!temporary)
+        return temporary.error();
+    const Placement p {target->get(), *temporary, "._" + *temporary, nameOf(to), side};
     Status done = companion ? copy.copy(source->get(), nameOf(*companion), p.folder, p.temporarySide, std::nullopt)
                             : Status();
     if (done)

@@ -25,7 +25,7 @@ inline std::error_code errorOf(std::errc e)
 // compares equal to the errno condition it stands for (code == std::errc::permission_denied).
 namespace fileErrors {
 
-enum class Kind : int { originalKept = 1, nulInPath = 2, dateNotKept = 3, intoItself = 4, changedWhileCopied = 5 };
+enum class Kind : int { originalKept = 1, nulInPath = 2, dateNotKept = 3, intoItself = 4, changedWhileCopied = 5, keptChanging = 6 };
 
 class Category final : public std::error_category {
 public:
@@ -43,6 +43,8 @@ public:
             return "a folder cannot go into itself or a folder inside it";
         case Kind::changedWhileCopied:
             return "it changed while it was copied";
+        case Kind::keptChanging:
+            return "other writers kept replacing the file; try again";
         case Kind::nulInPath:
             break;
         }
@@ -106,6 +108,12 @@ inline std::error_code nulInPath()
 inline std::error_code dateNotKept()
 {
     return std::error_code((static_cast<int>(Kind::dateNotKept) << 16) | ERANGE, category());
+}
+
+/// A file that others kept replacing for as long as we waited to change it (EAGAIN).
+inline std::error_code keptChanging()
+{
+    return std::error_code((static_cast<int>(Kind::keptChanging) << 16) | EAGAIN, category());
 }
 
 /// The errno code behind one of these errors; any other code as it is.

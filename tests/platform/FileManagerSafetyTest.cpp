@@ -9,6 +9,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/fanotify.h>
+#include <sys/inotify.h>
 #include <poll.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -161,6 +162,46 @@ TEST_F(FileManagerSafetyTest, AFolderOfAnotherSpellingIsNotItselfWhereCaseCounts
     ASSERT_TRUE(FileManager::move(at("Photos"), at("photos/sub/moved")));
     EXPECT_EQ(readAll(at("photos/sub/copy/a.txt")), "alpha");
     EXPECT_EQ(readAll(at("photos/sub/moved/a.txt")), "alpha");
+}
+
+// ---- Temporary names ------------------------------------------------------------------------------
+
+// FAT keeps a name longer than 13 bytes in several long-name entries, which fusefat corrupts on
+// renames: every name a copy makes on its way, its own and its "._name"'s, fits one.
+TEST_F(FileManagerSafetyTest, EveryNameACopyMakesOnItsWayFitsOneFatLongNameEntry)
+{
+    const QByteArray ram = makeFolder("ram");
+    if (!keep(std::make_unique<test::ScopedMount>(ram, "ramfs")))
+        GTEST_SKIP() << "cannot mount a ramfs here: " << m_problem;
+    const QByteArray file = makeFile("file", "contents");
+    makeFile("folder/inside", "inner");
+    if (hasUserXattrs())
+        setXattr(file, "user.xdg.comment", "kept beside it on a ramfs");
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, ram.constData(), IN_CREATE | IN_MOVED_TO), 0);
+
+    ASSERT_TRUE(FileManager::copy(file, ram + "/copied"));
+    ASSERT_TRUE(FileManager::move(at("folder"), ram + "/moved"));
+
+    std::vector<std::string> names;
+    alignas(inotify_event) char buf[65536];
+    for (ssize_t n; (n = ::read(watch, buf, sizeof buf)) > 0;) {
+        for (ssize_t at = 0; at < n;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
+            names.emplace_back(e->len ? e->name : "");
+            at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+        }
+    }
+    ::close(watch);
+    ASSERT_FALSE(names.empty());
+    for (const std::string& name : names) {
+        if (name == "copied" || name == "moved" || name == "._copied")
+            continue;
+        EXPECT_LE(name.size(), 13u) << name;
+    }
+    EXPECT_EQ(readAll(ram + "/copied"), "contents");
+    EXPECT_EQ(readAll(ram + "/moved/inside"), "inner");
 }
 
 // ---- A source that changes while it moves --------------------------------------------------------
