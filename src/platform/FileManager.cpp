@@ -418,20 +418,33 @@ Status refuseMountsInside(const QByteArray& from)
 
 // The whole copy is durable and in place before the source goes. A source that cannot then be
 // removed leaves both: the error says so (fileErrors::originalKept).
-Status moveAcrossFileSystems(const QByteArray& from, const QByteArray& to, const std::optional<QByteArray>& companion)
+// What a copy left out, by the source's paths.
+void addLeftOut(const QByteArray& from, const TreeCopy& copy, std::vector<FileManager::LeftOut>* leftOut)
+{
+    if (!leftOut)
+        return;
+    for (const TreeCopy::LeftOut& item : copy.leftOut())
+        leftOut->push_back({from + '/' + item.path, item.reason});
+}
+
+Status moveAcrossFileSystems(const QByteArray& from, const QByteArray& to, const std::optional<QByteArray>& companion,
+    std::vector<FileManager::LeftOut>* leftOut)
 {
     if (const Status free = refuseTaken(to); !free)
         return free;
     if (const Status allowed = refuseMountsInside(from); !allowed)
         return allowed;
-    TreeCopy copy({.durable = true, .oneFileSystem = true, .remembers = true});
+    TreeCopy copy({.durable = true, .oneFileSystem = true, .remembers = true, .leavesOut = leftOut != nullptr});
     if (const Status copied = copyIntoPlace(from, to, companion, copy, true); !copied)
         return copied;
+    addLeftOut(from, copy, leftOut);
     // Only what was copied goes: whatever appeared in the source meanwhile, or changed after it
-    // was read, stays there.
+    // was read, stays there, and so does what was left out.
     const auto copied = [&copy](const struct stat& st) { return copy.copied(st); };
-    if (const Status removed = removeTree(AT_FDCWD, from, copied); !removed)
-        return fileErrors::originalKept(removed.error());
+    if (const Status removed = removeTree(AT_FDCWD, from, copied); !removed) {
+        const bool leftOutOnly = !copy.leftOut().empty() && removed.error() == fileErrors::changedWhileCopied();
+        return fileErrors::originalKept(leftOutOnly ? fileErrors::itemsLeftOut() : removed.error());
+    }
     if (companion) {
         const Status removed = removeTree(AT_FDCWD, *companion, copied);
         if (!removed && !errors::isNotFound(removed.error()))
@@ -536,6 +549,26 @@ Status FileManager::remove(const QByteArray& given)
 
 Status FileManager::copy(const QByteArray& givenFrom, const QByteArray& givenTo)
 {
+    return copyTelling(givenFrom, givenTo, nullptr);
+}
+
+Status FileManager::copyLeavingOut(const QByteArray& from, const QByteArray& to, std::vector<LeftOut>& leftOut)
+{
+    return copyTelling(from, to, &leftOut);
+}
+
+Status FileManager::move(const QByteArray& givenFrom, const QByteArray& givenTo)
+{
+    return moveTelling(givenFrom, givenTo, nullptr);
+}
+
+Status FileManager::moveLeavingOut(const QByteArray& from, const QByteArray& to, std::vector<LeftOut>& leftOut)
+{
+    return moveTelling(from, to, &leftOut);
+}
+
+Status FileManager::copyTelling(const QByteArray& givenFrom, const QByteArray& givenTo, std::vector<LeftOut>* leftOut)
+{
     const auto from = itemPath(givenFrom);
     const auto to = itemPath(givenTo);
     if (!from || !to)
@@ -546,11 +579,14 @@ Status FileManager::copy(const QByteArray& givenFrom, const QByteArray& givenTo)
     if (const Status free = refuseTakenSide(side); !free)
         return free;
     const auto companion = side ? appleDoublePath(*from) : std::nullopt;
-    TreeCopy copy({});
-    return copyIntoPlace(*from, *to, companion, copy, false);
+    TreeCopy copy({.leavesOut = leftOut != nullptr});
+    const Status copied = copyIntoPlace(*from, *to, companion, copy, false);
+    if (copied)
+        addLeftOut(*from, copy, leftOut);
+    return copied;
 }
 
-Status FileManager::move(const QByteArray& givenFrom, const QByteArray& givenTo)
+Status FileManager::moveTelling(const QByteArray& givenFrom, const QByteArray& givenTo, std::vector<LeftOut>* leftOut)
 {
     const auto from = itemPath(givenFrom);
     const auto to = itemPath(givenTo);
@@ -571,7 +607,7 @@ Status FileManager::move(const QByteArray& givenFrom, const QByteArray& givenTo)
     const auto companion = side ? appleDoublePath(*from) : std::nullopt;
     const Status renamed = renameWithoutReplacing(AT_FDCWD, from->constData(), AT_FDCWD, to->constData());
     if (!renamed && renamed.error() == std::errc::cross_device_link)
-        return moveAcrossFileSystems(*from, *to, companion);
+        return moveAcrossFileSystems(*from, *to, companion, leftOut);
     if (!renamed || !companion)
         return renamed;
     // Together or not at all: an item whose "._name" cannot follow goes back to it.

@@ -25,7 +25,8 @@ inline std::error_code errorOf(std::errc e)
 // compares equal to the errno condition it stands for (code == std::errc::permission_denied).
 namespace fileErrors {
 
-enum class Kind : int { originalKept = 1, nulInPath = 2, dateNotKept = 3, intoItself = 4, changedWhileCopied = 5, keptChanging = 6 };
+enum class Kind : int { originalKept = 1, nulInPath = 2, dateNotKept = 3, intoItself = 4, changedWhileCopied = 5, keptChanging = 6, noPlaceForMetadata = 7,
+    itemsLeftOut = 8 };
 
 class Category final : public std::error_category {
 public:
@@ -43,6 +44,10 @@ public:
             return "a folder cannot go into itself or a folder inside it";
         case Kind::changedWhileCopied:
             return "it changed while it was copied";
+        case Kind::noPlaceForMetadata:
+            return "its Mac metadata cannot go beside it: the \"._\" file of its name is not Mac metadata";
+        case Kind::itemsLeftOut:
+            return "some items in it could not be made there and stay where they were";
         case Kind::keptChanging:
             return "other writers kept replacing the file; try again";
         case Kind::nulInPath:
@@ -114,6 +119,20 @@ inline std::error_code dateNotKept()
 inline std::error_code keptChanging()
 {
     return std::error_code((static_cast<int>(Kind::keptChanging) << 16) | EAGAIN, category());
+}
+
+/// An item whose Mac metadata the destination keeps only in its "._name", where a file of that
+/// name is something else (EBADMSG).
+inline std::error_code noPlaceForMetadata()
+{
+    return std::error_code((static_cast<int>(Kind::noPlaceForMetadata) << 16) | EBADMSG, category());
+}
+
+/// Items of a folder moved across file systems that the destination could not hold: they stay
+/// where they were (ENOTEMPTY).
+inline std::error_code itemsLeftOut()
+{
+    return std::error_code((static_cast<int>(Kind::itemsLeftOut) << 16) | ENOTEMPTY, category());
 }
 
 /// The errno code behind one of these errors; any other code as it is.

@@ -13,8 +13,10 @@
 #include <poll.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <functional>
@@ -22,6 +24,7 @@
 #include <ostream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -162,6 +165,142 @@ TEST_F(FileManagerSafetyTest, AFolderOfAnotherSpellingIsNotItselfWhereCaseCounts
     ASSERT_TRUE(FileManager::move(at("Photos"), at("photos/sub/moved")));
     EXPECT_EQ(readAll(at("photos/sub/copy/a.txt")), "alpha");
     EXPECT_EQ(readAll(at("photos/sub/moved/a.txt")), "alpha");
+}
+
+// ---- What `cp -a` copies ----------------------------------------------------------------------------
+
+// Hashes the file in chunks: a 1 GiB file of holes reads fast and is compared whole.
+std::vector<std::size_t> chunkHashes(const QByteArray& path)
+{
+    std::vector<std::size_t> hashes;
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    std::string chunk(1 << 20, '\0');
+    for (ssize_t n; fd >= 0 && (n = ::read(fd, chunk.data(), chunk.size())) > 0;)
+        hashes.push_back(std::hash<std::string_view>()(std::string_view(chunk.data(), size_t(n))));
+    if (fd >= 0)
+        ::close(fd);
+    return hashes;
+}
+
+TEST_F(FileManagerSafetyTest, ASparseFileKeepsItsHoles)
+{
+    const QByteArray small = makeFolder("small");
+    if (!keep(std::make_unique<test::ScopedMount>(small, "tmpfs", nullptr, 0, "size=64m")))
+        GTEST_SKIP() << "cannot mount a tmpfs here: " << m_problem;
+    const QByteArray sparse = makeFile("sparse", "start");
+    const int fd = ::open(sparse.constData(), O_WRONLY | O_CLOEXEC);
+    ASSERT_EQ(::pwrite(fd, "middle", 6, off_t(512) << 20), 6);
+    ASSERT_EQ(::pwrite(fd, "end", 3, (off_t(1) << 30) - 3), 3);
+    ::close(fd);
+
+    ASSERT_TRUE(FileManager::copy(sparse, small + "/copied"));
+    ASSERT_TRUE(FileManager::move(sparse, small + "/moved"));
+
+    for (const char* name : {"/copied", "/moved"}) {
+        SCOPED_TRACE(name);
+        struct stat st {};
+        ASSERT_EQ(::stat((small + name).constData(), &st), 0);
+        EXPECT_EQ(st.st_size, off_t(1) << 30);
+        EXPECT_LT(st.st_blocks * 512, 1 << 20) << "the holes stay holes";
+    }
+    EXPECT_EQ(chunkHashes(small + "/copied"), chunkHashes(small + "/moved"));
+    makeFile("again", "start");
+    const int again = ::open(at("again").constData(), O_WRONLY | O_CLOEXEC);
+    ASSERT_EQ(::pwrite(again, "middle", 6, off_t(512) << 20), 6);
+    ASSERT_EQ(::pwrite(again, "end", 3, (off_t(1) << 30) - 3), 3);
+    ::close(again);
+    EXPECT_EQ(chunkHashes(small + "/copied"), chunkHashes(at("again"))) << "the same bytes";
+}
+
+// A FIFO, a socket and a device node are made as `cp -a` makes them where the volume keeps them;
+// where it keeps none (exFAT) each one is left out and named, and the rest of the folder copies.
+// A move leaves them where they were, and says so.
+TEST_F(FileManagerSafetyTest, SpecialItemsAreMadeAnewOrLeftOutByName)
+{
+    const QByteArray folder = makeFolder("folder");
+    makeFile("folder/file", "contents");
+    ASSERT_EQ(::mkfifo(at("folder/fifo").constData(), 0640), 0);
+    ASSERT_EQ(::mknod(at("folder/socket").constData(), S_IFSOCK | 0644, 0), 0);
+    const bool device = ::mknod(at("folder/device").constData(), S_IFCHR | 0600, ::makedev(1, 3)) == 0;
+    const Contents before = contentsOf(folder);
+    const QByteArray tmp = makeFolder("tmp");
+    if (!keep(std::make_unique<test::ScopedMount>(tmp, "tmpfs")))
+        GTEST_SKIP() << "cannot mount a tmpfs here: " << m_problem;
+
+    std::vector<FileManager::LeftOut> leftOut;
+    ASSERT_TRUE(FileManager::copyLeavingOut(folder, tmp + "/copy", leftOut));
+    EXPECT_TRUE(leftOut.empty());
+    const auto kind = [](const QByteArray& path) {
+        struct stat st {};
+        ::lstat(path.constData(), &st);
+        return st.st_mode & S_IFMT;
+    };
+    EXPECT_EQ(kind(tmp + "/copy/fifo"), S_IFIFO);
+    EXPECT_EQ(kind(tmp + "/copy/socket"), S_IFSOCK);
+    EXPECT_EQ(readAll(tmp + "/copy/file"), "contents");
+    if (device) {
+        struct stat st {};
+        ASSERT_EQ(::lstat((tmp + "/copy/device").constData(), &st), 0);
+        EXPECT_TRUE(S_ISCHR(st.st_mode));
+        EXPECT_EQ(st.st_rdev, ::makedev(1, 3));
+    }
+
+    const QByteArray ex = makeFolder("ex");
+    if (!keep(std::make_unique<test::ExfatFuseMount>(at("ex.img"), ex, 16)))
+        GTEST_SKIP() << "no exFAT volume here: " << m_problem;
+    ASSERT_TRUE(FileManager::copyLeavingOut(folder, ex + "/copy", leftOut));
+    std::vector<QByteArray> named;
+    for (const auto& item : leftOut) {
+        named.push_back(item.path);
+        EXPECT_TRUE(item.reason) << item.path.constData();
+    }
+    std::sort(named.begin(), named.end());
+    std::vector<QByteArray> expected {folder + "/fifo", folder + "/socket"};
+    if (device)
+        expected.insert(expected.begin(), folder + "/device");
+    EXPECT_EQ(named, expected);
+    EXPECT_EQ(contentsOf(ex + "/copy"), (Contents {{"/", ""}, {"/file", "contents"}}));
+
+    leftOut.clear();
+    const Status moved = FileManager::moveLeavingOut(folder, ex + "/moved", leftOut);
+    EXPECT_TRUE(fileErrors::isOriginalKept(moved.error()));
+    EXPECT_EQ(fileErrors::reasonOf(moved.error()), fileErrors::itemsLeftOut());
+    EXPECT_EQ(leftOut.size(), expected.size());
+    EXPECT_EQ(readAll(ex + "/moved/file"), "contents");
+    Contents stayed = before;
+    stayed.erase("/file");
+    EXPECT_EQ(contentsOf(folder), stayed) << "what could not go stays";
+}
+
+// On exFAT an item's Mac metadata goes into its "._name"; where the person keeps a note of their
+// own under that name, the item is left out and named, the note is copied as it is, and the rest
+// of the folder copies.
+TEST_F(FileManagerSafetyTest, AnItemWhoseMetadataHasNoPlaceIsLeftOutByName)
+{
+    REQUIRE_USER_XATTRS();
+    const QByteArray folder = makeFolder("folder");
+    for (const char* item : {"folder/x", "folder/d/inner"})
+        makeFile(item, "data");
+    for (const char* item : {"folder/x", "folder/d"}) {
+        setXattr(at(item), "user.xdg.comment", "a comment");
+        makeFile(QByteArray(item).replace("folder/", "folder/._"), "my own note");
+    }
+    makeFile("folder/y", "plain");
+    const QByteArray ex = makeFolder("ex");
+    if (!keep(std::make_unique<test::ExfatFuseMount>(at("ex.img"), ex, 16)))
+        GTEST_SKIP() << "no exFAT volume here: " << m_problem;
+
+    std::vector<FileManager::LeftOut> leftOut;
+    const Status copied = FileManager::copyLeavingOut(folder, ex + "/copy", leftOut);
+
+    ASSERT_TRUE(copied) << copied.error().message();
+    ASSERT_EQ(leftOut.size(), 2u);
+    std::sort(leftOut.begin(), leftOut.end(), [](const auto& a, const auto& b) { return a.path < b.path; });
+    EXPECT_EQ(leftOut[0].path, folder + "/d");
+    EXPECT_EQ(leftOut[1].path, folder + "/x");
+    EXPECT_EQ(leftOut[1].reason, fileErrors::noPlaceForMetadata());
+    EXPECT_EQ(contentsOf(ex + "/copy"),
+        (Contents {{"/", ""}, {"/._d", "my own note"}, {"/._x", "my own note"}, {"/y", "plain"}}));
 }
 
 // ---- Temporary names ------------------------------------------------------------------------------
