@@ -89,6 +89,35 @@ Status DefaultFileSystem::move(const Path& from, const Path& to) const
     return FileManager::move(from.url().path(), to.url().path());
 }
 
+namespace {
+
+void addLeftOut(const std::vector<FileManager::LeftOut>& found, std::vector<FileSystem::LeftOut>& leftOut)
+{
+    for (const auto& item : found)
+        leftOut.push_back({Path::make(FileSystems::default_(), FileUrl::fromPath(item.path)), item.reason});
+}
+
+} // namespace
+
+std::optional<std::error_code> DefaultFileSystem::copyLeavingOut(
+    const Path& from, const Path& to, std::vector<LeftOut>& leftOut) const
+{
+    std::vector<FileManager::LeftOut> found;
+    const Status done = FileManager::copyLeavingOut(from.url().path(), to.url().path(), found);
+    addLeftOut(found, leftOut);
+    if (done)
+        return std::nullopt;
+    return done.error();
+}
+
+Status DefaultFileSystem::moveLeavingOut(const Path& from, const Path& to, std::vector<LeftOut>& leftOut) const
+{
+    std::vector<FileManager::LeftOut> found;
+    const Status done = FileManager::moveLeavingOut(from.url().path(), to.url().path(), found);
+    addLeftOut(found, leftOut);
+    return done;
+}
+
 void DefaultFileSystem::updateBasicAttributes(const Path& forPath, const BasicAttributeView& withValues) const
 {
     writeBasicAttributes(shared(forPath), withValues);
