@@ -45,6 +45,18 @@ void tell(Operation operation, std::vector<Failure> failures)
         [operation, failures = std::move(failures)] { Alerts::show(nullptr, failureAlert(operation, failures)); });
 }
 
+QString intoItselfText()
+{
+    return localized(QStringLiteral("A folder cannot go into itself or a folder inside it."));
+}
+
+// A folder found to go into itself only by identity (a bind mount, another spelling) is told as
+// the one whose path shows it.
+QString reasonText(const std::error_code& error)
+{
+    return error == fileErrors::intoItself() ? intoItselfText() : QString::fromStdString(error.message());
+}
+
 // Each item a copy or move left out is a failure of its own, named with its reason.
 void tellLeftOut(const std::vector<FileSystem::LeftOut>& leftOut, const QString& what, std::vector<Failure>& failures)
 {
@@ -90,7 +102,7 @@ void moveInto(const std::vector<PathPtr>& paths, const PathPtr& folder, const st
         }
         APPLOG_ERROR("failed to move file. source={} destination={} error={}", urlText(pair.source),
             urlText(pair.destination), done.error().message());
-        failures.push_back({ pair.given, QString::fromStdString(done.error().message()) });
+        failures.push_back({ pair.given, reasonText(done.error()) });
         tellLeftOut(leftOut, localized(QStringLiteral("it stays where it was: %1")), failures);
     }
     if (!moved.items.empty())
@@ -122,7 +134,7 @@ Pairs pairsInto(const std::vector<PathPtr>& sources, const PathPtr& folder)
         }
         if (liesWithin(into->url(), source->url())) {
             result.refused.push_back(
-                { given, localized(QStringLiteral("A folder cannot go into itself or a folder inside it.")) });
+                { given, intoItselfText() });
             continue;
         }
         if (!takenNames.insert(destination->url()).second) {
@@ -207,7 +219,7 @@ std::vector<Failure> doCopy(const std::vector<Pair>& pairs)
             continue;
         APPLOG_ERROR("failed to copy file. source={} destination={} error={}", urlText(pair.source),
             urlText(pair.destination), error->message());
-        failures.push_back({ pair.given, QString::fromStdString(error->message()) });
+        failures.push_back({ pair.given, reasonText(*error) });
     }
     return failures;
 }
