@@ -75,6 +75,11 @@ inline const Category& category()
     return instance;
 }
 
+inline std::error_code codeOf(Kind kind, int err)
+{
+    return std::error_code((static_cast<int>(kind) << 16) | err, category());
+}
+
 /// A move across file systems whose copy is whole and in place, but whose source could not be
 /// removed afterwards (`reason`, an errno code): both places now hold the item.
 inline std::error_code originalKept(std::error_code reason)
@@ -93,46 +98,46 @@ inline bool isOriginalKept(const std::error_code& e)
 /// (a bind mount, another spelling on a case-folding volume) (EINVAL).
 inline std::error_code intoItself()
 {
-    return std::error_code((static_cast<int>(Kind::intoItself) << 16) | EINVAL, category());
+    return codeOf(Kind::intoItself, EINVAL);
 }
 
 /// Items that appeared in a source, or changed, while it was copied: a move leaves them (ENOTEMPTY).
 inline std::error_code changedWhileCopied()
 {
-    return std::error_code((static_cast<int>(Kind::changedWhileCopied) << 16) | ENOTEMPTY, category());
+    return codeOf(Kind::changedWhileCopied, ENOTEMPTY);
 }
 
 /// A path that holds a NUL byte, which no system call can take whole (EINVAL).
 inline std::error_code nulInPath()
 {
-    return std::error_code((static_cast<int>(Kind::nulInPath) << 16) | EINVAL, category());
+    return codeOf(Kind::nulInPath, EINVAL);
 }
 
 /// A date the file system took without error but did not store as asked (ERANGE): the kernel
 /// clamps dates outside its range, and some file systems keep none.
 inline std::error_code dateNotKept()
 {
-    return std::error_code((static_cast<int>(Kind::dateNotKept) << 16) | ERANGE, category());
+    return codeOf(Kind::dateNotKept, ERANGE);
 }
 
 /// A file that others kept replacing for as long as we waited to change it (EAGAIN).
 inline std::error_code keptChanging()
 {
-    return std::error_code((static_cast<int>(Kind::keptChanging) << 16) | EAGAIN, category());
+    return codeOf(Kind::keptChanging, EAGAIN);
 }
 
 /// An item whose Mac metadata the destination keeps only in its "._name", where a file of that
 /// name is something else (EBADMSG).
 inline std::error_code noPlaceForMetadata()
 {
-    return std::error_code((static_cast<int>(Kind::noPlaceForMetadata) << 16) | EBADMSG, category());
+    return codeOf(Kind::noPlaceForMetadata, EBADMSG);
 }
 
 /// Items of a folder moved across file systems that the destination could not hold: they stay
 /// where they were (ENOTEMPTY).
 inline std::error_code itemsLeftOut()
 {
-    return std::error_code((static_cast<int>(Kind::itemsLeftOut) << 16) | ENOTEMPTY, category());
+    return codeOf(Kind::itemsLeftOut, ENOTEMPTY);
 }
 
 /// The errno code behind one of these errors; any other code as it is.
