@@ -147,13 +147,38 @@ Result<Existing> readOpen(int fd)
     return existing;
 }
 
-// An OFD lock on the whole file, waited for.
-bool lockWhole(int fd, short type)
+using Deadline = std::chrono::steady_clock::time_point;
+
+// How long an edit goes on trying to win a file that others hold or keep replacing.
+constexpr std::chrono::seconds lockPatience {5};
+
+// Tries `take` (0 when won) until it is won or the deadline passes, waiting a little longer each
+// time; a lock held for longer than that is another writer keeping the file busy.
+template <class Take>
+bool waitFor(const Take& take, Deadline deadline)
+{
+    auto pause = std::chrono::microseconds(50);
+    for (;;) {
+        if (retryingEintr(take) == 0)
+            return true;
+        if (errno != EAGAIN && errno != EACCES && errno != EWOULDBLOCK)
+            return false;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            errno = EAGAIN;
+            return false;
+        }
+        std::this_thread::sleep_for(pause);
+        pause = std::min<std::chrono::microseconds>(pause * 2, std::chrono::milliseconds(1));
+    }
+}
+
+// An OFD lock on the whole file, waited for until the deadline.
+bool lockWhole(int fd, short type, Deadline deadline)
 {
     struct flock lock { };
     lock.l_type = type;
     lock.l_whence = SEEK_SET;
-    return retryingEintr([&] { return ::fcntl(fd, F_OFD_SETLKW, &lock); }) == 0;
+    return waitFor([&] { return ::fcntl(fd, F_OFD_SETLK, &lock); }, deadline);
 }
 
 // Every edit of one container runs under a lock on the file at its path, and reads the file again
@@ -168,7 +193,7 @@ class LockedContainer {
 public:
     enum class State { locked, absent, moved };
 
-    State open(const QByteArray& path)
+    State open(const QByteArray& path, Deadline deadline)
     {
         m_fd.reset(openNoAtime(path, O_RDWR));
         const bool writable = m_fd.ok();
@@ -185,9 +210,9 @@ public:
             return State::locked;
         }
         if (!writable)
-            (void)retryingEintr([&] { return ::flock(m_fd.get(), LOCK_EX); });
-        if (!lockWhole(m_fd.get(), writable ? F_WRLCK : F_RDLCK)) {
-            m_error = lastError();
+            (void)waitFor([&] { return ::flock(m_fd.get(), LOCK_EX | LOCK_NB); }, deadline);
+        if (!lockWhole(m_fd.get(), writable ? F_WRLCK : F_RDLCK, deadline)) {
+            m_error = errno == EAGAIN ? fileErrors::keptChanging() : lastError();
             return State::locked;
         }
         struct stat now;
@@ -215,8 +240,6 @@ private:
     std::error_code m_error;
 };
 
-// How long an edit goes on trying to win a file that others keep replacing.
-constexpr std::chrono::seconds lockPatience {5};
 
 // Into a place where nothing is, never replacing what came there meanwhile.
 Status placeNew(const QByteArray& from, const QByteArray& to)
@@ -394,7 +417,7 @@ Status AppleDoubleFile::edit(const QByteArray& filePath, const Change& change, s
         if (attempt >= 16)
             std::this_thread::yield(); // lets the winner's next edit queue behind ours
         LockedContainer container;
-        const auto state = container.open(filePath);
+        const auto state = container.open(filePath, giveUp);
         if (state == LockedContainer::State::moved)
             continue;
         if (state == LockedContainer::State::absent) {

@@ -49,7 +49,7 @@ public:
         case Kind::itemsLeftOut:
             return "some items in it could not be made there and stay where they were";
         case Kind::keptChanging:
-            return "other writers kept replacing the file; try again";
+            return "another writer kept the file busy; try again";
         case Kind::nulInPath:
             break;
         }
@@ -120,7 +120,7 @@ inline std::error_code dateNotKept()
     return codeOf(Kind::dateNotKept, ERANGE);
 }
 
-/// A file that others kept replacing for as long as we waited to change it (EAGAIN).
+/// A file that others held or kept replacing for as long as we waited to change it (EAGAIN).
 inline std::error_code keptChanging()
 {
     return codeOf(Kind::keptChanging, EAGAIN);

@@ -140,6 +140,25 @@ TEST_F(AppleDoubleEditTest, AnEditWaitsOutAWriterThatKeepsWinningTheFile)
     EXPECT_EQ(ExtendedAttributes::get(item, attributeName("patient")).value(), QByteArray("waited"));
 }
 
+// A writer that never lets go of the file: the edit gives up after a few seconds and says why.
+TEST_F(AppleDoubleEditTest, AnEditGivesUpOnAFileHeldForeverWithTheReason)
+{
+    const QByteArray item = makeFile("ram/item");
+    ASSERT_TRUE(ExtendedAttributes::set(item, attributeName("before"), "kept"));
+    const QByteArray before = readAll(m_folder + "/._item");
+    const int held = ::open((m_folder + "/._item").constData(), O_RDWR | O_CLOEXEC);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    ASSERT_EQ(::fcntl(held, F_OFD_SETLK, &lock), 0);
+
+    const Status set = ExtendedAttributes::set(item, attributeName("late"), "never");
+    ::close(held);
+
+    EXPECT_EQ(set.error(), fileErrors::keptChanging());
+    EXPECT_EQ(set.error().message(), "another writer kept the file busy; try again");
+    EXPECT_EQ(readAll(m_folder + "/._item"), before);
+}
+
 // A value kept in "._item" is the item's own: an immutable item refuses to change it, as the
 // kernel refuses the item's own attributes.
 class AppleDoubleLockedItem : public test::TempTree { };
