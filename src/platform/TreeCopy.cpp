@@ -96,7 +96,7 @@ private:
     {
         if (!m_owner.m_options.remembers)
             return;
-        m_owner.m_copied[idOf(st)] = st;
+        m_owner.m_copied[idOf(st)] = {st.st_mode & S_IFMT, st.st_nlink, st.st_size, st.st_mtim, st.st_ctim};
         if (!m_rememberedBelow.empty())
             m_rememberedBelow.back().push_back(idOf(st));
     }
@@ -379,15 +379,16 @@ bool TreeCopy::copied(const struct stat& st) const
     const auto found = m_copied.find(idOf(st));
     if (found == m_copied.end())
         return false;
-    const struct stat& then = found->second;
+    const Seen& then = found->second;
     const auto same = [](const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; };
-    if ((then.st_mode & S_IFMT) != (st.st_mode & S_IFMT))
+    if (then.type != (st.st_mode & S_IFMT))
         return false;
     if (S_ISDIR(st.st_mode))
         return true;
-    if (st.st_nlink > 1 || then.st_nlink != st.st_nlink)
-        return then.st_size == st.st_size && same(then.st_mtim, st.st_mtim);
-    return then.st_size == st.st_size && same(then.st_mtim, st.st_mtim) && same(then.st_ctim, st.st_ctim);
+    const bool sameData = then.size == st.st_size && same(then.modified, st.st_mtim);
+    if (st.st_nlink > 1 || then.links != st.st_nlink)
+        return sameData;
+    return sameData && same(then.changed, st.st_ctim);
 }
 
 void TreeCopy::unfinish()

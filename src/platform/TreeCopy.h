@@ -65,7 +65,14 @@ private:
     std::set<treewalk::FolderId> m_madeFolders; // a copy into itself (through a bind mount) finds one
     std::vector<std::pair<UniqueFd, int>> m_flags; // the copies to flag, and their flags
     std::size_t m_flagsSet = 0;
-    std::map<treewalk::FolderId, struct stat> m_copied; // with `remembers`: each source as copied
+    struct Seen { // what tells a source as it was copied from one changed since
+        mode_t type;
+        nlink_t links;
+        off_t size;
+        struct timespec modified;
+        struct timespec changed;
+    };
+    std::map<treewalk::FolderId, Seen> m_copied; // with `remembers`: each source as copied
     std::vector<LeftOut> m_leftOut;
     friend class TreeCopier;
 };
