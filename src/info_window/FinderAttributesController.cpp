@@ -16,6 +16,7 @@
 
 #include "ui_FileInfoWindow.h"
 
+#include <QFormLayout>
 #include <QMenu>
 #include <QSignalBlocker>
 #include <QToolButton>
@@ -151,10 +152,9 @@ void FinderAttributesController::paintCodes(const InfoWindowState& s, const Appl
 
 void FinderAttributesController::showForkLines(bool shown)
 {
-    for (QWidget* w : { static_cast<QWidget*>(m_ui.dataForkSizeLabel), static_cast<QWidget*>(m_ui.dataForkSizeField),
-             static_cast<QWidget*>(m_ui.resourceForkSizeLabel), static_cast<QWidget*>(m_ui.resourceForkSizeField),
-             static_cast<QWidget*>(m_ui.versionLabel), static_cast<QWidget*>(m_ui.versionField) })
-        w->setVisible(shown);
+    // Whole rows, spacing included, so that a folder's pane has no gaps.
+    for (QWidget* label : { m_ui.dataForkSizeLabel, m_ui.resourceForkSizeLabel, m_ui.versionLabel })
+        m_ui.finderLayout->setRowVisible(label, shown);
 }
 
 } // namespace quorvel

@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QFormLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,6 +37,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardItemModel>
 #include <QTest>
 #include <QToolButton>
@@ -49,6 +51,8 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+
+#include <unistd.h>
 
 namespace quorvel::test {
 namespace {
@@ -660,6 +664,58 @@ TEST_F(InfoWindowUi, TagsShowTheirColourNames)
     setXattr(file, "user.com.apple.metadata:_kMDItemUserTags", *tags);
     const auto w = open(file);
     EXPECT_EQ(Form(*w).get<QLineEdit>("tagTokenField")->text(), "Green (Green), Red (Red)");
+}
+
+// ---- the window on a small screen ----
+
+// The rows of a form that show, top to bottom, by the geometry of their fields.
+std::vector<QRect> shownRows(QFormLayout* form)
+{
+    std::vector<QRect> rows;
+    for (int r = 0; r < form->rowCount(); ++r) {
+        QLayoutItem* field = form->itemAt(r, QFormLayout::FieldRole);
+        QLayoutItem* label = form->itemAt(r, QFormLayout::LabelRole);
+        const bool shown = (label && label->widget() && label->widget()->isVisible())
+            || (field && !field->geometry().isEmpty() && !label);
+        if (field && shown)
+            rows.push_back(field->geometry());
+    }
+    return rows;
+}
+
+// The window opens whole on a screen smaller than its panes, its button row in view, and a
+// folder's or a link's pane has no gap where the fork and version rows are hidden.
+TEST_F(InfoWindowUi, TheWindowFitsTheScreenWithItsButtonsInViewAndNoGaps)
+{
+    makeFolder("folder");
+    const auto file = makeFile("file.txt", "x");
+    ASSERT_EQ(::symlink("file.txt", at("link").constData()), 0);
+    ASSERT_EQ(::symlink("nowhere", at("dangling").constData()), 0);
+    for (const QByteArray name : { "file.txt", "folder", "link", "dangling" }) {
+        SCOPED_TRACE(name.toStdString());
+        const auto w = open(at(name));
+        const Form ui(*w);
+        QWidget* window = w->window();
+        drainMainThread();
+        EXPECT_LE(window->minimumSizeHint().height(), 700);
+        const QRect screen = window->screen()->availableGeometry();
+        EXPECT_TRUE(screen.contains(window->frameGeometry())) << "the window opens whole on the screen";
+
+        typeText(ui.nameField, "edited");
+        pressReturn(ui.nameField);
+        ASSERT_TRUE(waitUntil([&] { return ui.saveAndCloseButton->isVisible(); }));
+        for (QPushButton* button : { ui.applyButton, ui.cancelButton, ui.saveAndCloseButton }) {
+            const QRect where(button->mapTo(window, QPoint(0, 0)), button->size());
+            EXPECT_TRUE(window->rect().contains(where)) << button->objectName().toStdString();
+            EXPECT_FALSE(button->visibleRegion().isEmpty()) << button->objectName().toStdString();
+        }
+
+        auto* finder = window->findChild<QFormLayout*>("finderLayout");
+        const auto rows = shownRows(finder);
+        for (size_t r = 1; r < rows.size(); ++r)
+            EXPECT_LE(rows[r].top() - rows[r - 1].bottom() - 1, finder->verticalSpacing()) << "row " << r;
+        window->close();
+    }
 }
 
 // ---- the window in another language ----
