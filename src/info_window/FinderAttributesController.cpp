@@ -54,6 +54,8 @@ FinderAttributesController::FinderAttributesController(Ui::FileInfoWindow& ui)
     flagBoxes::fireEdits({ m_ui.stationaryCheckbox, m_ui.nameLockedCheckbox, m_ui.lockedCheckbox }, &m_store);
     flagBoxes::prepareMarkers({ m_ui.commentsMarker, m_ui.creatorCodeChangedMarker, m_ui.typeCodeChangedMarker,
         m_ui.stationaryMarker, m_ui.nameLockedMarker, m_ui.lockedMarker });
+    m_ui.backupDatePopup->setEnabled(false);
+    m_ui.backupDatePopup->setToolTip(localized(QStringLiteral("Linux keeps no backup dates.")));
     // The codes change only by cloning them from another file (the copy menu).
     m_ui.typeCodeField->setEnabled(false);
     m_ui.creatorCodeField->setEnabled(false);
@@ -93,6 +95,7 @@ void FinderAttributesController::refresh(const StoreState& state)
         const QSignalBlocker quiet(m_ui.backupDatePopup);
         m_ui.backupDatePopup->setItemText(0, localized(QStringLiteral("No Backup Date")));
     }
+
     // An item that cannot be read (removed while shown) keeps its flags but offers no edits.
     if (Files::type(*path) == FileType::file && finder) {
         paintPlainFile(s, path, *finder, comment);

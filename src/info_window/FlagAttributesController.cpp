@@ -5,6 +5,7 @@
 #include "info_window/FlagBoxes.h"
 #include "info_window/InfoWindowEvent.h"
 #include "info_window/InfoWindowState.h"
+#include "platform/StringTables.h"
 #include "platform/FinderInfo.h"
 #include "utilities/AttributeViews.h"
 #include "utilities/FileSystem.h"
@@ -49,7 +50,11 @@ void FlagAttributesController::refresh(const StoreState& state)
         m_ui.extensionHiddenMarker);
     flagBoxes::paint(s, EditableField::invisible, basic && basic->isInvisible(), m_ui.invisibleCheckbox, m_ui.invisibleMarker);
     m_ui.extensionHiddenCheckbox->setEnabled(basic != nullptr);
-    m_ui.invisibleCheckbox->setEnabled(basic != nullptr);
+    // A dot-name is hidden by its name; the flag cannot make it visible.
+    const bool dotName = path->name().startsWith('.');
+    m_ui.invisibleCheckbox->setEnabled(basic != nullptr && !dotName);
+    m_ui.invisibleCheckbox->setToolTip(
+        dotName ? localized(QStringLiteral("Names that begin with a full stop are always hidden.")) : QString());
 }
 
 } // namespace quorvel
