@@ -1,4 +1,5 @@
 // The Info Window driven as a person drives it: the real form, offscreen, on real files.
+#include "InfoWindowTestSupport.h"
 #include "RecordingFileSystem.h"
 #include "app/AppDelegate.h"
 #include "app/ApplicationEvents.h"
@@ -14,6 +15,7 @@
 #include "QuorvelResources.h"
 #include "support/ForwardingFileSystem.h"
 #include "support/GlobalDelegate.h"
+#include "support/MacContainers.h"
 #include "support/TempTree.h"
 #include "support/WaitUntil.h"
 #include "utilities/DateExtensions.h"
@@ -660,6 +662,40 @@ TEST_F(InfoWindowUi, TagsShowTheirColourNames)
     setXattr(file, "user.com.apple.metadata:_kMDItemUserTags", *tags);
     const auto w = open(file);
     EXPECT_EQ(Form(*w).get<QLineEdit>("tagTokenField")->text(), "Green (Green), Red (Red)");
+}
+
+// An older Mac kept one colour label in the Finder flags (bits 1-3) and no tag list: it is the tag.
+TEST_F(InfoWindowUi, AColourLabelInTheFinderFlagsShowsAsItsTag)
+{
+    const auto labelled = [](int label) { return finderInfo("TEXTttxt", std::uint16_t(label << 1)); };
+    const struct {
+        const char* label;
+        QByteArray finderInfo;
+        bool inAppleDouble, withTagList;
+        const char* shown;
+    } cases[] = {
+        { "yellowInItsAppleDouble", labelled(5), true, false, "Yellow (Yellow)" },
+        { "orangeInTheAttribute", labelled(7), false, false, "Orange (Orange)" },
+        { "grayInTheAttribute", labelled(1), false, false, "Gray (Gray)" },
+        { "noLabel", labelled(0), true, false, "" },
+        { "theTagListWins", labelled(6), false, true, "Green (Green)" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const auto file = makeFile(QByteArray(c.label) + ".txt", "x");
+        if (c.inAppleDouble) {
+            ASSERT_TRUE(mac::writeFile(at("._" + QByteArray(c.label) + ".txt"), mac::plainAppleDouble(c.finderInfo, {})));
+        } else {
+            if (!hasUserXattrs())
+                continue;
+            setXattr(file, finderInfoName, c.finderInfo);
+        }
+        if (c.withTagList)
+            setXattr(file, "user.com.apple.metadata:_kMDItemUserTags", *TagList::encodeUserTags({ { "Green", 2 } }));
+        const auto w = open(file);
+        EXPECT_EQ(Form(*w).get<QLineEdit>("tagTokenField")->text(), c.shown);
+        w->window()->close();
+    }
 }
 
 // ---- controls that cannot work on the item ----
