@@ -109,10 +109,12 @@ void typeText(QLineEdit* field, const QString& text)
     }
 }
 
-void pressReturn(QLineEdit* field)
+// What leaving the field does (a click elsewhere, Tab): the typing becomes an edit. Return would
+// also press Save.
+void leaveField(QLineEdit* field)
 {
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(field, &press);
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(field, &out);
 }
 
 // What a choice in a pop-up emits.
@@ -219,7 +221,7 @@ TEST_F(InfoWindowUi, TypedNameIsPendingUntilAppliedThenTheFileIsRenamed)
 
     typeText(ui.nameField, "final.txt");
     EXPECT_TRUE(state(*w)->changes.empty()) << "typing alone is no edit yet";
-    pressReturn(ui.nameField);
+    leaveField(ui.nameField);
     ASSERT_NE(state(*w)->change(EditableField::name), nullptr);
     ASSERT_TRUE(waitUntil([&] { return ui.applyButton->isVisible(); }));
     EXPECT_TRUE(ui.nameModifiedMarker->isVisible());
@@ -234,22 +236,63 @@ TEST_F(InfoWindowUi, TypedNameIsPendingUntilAppliedThenTheFileIsRenamed)
     EXPECT_TRUE(waitUntil([&] { return !ui.applyButton->isVisible() && ui.cancelButton->text() == "Close"; }));
 }
 
-// Keys as the window gets them from the keyboard, shortcuts and default buttons included.
-TEST_F(InfoWindowUi, ReturnInTheNameFieldCommitsTheEdit)
+// Keys as the window gets them from the keyboard: Return commits the typed name, then presses
+// the default button, Save; on a focused button it presses that button.
+TEST_F(InfoWindowUi, ReturnCommitsTheTypedNameThenPressesTheDefaultButton)
 {
     const auto file = makeFile("typed.txt", "x");
     const auto w = open(file);
     const Form ui(*w);
+    EXPECT_TRUE(ui.saveAndCloseButton->isDefault());
     w->window()->activateWindow();
     ui.nameField->setFocus();
     ui.nameField->selectAll();
     QTest::keyClicks(ui.nameField, "entered.txt");
     QTest::keyClick(ui.nameField, Qt::Key_Return);
-    const FieldValue* pending = state(*w)->change(EditableField::name);
-    ASSERT_NE(pending, nullptr);
-    EXPECT_EQ(*fieldAs<QString>(*pending), "entered.txt");
-    EXPECT_TRUE(waitUntil([&] { return ui.nameModifiedMarker->isVisible(); }));
-    EXPECT_TRUE(existsNoFollow(file)) << "Return records the edit; it does not apply it";
+    EXPECT_TRUE(waitUntil([&] { return existsNoFollow(at("entered.txt")) && !w->window()->isVisible(); }))
+        << "saved and closed";
+    EXPECT_FALSE(existsNoFollow(file));
+
+    const auto again = open(at("entered.txt"));
+    const Form second(*again);
+    again->window()->activateWindow();
+    typeText(second.nameField, "applied.txt");
+    leaveField(second.nameField);
+    ASSERT_TRUE(waitUntil([&] { return second.applyButton->isVisible(); }));
+    second.applyButton->setFocus();
+    QTest::keyClick(second.applyButton, Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([&] { return existsNoFollow(at("applied.txt")) && !second.applyButton->isVisible(); }));
+    EXPECT_TRUE(again->window()->isVisible()) << "Apply keeps the window open";
+}
+
+// Tab goes round every control and every button in the order they are drawn, the codes' "Copy
+// From…" too, and stops on nothing that is not a control.
+TEST_F(InfoWindowUi, TabReachesEveryButtonOfTheWindow)
+{
+    const auto a = Path::fromLocalPath(makeFile("a.txt", "1"));
+    const auto b = Path::fromLocalPath(makeFile("b.txt", "2"));
+    const auto w = open({ a, b });
+    const Form ui(*w);
+    choose(ui.modifiedField, 2);
+    ASSERT_TRUE(waitUntil([&] { return ui.saveAndCloseButton->isVisible(); }));
+    w->window()->activateWindow();
+    ui.nameField->setFocus(Qt::TabFocusReason);
+    std::vector<std::string> round;
+    for (QWidget* focused = ui.nameField; round.size() < 60;) {
+        round.push_back(focused->objectName().toStdString());
+        QTest::keyClick(focused, Qt::Key_Tab);
+        focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        if (focused == ui.nameField)
+            break;
+    }
+    const auto place = [&](const char* name) { return std::find(round.begin(), round.end(), name) - round.begin(); };
+    for (const char* control : { "copyCodesButton", "filePicker", "applyButton", "revertButton", "cancelButton",
+             "saveAndCloseButton", "ownerPopup", "globalPermissionsPopup", "modifiedField", "lockedCheckbox" })
+        EXPECT_LT(place(control), static_cast<long>(round.size())) << control;
+    EXPECT_EQ(place("copyCodesButton"), place("commentsField") + 1) << "next to the codes it copies";
+    EXPECT_LT(place("globalPermissionsPopup"), place("filePicker")) << "the panes, then the button row";
+    EXPECT_EQ(place("panesScrollArea"), static_cast<long>(round.size())) << "the scroll area is no stop";
 }
 
 TEST_F(InfoWindowUi, ALongLocationGivesWayInTheMiddleAndItsToolTipHoldsItAll)
@@ -309,7 +352,7 @@ TEST_F(InfoWindowUi, RevertDropsEveryEditAndRepaintsTheItem)
     const auto w = open(file);
     const Form ui(*w);
     typeText(ui.nameField, "other.txt");
-    pressReturn(ui.nameField);
+    leaveField(ui.nameField);
     choose(ui.modifiedField, 2);
     ASSERT_EQ(state(*w)->changes.size(), 2u);
     ASSERT_TRUE(waitUntil([&] { return ui.revertButton->isVisible(); }));
@@ -472,7 +515,7 @@ TEST_F(InfoWindowUi, PickerListsEveryItemAndFollowsARename)
     choose(ui.filePicker, 1);
     ASSERT_TRUE(waitUntil([&] { return ui.nameField->text() == "b.txt"; }));
     typeText(ui.nameField, "c.txt");
-    pressReturn(ui.nameField);
+    leaveField(ui.nameField);
     ui.applyButton->click();
     ASSERT_TRUE(waitUntil([&] { return ui.filePicker->itemText(1) == "c.txt"; }));
 
@@ -492,7 +535,7 @@ TEST_F(InfoWindowUi, FolderSizeIsCalculatedOnceAndThenKnown)
     const auto first = open({ box });
     EXPECT_EQ(Form(*first).totalSizeField->text(), "Calculating...");
     typeText(Form(*first).nameField, "renamed");
-    pressReturn(Form(*first).nameField); // a repaint must not restart the walk
+    leaveField(Form(*first).nameField); // a repaint must not restart the walk
     ASSERT_TRUE(waitUntil([&] { return Form(*first).nameModifiedMarker->isVisible(); }));
     EXPECT_EQ(Form(*first).totalSizeField->text(), "Calculating...");
 
@@ -551,7 +594,7 @@ TEST_F(InfoWindowUi, TwoWindowsOnOneFileKeepTheirOwnEdits)
     const auto one = open(file);
     const auto two = open(file);
     typeText(Form(*one).nameField, "mine.txt");
-    pressReturn(Form(*one).nameField);
+    leaveField(Form(*one).nameField);
     EXPECT_NE(state(*one)->change(EditableField::name), nullptr);
     EXPECT_TRUE(state(*two)->changes.empty());
     EXPECT_EQ(Form(*two).nameField->text(), "shared.txt");
@@ -573,7 +616,7 @@ TEST_F(InfoWindowUi, SaveClosesOnlyAfterTheApplySucceeded)
         const auto w = open({ file });
         const Form ui(*w);
         typeText(ui.nameField, "saved-" + QString::fromLatin1(name));
-        pressReturn(ui.nameField);
+        leaveField(ui.nameField);
         ASSERT_TRUE(waitUntil([&] { return ui.saveAndCloseButton->isVisible(); }));
 
         ui.saveAndCloseButton->click();
@@ -601,7 +644,7 @@ TEST_F(InfoWindowUi, AFailedApplyIsToldInTheWindowAndTheEditsStay)
     const auto w = open(file);
     const Form ui(*w);
     typeText(ui.nameField, "taken.txt");
-    pressReturn(ui.nameField);
+    leaveField(ui.nameField);
     ui.applyButton->click();
 
     QMessageBox* alert = nullptr;
@@ -799,7 +842,7 @@ TEST_F(InfoWindowUi, TheWindowFitsTheScreenWithItsButtonsInViewAndNoGaps)
         EXPECT_TRUE(screen.contains(window->frameGeometry())) << "the window opens whole on the screen";
 
         typeText(ui.nameField, "edited");
-        pressReturn(ui.nameField);
+        leaveField(ui.nameField);
         ASSERT_TRUE(waitUntil([&] { return ui.saveAndCloseButton->isVisible(); }));
         for (QPushButton* button : { ui.applyButton, ui.cancelButton, ui.saveAndCloseButton }) {
             const QRect where(button->mapTo(window, QPoint(0, 0)), button->size());
@@ -901,7 +944,7 @@ protected:
             drainMainThread();
         }
         typeText(ui.nameField, QString::fromUtf8(name) + "x");
-        pressReturn(ui.nameField);
+        leaveField(ui.nameField);
         ui.applyButton->click();
         QMessageBox* alert = nullptr;
         EXPECT_TRUE(waitUntil([&] { return (alert = w->window()->findChild<QMessageBox*>()) && alert->isVisible(); }));
