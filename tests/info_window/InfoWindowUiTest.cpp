@@ -167,6 +167,16 @@ protected:
     }
     std::shared_ptr<InfoWindow> open(const QByteArray& file) { return open({ Path::fromLocalPath(file) }); }
 
+    /// Two items, the first named `firstName`, with an edit pending: the picker and every button show.
+    std::shared_ptr<InfoWindow> openWithEveryButton(const QByteArray& firstName)
+    {
+        const auto w = open({ Path::fromLocalPath(makeFile(firstName, "1")), Path::fromLocalPath(makeFile("b.txt", "2")) });
+        const Form ui(*w);
+        choose(ui.modifiedField, 2);
+        EXPECT_TRUE(waitUntil([&] { return ui.saveAndCloseButton->isVisible(); }));
+        return w;
+    }
+
     static std::shared_ptr<const InfoWindowState> state(const InfoWindow& w)
     {
         return std::dynamic_pointer_cast<const InfoWindowState>(w.store()->state());
@@ -269,12 +279,8 @@ TEST_F(InfoWindowUi, ReturnCommitsTheTypedNameThenPressesTheDefaultButton)
 // From…" too, and stops on nothing that is not a control.
 TEST_F(InfoWindowUi, TabReachesEveryButtonOfTheWindow)
 {
-    const auto a = Path::fromLocalPath(makeFile("a.txt", "1"));
-    const auto b = Path::fromLocalPath(makeFile("b.txt", "2"));
-    const auto w = open({ a, b });
+    const auto w = openWithEveryButton("a.txt");
     const Form ui(*w);
-    choose(ui.modifiedField, 2);
-    ASSERT_TRUE(waitUntil([&] { return ui.saveAndCloseButton->isVisible(); }));
     w->window()->activateWindow();
     ui.nameField->setFocus(Qt::TabFocusReason);
     std::vector<std::string> round;
@@ -313,12 +319,8 @@ TEST_F(InfoWindowUi, ALongLocationGivesWayInTheMiddleAndItsToolTipHoldsItAll)
 
 TEST_F(InfoWindowUi, ThePickerFitsItsTextWhenEveryButtonShows)
 {
-    const auto a = Path::fromLocalPath(makeFile("a-quarterly-report-with-a-long-name.txt", "1"));
-    const auto b = Path::fromLocalPath(makeFile("b.txt", "2"));
-    const auto w = open({ a, b });
+    const auto w = openWithEveryButton("a-quarterly-report-with-a-long-name.txt");
     const Form ui(*w);
-    choose(ui.modifiedField, 2);
-    ASSERT_TRUE(waitUntil([&] { return ui.saveAndCloseButton->isVisible(); }));
     drainMainThread();
     const int needed = ui.filePicker->fontMetrics().horizontalAdvance(ui.filePicker->currentText());
     EXPECT_GT(ui.filePicker->width(), needed) << "the picker shows its whole item";
