@@ -111,8 +111,12 @@ void FinderAttributesController::refresh(const StoreState& state)
     flagBoxes::paint(s, EditableField::nameLocked, finder && finder->isNameLocked(), m_ui.nameLockedCheckbox,
         m_ui.nameLockedMarker);
     flagBoxes::paint(s, EditableField::fileLocked, finder && finder->isLocked(), m_ui.lockedCheckbox, m_ui.lockedMarker);
-    for (QCheckBox* box : { m_ui.stationaryCheckbox, m_ui.nameLockedCheckbox, m_ui.lockedCheckbox })
-        box->setEnabled(finder != nullptr);
+    const auto basic = path->fileSystem()->basicAttributes(*path);
+    const bool link = basic && basic->isSymbolicLink();
+    for (QCheckBox* box : { m_ui.stationaryCheckbox, m_ui.nameLockedCheckbox, m_ui.lockedCheckbox }) {
+        box->setEnabled(finder != nullptr && !link);
+        box->setToolTip(link ? flagBoxes::noFlagsOnLinks() : QString());
+    }
     m_ui.commentsField->setText(comment.value_or(QString()));
     m_ui.commentsField->setToolTip(comment.value_or(QString()));
 }

@@ -750,18 +750,19 @@ TEST_F(InfoWindowUi, ControlsThatCanNeverWorkOnTheItemAreOffWithTheReason)
 {
     const QString noLinkModes = "Linux cannot set the permissions of a symbolic link.";
     const QString dotHidden = "Names that begin with a full stop are always hidden.";
+    const QString noLinkFlags = "Linux keeps no Finder flags on a symbolic link.";
     makeFile("plain.txt", "x");
     makeFile(".hidden", "x");
     ASSERT_EQ(::symlink("plain.txt", at("link").constData()), 0);
     ASSERT_EQ(::symlink("nowhere", at("dangling").constData()), 0);
     const struct {
         const char* name;
-        bool permissions, invisible;
+        bool permissions, invisible, flags;
     } cases[] = {
-        { "plain.txt", true, true },
-        { ".hidden", true, false },
-        { "link", false, true },
-        { "dangling", false, true },
+        { "plain.txt", true, true, true },
+        { ".hidden", true, false, true },
+        { "link", false, false, false },
+        { "dangling", false, false, false },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -775,7 +776,12 @@ TEST_F(InfoWindowUi, ControlsThatCanNeverWorkOnTheItemAreOffWithTheReason)
         EXPECT_TRUE(ui.get<QComboBox>("ownerPopup")->isEnabled()) << "a link's owner can change";
         auto* invisible = ui.get<QCheckBox>("invisibleCheckbox");
         EXPECT_EQ(invisible->isEnabled(), c.invisible);
-        EXPECT_EQ(invisible->toolTip(), c.invisible ? QString() : dotHidden);
+        EXPECT_EQ(invisible->toolTip(), c.invisible ? QString() : c.flags ? dotHidden : noLinkFlags);
+        for (const char* name : { "extensionHiddenCheckbox", "stationaryCheckbox", "nameLockedCheckbox", "lockedCheckbox" }) {
+            auto* box = ui.get<QCheckBox>(name);
+            EXPECT_EQ(box->isEnabled(), c.flags) << name;
+            EXPECT_EQ(box->toolTip(), c.flags ? QString() : noLinkFlags) << name;
+        }
         auto* backup = ui.get<QComboBox>("backupDatePopup");
         EXPECT_FALSE(backup->isEnabled());
         EXPECT_EQ(backup->toolTip(), "Linux keeps no backup dates.");
