@@ -45,10 +45,10 @@ bool DefaultFileSystem::isDirectory(const Path& path) const
     return FileManager::isFolder(path.url().path());
 }
 
+// A link is described itself, so one whose target is missing still has its own dates and kind;
+// none only when the item itself is missing.
 std::shared_ptr<const BasicAttributeView> DefaultFileSystem::basicAttributes(const Path& forPath) const
 {
-    if (!exists(forPath))
-        return nullptr;
     return makeBasicView(shared(forPath));
 }
 
@@ -64,7 +64,7 @@ std::shared_ptr<const AppleAttributeView> DefaultFileSystem::finderAttributes(co
 
 std::shared_ptr<const FullAttributeView> DefaultFileSystem::allAttributes(const Path& forPath) const
 {
-    if (!forPath.fileSystem() || !forPath.fileSystem()->exists(forPath))
+    if (!forPath.fileSystem())
         return nullptr;
     return makeFullView(shared(forPath));
 }
