@@ -154,23 +154,12 @@ void changeCase(const std::vector<PathPtr>& selection, CaseFormat format, const 
 
 // ---- Rename ------------------------------------------------------------------------------------
 
-// A folder renamed with items of the batch inside it takes their new paths along.
-ItemsMoved movedAlong(const std::vector<std::pair<PathPtr, PathPtr>>& renamed)
+// The batch's new paths are final, below renamed folders too: the rows take them as they are.
+ItemsMoved movedTo(const std::vector<std::pair<PathPtr, PathPtr>>& renamed)
 {
-    std::vector<std::pair<QByteArray, QByteArray>> byDepth;
-    for (const auto& [from, to] : renamed)
-        byDepth.emplace_back(from->url().path(), to->url().path());
-    // Deepest first, as the batch moved them.
-    std::stable_sort(byDepth.begin(), byDepth.end(),
-        [](const auto& a, const auto& b) { return a.first.count('/') > b.first.count('/'); });
     ItemsMoved moved;
-    for (const auto& [from, to] : renamed) {
-        QByteArray now = to->url().path();
-        for (const auto& [folder, folderNow] : byDepth)
-            if (liesInside(now, folder))
-                now = folderNow + now.mid(folder.size());
-        moved.items[from] = Path::make(to->fileSystem(), FileUrl::fromPath(now));
-    }
+    for (const auto& [from, to] : renamed)
+        moved.items[from] = to;
     return moved;
 }
 
@@ -371,7 +360,7 @@ void RenameItems::run(const StoreState& state, const std::shared_ptr<Store>& sto
     const std::vector<PathPtr> items = selectionOf(state);
 
     renameThroughSheet(window, items, store, [window](const RenameRun& run, const std::shared_ptr<Store>& target) {
-        target->fire(movedAlong(run.renamed));
+        target->fire(movedTo(run.renamed));
         if (!run.succeeded())
             tellRenameFailed(window, run.problems);
     });

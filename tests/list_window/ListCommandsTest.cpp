@@ -551,6 +551,52 @@ TEST_F(ListRenameTest, AFolderAndItsSelectedChildBothEndUpWhereTheyAre)
     EXPECT_EQ(list.rows(), ats({ "new-Folder", "new-Folder/new-child.txt" }));
 }
 
+// Each row must hold the bytes that started at its old path, whatever the batch did to folders.
+TEST_F(ListRenameTest, EveryRowHoldsTheItemItShowedBeforeTheBatch)
+{
+    struct Case {
+        const char* what;
+        std::vector<const char*> folders;
+        std::vector<const char*> files; // each holds its own path as it was
+        std::vector<const char*> rows; // listed, the first `selected` of them selected
+        std::size_t selected;
+    };
+    const Case cases[] = {
+        // a → xa, xa → xxa, a/y → xa/xy: the old xa's own xy is xxa/xy now.
+        { "a chain with a child", { "a", "xa" }, { "a/y", "xa/xy" }, { "a", "xa", "a/y", "xa/xy" }, 3 },
+        { "a folder with a child renamed too, and one not", { "F" }, { "F/c", "F/d" }, { "F", "F/c", "F/d" }, 2 },
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray dir = "rows-" + QByteArray::number(++n) + "/";
+        for (const char* f : c.folders)
+            makeFolder(dir + f);
+        for (const char* f : c.files)
+            makeFile(dir + f, f);
+        std::vector<QByteArray> rows;
+        for (const char* r : c.rows)
+            rows.push_back(at(dir + r));
+        const auto listed = pathsAt(rows);
+        ListStore list;
+        list.list(listed, std::vector<PathPtr>(listed.begin(), listed.begin() + std::ptrdiff_t(c.selected)));
+        list.store->perform(RenameItems {});
+        end(1, prefixing("x"));
+
+        EXPECT_EQ(visibleAlert(), nullptr);
+        const auto now = list.rows();
+        ASSERT_EQ(now.size(), rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            SCOPED_TRACE(c.rows[i]);
+            EXPECT_NE(now[i], rows[i]) << "the row follows its item";
+            if (std::find(c.files.begin(), c.files.end(), std::string_view(c.rows[i])) != c.files.end())
+                EXPECT_EQ(readAll(now[i]), QByteArray(c.rows[i])) << now[i].toStdString();
+            else
+                EXPECT_TRUE(FileManager::isFolder(now[i])) << now[i].toStdString();
+        }
+    }
+}
+
 TEST_F(ListRenameTest, CancelledOrWithoutAStrategyRenamesNothingButLetsTheDialogGo)
 {
     struct Case {

@@ -3,6 +3,8 @@
 
 #include "app/AppDelegate.h"
 #include "app/WindowOpeners.h"
+#include "list_window/ListCommands.h"
+#include "renaming/BasicRenamingStrategy.h"
 #include "utilities/ui/OutlineSelection.h"
 
 #include "ui_ListWindow.h"
@@ -150,6 +152,67 @@ TEST_F(ListWindowUi, DroppedFilesAreAddedInTheDropsOrder)
     EXPECT_EQ(w->model()->index(0, ListWindowDataSource2::nameColumn).data().toString(), "c");
     EXPECT_EQ(w->model()->index(1, ListWindowDataSource2::nameColumn).data().toString(), "a");
     EXPECT_EQ(w->model()->index(2, ListWindowDataSource2::nameColumn).data().toString(), "b");
+}
+
+// A folder and a row shown inside it, renamed together: each row holds the bytes it showed before.
+TEST_F(ListWindowUi, ARowShownInsideAFolderRenamedWithItFollowsItsOwnItem)
+{
+    struct Case {
+        const char* what;
+        std::function<void(ListWindow&)> perform;
+        const char* folderAfter;
+        const char* childAfter;
+    };
+    const Case cases[] = {
+        { "Make Upper Case", [](ListWindow& w) { w.core()->perform(ChangeCaseFormat { CaseFormat::upper }); },
+            "FOLDERA", "FOLDERA/A1" },
+        { "Rename Items", [](ListWindow& w) { w.core()->perform(RenameItems {}); }, "xfolderA", "xfolderA/xa1" },
+    };
+    WindowOpeners::shared().renameSheet = [](const std::vector<PathPtr>&, QWidget*, WindowOpeners::RenameSheetEnded ended) {
+        BasicRenamingStrategy::Fields fields;
+        fields.prefix = QStringLiteral("x");
+        ended(nullptr, 1, std::make_shared<BasicRenamingStrategy>(fields));
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray dir = "expanded-" + QByteArray::number(++n) + "/";
+        makeFile(dir + "folderA/a1", "the a1");
+        makeFile(dir + "folderA/b1", "the b1");
+        const auto w = open({ at(dir + "folderA") });
+        auto* view = w->ui().outlineView;
+        const QModelIndex folder = w->model()->index(0, 0);
+        view->expand(folder);
+        ASSERT_TRUE(waitUntil([&] { return w->model()->rowCount(folder) == 2; }));
+        auto rowNamed = [&](const char* name) {
+            for (int r = 0; r < 2; ++r)
+                if (w->model()->itemAt(w->model()->index(r, 0, folder))->name() == QLatin1String(name))
+                    return r;
+            return -1;
+        };
+        const int a1 = rowNamed("a1");
+        const int b1 = rowNamed("b1");
+        view->selectionModel()->select(folder, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        view->selectionModel()->select(w->model()->index(a1, 0, folder), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        drainMainThread();
+        ASSERT_EQ(selectedItems(*w).size(), 2u);
+
+        c.perform(*w);
+        ASSERT_TRUE(waitUntil([&] {
+            return w->model()->itemAt(folder)->source()->url().path() == at(dir + c.folderAfter);
+        }));
+        drainMainThread();
+        const auto child = w->model()->itemAt(w->model()->index(a1, 0, folder));
+        EXPECT_EQ(child->source()->url().path(), at(dir + c.childAfter));
+        EXPECT_EQ(readAll(child->source()->url().path()), "the a1");
+        const auto sibling = w->model()->itemAt(w->model()->index(b1, 0, folder));
+        EXPECT_EQ(readAll(sibling->source()->url().path()), "the b1") << "the row not renamed follows its folder";
+        std::vector<QByteArray> selected;
+        for (const auto& p : selectedItems(*w))
+            selected.push_back(p->url().path());
+        EXPECT_EQ(selected, (std::vector<QByteArray> { at(dir + c.folderAfter), at(dir + c.childAfter) }));
+    }
+    WindowOpeners::shared().renameSheet = nullptr;
 }
 
 TEST_F(ListWindowUi, CtrlWClosesAndOtherKeysDoNot)
