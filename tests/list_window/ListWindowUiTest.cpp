@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QStackedWidget>
 #include <QTest>
+#include <QThreadPool>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
@@ -152,6 +153,17 @@ TEST_F(ListWindowUi, DroppedFilesAreAddedInTheDropsOrder)
     EXPECT_EQ(w->model()->index(0, ListWindowDataSource2::nameColumn).data().toString(), "c");
     EXPECT_EQ(w->model()->index(1, ListWindowDataSource2::nameColumn).data().toString(), "a");
     EXPECT_EQ(w->model()->index(2, ListWindowDataSource2::nameColumn).data().toString(), "b");
+
+    // Dropped again, or twice in one drop: still one row each.
+    makeFile("d");
+    w->dropped({ FileUrl::fromPath(at("a")), FileUrl::fromPath(at("d")), FileUrl::fromPath(at("d")) });
+    ASSERT_TRUE(waitUntil([&] { return w->model()->rowCount() == 4; }));
+    w->dropped({ FileUrl::fromPath(at("c")) });
+    drainMainThread();
+    QThreadPool::globalInstance()->waitForDone();
+    drainMainThread();
+    EXPECT_EQ(w->model()->rowCount(), 4);
+    EXPECT_EQ(w->model()->index(3, ListWindowDataSource2::nameColumn).data().toString(), "d");
 }
 
 // A folder and a row shown inside it, renamed together: each row holds the bytes it showed before.
