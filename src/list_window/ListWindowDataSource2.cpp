@@ -5,6 +5,7 @@
 #include "platform/StringTables.h"
 #include "utilities/DateExtensions.h"
 #include "utilities/FileSystem.h"
+#include "utilities/FolderListing.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -177,7 +178,7 @@ std::vector<PathListItemPtr> ListWindowDataSource2::listFolder(const PathListIte
         return {};
     QElapsedTimer timer;
     timer.start();
-    auto entries = path->fileSystem()->contentsOf(*path);
+    auto entries = FolderListing::contents(*path);
     if (!entries)
         return {};
     auto rows = PathListItem::makeAll(*entries);

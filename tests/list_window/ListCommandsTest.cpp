@@ -18,6 +18,7 @@
 #include "support/ForwardingFileSystem.h"
 #include "support/GlobalDelegate.h"
 #include "support/LogCapture.h"
+#include "support/MacContainers.h"
 #include "support/Mounts.h"
 #include "support/TrashHome.h"
 
@@ -597,6 +598,55 @@ TEST_F(ListRenameTest, EveryRowHoldsTheItemItShowedBeforeTheBatch)
     }
 }
 
+// An item's "._name" goes with the item: its row follows, selected too or not, and nothing fails.
+TEST_F(ListRenameTest, TheRowOfAnItemsAppleDoubleFileFollowsTheItem)
+{
+    struct Case {
+        const char* what;
+        std::function<void(ListStore&)> rename;
+        const char* x; // what x.jpg and y.jpg are called after
+        const char* y;
+    };
+    const Case cases[] = {
+        { "Rename Items",
+            [this](ListStore& list) {
+                list.store->perform(RenameItems {});
+                end(1, prefixing("new-"));
+            },
+            "new-x.jpg", "new-y.jpg" },
+        { "Make Upper Case",
+            [](ListStore& list) {
+                list.store->perform(ChangeCaseFormat { CaseFormat::upper });
+                finishWork();
+            },
+            "X.jpg", "Y.jpg" },
+    };
+    const QByteArray appleDouble = test::mac::plainAppleDouble(QByteArray(32, '\0'), {});
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray dir = "companion-" + QByteArray::number(++n) + "/";
+        makeFile(dir + "x.jpg", "x");
+        makeFile(dir + "._x.jpg", appleDouble + "x");
+        makeFile(dir + "y.jpg", "y");
+        makeFile(dir + "._y.jpg", appleDouble + "y");
+        const auto rows = pathsAt({ at(dir + "x.jpg"), at(dir + "._x.jpg"), at(dir + "y.jpg"), at(dir + "._y.jpg") });
+        ListStore list;
+        // ._y.jpg is listed but not selected.
+        list.list(rows, std::vector<PathPtr> { rows[0], rows[1], rows[2] });
+        c.rename(list);
+
+        EXPECT_EQ(visibleAlert(), nullptr) << "both were renamed right";
+        closeAlerts();
+        const QByteArray x = at(dir + c.x), y = at(dir + c.y);
+        const QByteArray xSide = at(dir + "._" + c.x), ySide = at(dir + "._" + c.y);
+        EXPECT_EQ(list.rows(), (std::vector<QByteArray> { x, xSide, y, ySide }));
+        EXPECT_EQ(readAll(x), "x");
+        EXPECT_EQ(readAll(xSide), appleDouble + "x");
+        EXPECT_EQ(readAll(ySide), appleDouble + "y");
+    }
+}
+
 TEST_F(ListRenameTest, CancelledOrWithoutAStrategyRenamesNothingButLetsTheDialogGo)
 {
     struct Case {
@@ -754,6 +804,10 @@ TEST_F(ListCommandsTest, TheContentsOfTheChosenFoldersAreAddedFolderAfterFolder)
 {
     for (const char* name : { "full/a", "full/b", "full/c", "full/d", "full/e" })
         makeFile(name);
+    // An item's "._name" is part of it; an orphan is an item of its own.
+    const QByteArray appleDouble = test::mac::plainAppleDouble(QByteArray(32, '\0'), {});
+    makeFile("full/._a", appleDouble);
+    makeFile("full/._lost", appleDouble);
     makeFolder("empty");
     ListStore list;
     list.store->perform(SelectContainersToAdd {});
@@ -764,8 +818,8 @@ TEST_F(ListCommandsTest, TheContentsOfTheChosenFoldersAreAddedFolderAfterFolder)
     ASSERT_TRUE(driver.select({ "full", "empty" }));
     driver.clickOpen();
 
-    ASSERT_TRUE(waitUntil([&] { return list.rows().size() == 5; }));
+    ASSERT_TRUE(waitUntil([&] { return list.rows().size() == 6; }));
     auto rows = list.rows();
     std::sort(rows.begin(), rows.end());
-    EXPECT_EQ(rows, ats({ "full/a", "full/b", "full/c", "full/d", "full/e" }));
+    EXPECT_EQ(rows, ats({ "full/._lost", "full/a", "full/b", "full/c", "full/d", "full/e" }));
 }
