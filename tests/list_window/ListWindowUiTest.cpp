@@ -76,6 +76,10 @@ protected:
             view->selectionModel()->select(w.model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
         drainMainThread();
     }
+    static QString itemName(ListWindow& w, int row)
+    {
+        return w.model()->index(row, ListWindowDataSource2::nameColumn).data().toString();
+    }
     static std::vector<PathPtr> selectedItems(ListWindow& w)
     {
         return stateAs<ListWindowState>(*w.core()->state()).selectedItems();
@@ -225,6 +229,31 @@ TEST_F(ListWindowUi, ARowShownInsideAFolderRenamedWithItFollowsItsOwnItem)
         EXPECT_EQ(selected, (std::vector<QByteArray> { at(dir + c.folderAfter), at(dir + c.childAfter) }));
     }
     WindowOpeners::shared().renameSheet = nullptr;
+}
+
+// A sort moves no row out of the selection: what is handed on must still be in the drawn order.
+TEST_F(ListWindowUi, AfterASortTheSelectionIsHandedOnInTheOrderTheRowsAreDrawn)
+{
+    for (const char* name : { "b", "a", "c" })
+        makeFile(name);
+    const auto w = open({ at("b"), at("a"), at("c") });
+    select(*w, { 0, 1 });
+    ASSERT_EQ(selectedItems(*w).size(), 2u);
+    EXPECT_EQ(selectedItems(*w)[0]->url().path(), at("b"));
+
+    w->ui().outlineView->sortByColumn(ListWindowDataSource2::nameColumn, Qt::AscendingOrder);
+    ASSERT_TRUE(waitUntil([&] { return itemName(*w, 0) == "a"; }));
+    drainMainThread();
+    std::vector<std::string> selected;
+    for (const auto& p : selectedItems(*w))
+        selected.push_back(p->name().toStdString());
+    EXPECT_EQ(selected, (std::vector<std::string> { "a", "b" }));
+
+    w->ui().infoToolbarItem->trigger();
+    ASSERT_TRUE(waitUntil([&] { return !m_infoOpened.empty(); }));
+    ASSERT_EQ(m_infoOpened[0].size(), 2u);
+    EXPECT_EQ(m_infoOpened[0][0]->url().path(), at("a"));
+    EXPECT_EQ(m_infoOpened[0][1]->url().path(), at("b"));
 }
 
 TEST_F(ListWindowUi, CtrlWClosesAndOtherKeysDoNot)

@@ -354,7 +354,11 @@ TEST(OutlineModelTest, ASelectionSurvivesASort)
 
     model.apply(*reduce(state, ListSortRequested { QStringLiteral("size"), true }));
     EXPECT_EQ(namesOf(model), "s r q p");
-    EXPECT_EQ(selectedNames(model, selection), std::set<std::string>({ "p", "r" }));
+    std::vector<std::string> drawn; // the selected rows, top to bottom
+    for (int r = 0; r < model.rowCount(); ++r)
+        if (selection.isRowSelected(r, {}))
+            drawn.push_back(itemName(model, model.index(r, 0)));
+    EXPECT_EQ(drawn, std::vector<std::string>({ "r", "p" }));
     EXPECT_EQ(itemName(model, selection.currentIndex()), "r");
     EXPECT_EQ(ModelTesterLog::take(), std::vector<std::string>());
 }
