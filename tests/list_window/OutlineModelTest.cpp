@@ -608,6 +608,24 @@ TEST_F(OutlineFolderTest, AFolderRenamedWhileItIsListedShowsItsRowsUnderTheNewNa
     EXPECT_EQ(ModelTesterLog::take(), std::vector<std::string>());
 }
 
+TEST_F(OutlineFolderTest, ALinkToAFolderExpandsOntoTheFoldersEntries)
+{
+    makeLink("toTop", at("top"));
+    makeLink("toFile", at("other"));
+    ListWindowDataSource2 model;
+    ModelTesterLog tester(&model);
+    model.apply(*added(state, { PathListItem::make(fs->at(at("toTop"))), PathListItem::make(fs->at(at("toFile"))) }));
+    const QModelIndex link = model.index(2, 0);
+    ASSERT_EQ(itemName(model, link), "toTop");
+    EXPECT_TRUE(model.hasChildren(link));
+    EXPECT_FALSE(model.hasChildren(model.index(3, 0))) << "a link to a file has no rows below it";
+    listed(model, link, 4);
+    EXPECT_EQ(sortedNamesOf(model, link), "dangling sub x y");
+    EXPECT_EQ(model.itemAt(child(model, link, "y"))->source()->url().path(), at("toTop/y"))
+        << "the rows lie below the link, where the person opened them";
+    EXPECT_EQ(ModelTesterLog::take(), std::vector<std::string>());
+}
+
 // The listing read the folder before the changes: its rows must not bring back what went meanwhile.
 TEST_F(OutlineFolderTest, ChangesReducedWhileAFolderIsListedReachItsRows)
 {

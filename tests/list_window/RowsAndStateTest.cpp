@@ -53,7 +53,8 @@ TEST_F(PathListItemTest, DescribesEachKindOfItemItself)
         { "folder", true, false, -1 },
         // Described from the link, never from its (missing) target.
         { "dangling", false, true, std::int64_t(sizeof("no such target") - 1) },
-        { "linkToFolder", false, true, std::int64_t(sizeof("folder") - 1) },
+        // Expands onto the folder's entries.
+        { "linkToFolder", true, true, std::int64_t(sizeof("folder") - 1) },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
