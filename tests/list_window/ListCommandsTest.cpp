@@ -392,6 +392,31 @@ TEST_F(ListCommandsTest, RemovingWithoutTheTrashDropsTheSelectedRowsAndTouchesNo
         EXPECT_TRUE(existsNoFollow(at(name)));
 }
 
+// The view reported its selection from rows not yet repainted after a rename: Remove still finds
+// the row, and a case change acts on the item where it is now.
+TEST_F(ListCommandsTest, ASelectionReportedBeforeTheRepaintActsOnTheItemsWhereTheyAreNow)
+{
+    makeFile("a.txt", "mine");
+    makeFile("b.txt");
+    ListStore list;
+    list.list(paths({ "a.txt", "b.txt" }), paths({}));
+    const auto shown = list.state().change().sequence;
+    ASSERT_TRUE(FileManager::move(at("a.txt"), at("renamed.txt")));
+    list.store->fire(ItemsMoved { PathMap { { paths({ "a.txt" })[0], paths({ "renamed.txt" })[0] } } });
+    makeFile("a.txt", "a newcomer at the old name");
+    list.store->fire(ListWindowSelectionChangedEvent { paths({ "a.txt" }), shown });
+
+    list.store->perform(ChangeCaseFormat { CaseFormat::upper });
+    finishWork();
+    EXPECT_EQ(readAll(at("RENAMED.txt")), "mine");
+    EXPECT_EQ(readAll(at("a.txt")), "a newcomer at the old name") << "an item nobody selected";
+
+    // Reported from the same old rows again: it follows the rename and the case change.
+    list.store->fire(ListWindowSelectionChangedEvent { paths({ "a.txt" }), shown });
+    list.store->perform(RemoveSelectedItems { false });
+    EXPECT_EQ(list.rows(), ats({ "b.txt" }));
+}
+
 namespace {
 
 class ListTrashTest : public TrashHome {
