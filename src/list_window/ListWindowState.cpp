@@ -33,29 +33,57 @@ std::shared_ptr<const ListRows> followMoves(const ListRows& rows, const MovedPat
 
 // The rows of `added` for items not yet listed at the top level, each once, in their order.
 // Most lists are far longer than what is added to them: the rows are scanned once by their
-// hashes, and only a hash that matches reaches a path.
+// hashes, and only a hash that matches reaches a path; repeats among the added are found by
+// sorting their hashes, which costs less than a set of 100,000 paths.
 std::vector<PathListItemPtr> newRows(const ListRows& rows, const std::vector<PathListItemPtr>& added)
 {
-    std::vector<PathPtr> addedPaths;
-    addedPaths.reserve(added.size());
-    for (const auto& item : added) {
-        if (item && item->source())
-            addedPaths.push_back(item->source());
-    }
     std::vector<PathPtr> listed;
     if (!rows.empty()) {
+        std::vector<PathPtr> addedPaths;
+        addedPaths.reserve(added.size());
+        for (const auto& item : added) {
+            if (item && item->source())
+                addedPaths.push_back(item->source());
+        }
         const PathLookup asked(addedPaths);
         for (const auto& row : rows) {
             if (asked.contains(row.pathHash, *row.item->source()))
                 listed.push_back(row.item->source());
         }
     }
-    std::unordered_set<PathPtr, PathPtrHash, PathPtrEqual> seen(listed.begin(), listed.end());
+    const PathLookup already(listed);
+    std::vector<std::pair<std::size_t, std::size_t>> byHash; // (hash, place in added)
+    byHash.reserve(added.size());
+    for (std::size_t i = 0; i < added.size(); ++i) {
+        if (added[i] && added[i]->source())
+            byHash.emplace_back(added[i]->source()->hash(), i);
+    }
+    std::sort(byHash.begin(), byHash.end());
+    std::vector<char> keep(added.size(), 0);
+    for (std::size_t run = 0; run < byHash.size();) {
+        std::size_t end = run + 1;
+        while (end < byHash.size() && byHash[end].first == byHash[run].first)
+            ++end;
+        // The first of equal paths stays; a run of one hash is almost always one path.
+        if (end == run + 1 && already.empty()) {
+            keep[byHash[run].second] = 1;
+            run = end;
+            continue;
+        }
+        for (std::size_t i = run; i < end; ++i) {
+            const Path& path = *added[byHash[i].second]->source();
+            bool repeat = already.contains(byHash[i].first, path);
+            for (std::size_t j = run; j < i && !repeat; ++j)
+                repeat = *added[byHash[j].second]->source() == path;
+            keep[byHash[i].second] = !repeat;
+        }
+        run = end;
+    }
     std::vector<PathListItemPtr> kept;
     kept.reserve(added.size());
-    for (const auto& item : added) {
-        if (item && item->source() && seen.insert(item->source()).second)
-            kept.push_back(item);
+    for (std::size_t i = 0; i < added.size(); ++i) {
+        if (keep[i])
+            kept.push_back(added[i]);
     }
     return kept;
 }
