@@ -149,6 +149,15 @@ private:
     std::unordered_map<std::uint64_t, std::size_t> m_map;
 };
 
+// Whether `path` names an entry of `folder` itself, by their raw bytes (no path is made).
+bool isEntryOf(const Path& path, const Path& folder)
+{
+    const QByteArray& p = path.url().path();
+    const QByteArray& f = folder.url().path();
+    const qsizetype start = f.endsWith('/') ? f.size() : f.size() + 1;
+    return p.size() > start && p.startsWith(f) && p[start - 1] == '/' && p.indexOf('/', start) < 0;
+}
+
 } // namespace
 
 const QStringList& ListWindowDataSource2::columnIdentifiers()
@@ -301,7 +310,7 @@ void ListWindowDataSource2::listed(std::uint64_t serial, const PathPtr& folder, 
     // The folder (or one above it) moved while it was listed: its rows follow it.
     if (const auto& now = node->item->source(); folder && now && *folder != *now) {
         for (auto& row : rows) {
-            if (const auto parent = row->item->source()->parent(); parent && *parent == *now)
+            if (isEntryOf(*row->item->source(), *now))
                 continue; // followed already
             if (auto path = now->appending(row->item->nameBytes())) {
                 row->setItem(row->item->movedTo(path));
@@ -371,8 +380,7 @@ void ListWindowDataSource2::rebaseChildren(Node* node)
 {
     const PathPtr& folder = node->item->source();
     for (auto& child : node->children) {
-        const PathPtr& path = child->item->source();
-        if (const auto parent = path->parent(); parent && *parent == *folder)
+        if (isEntryOf(*child->item->source(), *folder))
             continue;
         if (auto moved = folder->appending(child->item->nameBytes())) {
             replaceItem(child.get(), child->item->movedTo(moved));
