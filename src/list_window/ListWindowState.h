@@ -1,6 +1,7 @@
 // ListWindowState: a List Window's list. The top-level rows in display order (shared, so a copy of
-// the state is cheap), the selection as the view last reported it, and what the last reduction
-// did that rows already built below expanded folders must follow too. The reducer places rows,
+// the state is cheap), each at most once, the selection as the view last reported it (moved with
+// what was reduced after the rows it was reported from), and what the last reduction did that
+// rows already built below expanded folders must follow too. The reducer places rows,
 // never builds them, and touches no widget. Any thread.
 #pragma once
 
