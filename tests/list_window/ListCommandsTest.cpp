@@ -616,7 +616,7 @@ TEST_F(ListRenameTest, EveryRowHoldsTheItemItShowedBeforeTheBatch)
             SCOPED_TRACE(c.rows[i]);
             EXPECT_NE(now[i], rows[i]) << "the row follows its item";
             if (std::find(c.files.begin(), c.files.end(), std::string_view(c.rows[i])) != c.files.end())
-                EXPECT_EQ(readAll(now[i]), QByteArray(c.rows[i])) << now[i].toStdString();
+                EXPECT_EQ(readAll(now[i]).toStdString(), c.rows[i]) << now[i].toStdString();
             else
                 EXPECT_TRUE(FileManager::isFolder(now[i])) << now[i].toStdString();
         }
