@@ -12,7 +12,7 @@ namespace quorvel {
 namespace {
 
 constexpr std::string_view prefix = ".qv";
-constexpr std::size_t randomLength = 10;
+constexpr std::size_t randomLength = 8;
 constexpr std::string_view alphabet = "abcdefghijklmnopqrstuvwxyz0123456789";
 
 // Random bytes from the kernel; should it refuse, a generator seeded from the clock and a counter

@@ -7,13 +7,13 @@
 namespace quorvel {
 namespace {
 
-// One FAT long-name entry holds 13 characters: a longer temporary name is what fusefat corrupts.
+// One FAT long-name entry holds 13 characters: a longer name (or "._name") is what fusefat corrupts.
 TEST(TemporaryNameTest, NamesFitOneLongNameEntryAndDiffer)
 {
     std::set<std::string> names;
     for (int i = 0; i < 1000; ++i) {
         const std::string name = temporaryName();
-        EXPECT_LE(name.size(), 13u) << name;
+        EXPECT_LE(("._" + name).size(), 13u) << name;
         EXPECT_TRUE(isTemporaryName(name)) << name;
         names.insert(name);
     }
@@ -22,10 +22,10 @@ TEST(TemporaryNameTest, NamesFitOneLongNameEntryAndDiffer)
 
 TEST(TemporaryNameTest, OnlyOurOwnNamesAreRecognised)
 {
-    for (const char* name : {".qv", ".qvabcdefghi", ".qvabcdefghijk", ".qvABCDEFGHIJ", "._.qvabcdefghij",
-             "qvabcdefghij0", ".qvabc-efghij", "photo.jpg"})
+    for (const char* name : {".qv", ".qvabcdefg", ".qvabcdefghi", ".qvABCDEFGH", "._.qvabcdefgh", "qvabcdefgh0",
+             ".qvabc-efgh", "photo.jpg"})
         EXPECT_FALSE(isTemporaryName(name)) << name;
-    EXPECT_TRUE(isTemporaryName(".qvabc0efgh9j"));
+    EXPECT_TRUE(isTemporaryName(".qvabc0ef9h"));
 }
 
 } // namespace
