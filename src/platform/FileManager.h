@@ -67,6 +67,13 @@ public:
     /// begins with the AppleDouble magic number), so that code moving the item by other means (the
     /// Trash) can carry it along.
     static std::optional<QByteArray> appleDoublePath(const QByteArray& itemPath);
+
+    /// move() for a caller that has listed the folder: renames `name` to `newName` inside the
+    /// folder open as `folder`, never replacing, with its "._name" when `withSide` (the caller
+    /// knows it is the item's AppleDouble file; it follows, or the item goes back). Looks nothing
+    /// up: the caller has seen that nothing is under newName's "._name". EXDEV when the item is on
+    /// another file system than the folder (a mount point): use move().
+    static Status renameInFolder(int folder, const QByteArray& name, const QByteArray& newName, bool withSide);
 };
 
 } // namespace quorvel

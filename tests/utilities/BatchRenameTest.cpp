@@ -19,6 +19,7 @@
 #include <atomic>
 #include <map>
 #include <mutex>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,9 +76,10 @@ Snapshot expectedAfter(const Snapshot& before, const QList<BatchRename::ItemResu
 {
     Snapshot after = before;
     Snapshot arriving;
+    std::set<QByteArray> seen;
     const auto name = [](const QByteArray& path) { return path.mid(path.lastIndexOf('/') + 1).toStdString(); };
     for (const auto& r : results) {
-        if (!r.moved())
+        if (!r.moved() || !seen.insert(r.from).second)
             continue;
         for (const std::string prefix : {"", "._"}) {
             const auto it = before.find(prefix + name(r.from));
@@ -200,7 +202,11 @@ const Case cases[] = {
     {"a ._name renamed apart from its item", {{"a", "A"}, {"._a", appleDouble(1)}}, {{"a", "b"}, {"._a", "._z"}},
         {"renamed", "refused"}},
     {"a missing item", {{"a", "A"}}, {{"gone", "x"}, {"a", "gone"}}, {"failed", "renamed"}},
-    {"listed twice", {{"a", "A"}}, {{"a", "x"}, {"a", "y"}}, {"renamed", "refused"}},
+    {"listed twice", {{"a", "A"}}, {{"a", "x"}, {"a", "y"}}, {"renamed", "skipped"}},
+    {"listed twice in a swap", {{"a", "A"}, {"b", "B"}}, {{"a", "b"}, {"b", "a"}, {"a", "b"}},
+        {"renamed", "renamed", "skipped"}},
+    {"a new name that passes for Mac metadata", {{"a", "A"}, {"b", "B"}}, {{"a", "._b"}, {"b", "._a"}},
+        {"refused", "refused"}},
     {"a case change where case counts", {{"photo.jpg", "P"}}, {{"photo.jpg", "Photo.jpg"}}, {"renamed"}},
 };
 
@@ -215,7 +221,12 @@ TEST_P(BatchRenameCases, LosesAndOverwritesNothing)
     for (const auto& r : results) {
         if (r.outcome == Outcome::refused || r.outcome == Outcome::failed)
             EXPECT_FALSE(r.reason.isEmpty());
-        if (r.outcome != Outcome::renamed)
+        // A second mention says where the first one took the item; anything else not renamed is
+        // where it was.
+        const bool followsFirst = std::any_of(results.begin(), results.end(), [&](const auto& first) {
+            return &first < &r && first.from == r.from && first.to == r.to;
+        });
+        if (r.outcome != Outcome::renamed && !followsFirst)
             EXPECT_EQ(r.to, r.from);
     }
 }
@@ -265,8 +276,9 @@ BatchRename::Options failingCall(int n, std::shared_ptr<int> calls = std::make_s
 
 TEST_F(BatchRenameTest, ACycleWhoseStepFailsIsPutBackWhole)
 {
-    // Three to temporary names (calls 1-3), then three into place (4-6): fail at every step.
-    for (int n = 1; n <= 6; ++n) {
+    // One aside under a temporary name (call 1), two into the names it and the next left (2-3),
+    // the first into place (4): fail at every step.
+    for (int n = 1; n <= 4; ++n) {
         SCOPED_TRACE(n);
         makeFile("f/a", "A");
         makeFile("f/._a", appleDouble(1));
