@@ -8,6 +8,8 @@
 
 #include <QDir>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -98,6 +100,73 @@ TEST_P(RenameAllTest, RenamesWhatItCanAndReportsTheRest)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RenameAllTest, ::testing::ValuesIn(kCases), [](const auto& info) { return std::string(info.param.name); });
+
+// Folders renamed with items inside them: every reported new path holds what was at its old
+// path (a file its own contents, a folder its own inode), and nothing else moved.
+struct NestedCase {
+    const char* name;
+    std::vector<std::string> folders;
+    std::vector<std::string> files; // each holding its own path
+    std::vector<std::string> items;
+    std::map<std::string, std::string> table;
+    std::map<std::string, std::string> after; // every file afterwards: path -> contents
+};
+
+const NestedCase kNestedCases[] = {
+    { "swapWithAChild", { "ab", "ba" }, { "ab/xy", "ba/yx" }, { "ab", "ba", "ab/xy" },
+        { { "ab", "ba" }, { "ba", "ab" }, { "xy", "yx" } }, { { "ba/yx", "ab/xy" }, { "ab/yx", "ba/yx" } } },
+    { "chainWithAChild", { "a", "xa" }, { "a/y", "xa/y" }, { "a", "xa", "a/y" },
+        { { "a", "xa" }, { "xa", "xxa" }, { "y", "xy" } }, { { "xa/xy", "a/y" }, { "xxa/y", "xa/y" } } },
+    { "threeFolderCycleWithChildren", { "p", "q", "r" }, { "p/1", "q/2", "r/3", "r/4" },
+        { "q/2", "p", "r/3", "q", "r", "p/1" },
+        { { "p", "q" }, { "q", "r" }, { "r", "p" }, { "1", "one" }, { "2", "two" }, { "3", "three" } },
+        { { "q/one", "p/1" }, { "r/two", "q/2" }, { "p/three", "r/3" }, { "p/4", "r/4" } } },
+    { "folderAndChildChangeCase", { "folderA" }, { "folderA/a1", "folderA/b1" }, { "folderA", "folderA/a1" },
+        { { "folderA", "FOLDERA" }, { "a1", "A1" } }, { { "FOLDERA/A1", "folderA/a1" }, { "FOLDERA/b1", "folderA/b1" } } },
+};
+
+class RenameAllNestedTest : public test::TempTree, public ::testing::WithParamInterface<NestedCase> { };
+
+ino_t inodeOf(const QByteArray& path)
+{
+    struct stat st {};
+    return ::lstat(path.constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+TEST_P(RenameAllNestedTest, EveryReportedPathHoldsTheItemThatWasAtItsOldOne)
+{
+    const NestedCase& c = GetParam();
+    std::map<QByteArray, ino_t> folders;
+    for (const auto& folder : c.folders)
+        folders[at(QByteArray::fromStdString(folder))] = inodeOf(makeFolder(QByteArray::fromStdString(folder)));
+    std::map<QByteArray, QByteArray> contents;
+    for (const auto& file : c.files)
+        contents[at(QByteArray::fromStdString(file))] = readAll(makeFile(QByteArray::fromStdString(file),
+            QByteArray::fromStdString(file)));
+    std::vector<PathPtr> items;
+    for (const auto& item : c.items)
+        items.push_back(pathAt(at(QByteArray::fromStdString(item))));
+
+    const RenameRun run = renameAll(MappedRenamingStrategy::make(c.table), items);
+
+    EXPECT_TRUE(run.succeeded()) << run.problems.join('\n').toStdString();
+    EXPECT_EQ(run.renamed.size(), c.items.size());
+    for (const auto& [from, to] : run.renamed) {
+        const QByteArray old = from->url().path(), now = to->url().path();
+        if (folders.count(old))
+            EXPECT_EQ(inodeOf(now), folders[old]) << old.toStdString() << " reported at " << now.toStdString();
+        else
+            EXPECT_EQ(readAll(now), contents[old]) << old.toStdString() << " reported at " << now.toStdString();
+    }
+    std::map<std::string, std::string> after;
+    for (const auto& folder : QDir(QString::fromUtf8(root())).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        for (const QString& file : QDir(QString::fromUtf8(root()) + '/' + folder).entryList(QDir::Files))
+            after[(folder + '/' + file).toStdString()] = readAll(at((folder + '/' + file).toUtf8())).toStdString();
+    EXPECT_EQ(after, c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RenameAllNestedTest, ::testing::ValuesIn(kNestedCases),
+    [](const auto& info) { return std::string(info.param.name); });
 
 class RenameAllEdgeTest : public test::TempTree { };
 
