@@ -405,21 +405,24 @@ TEST_F(BatchRenameTest, NameChecks)
         EXPECT_TRUE(BatchRename::refusedNameReason(bad, "a.jpg")) << bad.toStdString();
 }
 
-// ---- A FAT volume, which folds case ----------------------------------------------------------
+// ---- Volumes that fold case: exFAT (the one that can prove a rename safe) and FAT ------------
 
-class BatchRenameOnFat : public BatchRenameTest {
+class BatchRenameOnFoldingVolume : public BatchRenameTest, public ::testing::WithParamInterface<std::string> {
 protected:
     void SetUp() override
     {
         BatchRenameTest::SetUp();
-        m_fat = std::make_unique<test::FuseFatMount>(at("fat.img"), makeFolder("fat"));
-        if (!m_fat->mounted())
-            GTEST_SKIP() << "no FAT volume here: " << m_fat->problem();
-        m_folder = at("fat");
+        if (GetParam() == "exfat")
+            m_volume = std::make_unique<test::ExfatFuseMount>(at("volume.img"), makeFolder("volume"));
+        else
+            m_volume = std::make_unique<test::FuseFatMount>(at("volume.img"), makeFolder("volume"));
+        if (!m_volume->mounted())
+            GTEST_SKIP() << "no " << GetParam() << " volume here: " << m_volume->problem();
+        m_folder = at("volume");
     }
     void TearDown() override
     {
-        m_fat.reset();
+        m_volume.reset();
         BatchRenameTest::TearDown();
     }
     void put(const QByteArray& name, const QByteArray& contents)
@@ -432,10 +435,10 @@ protected:
     }
 
 private:
-    std::unique_ptr<test::FuseFatMount> m_fat;
+    std::unique_ptr<test::Mount> m_volume;
 };
 
-TEST_F(BatchRenameOnFat, ACaseChangeGoesThroughATemporaryNameWithItsDotUnderscoreFile)
+TEST_P(BatchRenameOnFoldingVolume, ACaseChangeGoesThroughATemporaryNameWithItsDotUnderscoreFile)
 {
     put("photo.jpg", "P");
     put("._photo.jpg", appleDouble(1));
@@ -446,7 +449,29 @@ TEST_F(BatchRenameOnFat, ACaseChangeGoesThroughATemporaryNameWithItsDotUnderscor
         (Snapshot {{"Photo.jpg", "P"}, {"._Photo.jpg", appleDouble(1).toStdString()}, {"OTHER.TXT", "O"}}));
 }
 
-TEST_F(BatchRenameOnFat, ACaseChangeThatFailsIsPutBack)
+// fusefat cannot make these names, or loses what is inside a folder it renames: exFAT only.
+class BatchRenameOnExfat : public BatchRenameOnFoldingVolume {};
+
+// Letters beyond ASCII fold too; the folder is known to fold from them alone.
+TEST_P(BatchRenameOnExfat, ACaseChangeOfNonAsciiLettersAloneWorks)
+{
+    put("\xd1\x84\xd0\xbe\xd1\x82\xd0\xbe", "F"); // фото
+    const auto results = renameChecked({{"\xd1\x84\xd0\xbe\xd1\x82\xd0\xbe", "\xd0\xa4\xd0\x9e\xd0\xa2\xd0\x9e"}});
+    EXPECT_EQ(outcomes(results), (std::vector<std::string> {"renamed"})) << results[0].reason.toStdString();
+    EXPECT_EQ(snapshot(m_folder), (Snapshot {{"\xd0\xa4\xd0\x9e\xd0\xa2\xd0\x9e", "F"}})); // ФОТО
+}
+
+// No "._name" fits beside a name of 254 or 255 bytes, so none can be in its way.
+TEST_P(BatchRenameOnFoldingVolume, ANameTooLongForItsDotUnderscoreFileIsNotRefusedForIt)
+{
+    put("a", "A");
+    put("b", "B");
+    const auto results = renameChecked({{"a", QByteArray(255, 'n')}, {"b", QByteArray(254, 'm')}});
+    EXPECT_EQ(outcomes(results), (std::vector<std::string> {"renamed", "renamed"}))
+        << results[0].reason.toStdString() << results[1].reason.toStdString();
+}
+
+TEST_P(BatchRenameOnFoldingVolume, ACaseChangeThatFailsIsPutBack)
 {
     for (int n = 1; n <= 2; ++n) {
         SCOPED_TRACE(n);
@@ -458,7 +483,7 @@ TEST_F(BatchRenameOnFat, ACaseChangeThatFailsIsPutBack)
     }
 }
 
-TEST_F(BatchRenameOnFat, NamesThatFoldAlikeCollide)
+TEST_P(BatchRenameOnFoldingVolume, NamesThatFoldAlikeCollide)
 {
     put("a", "A");
     put("b", "B");
@@ -471,7 +496,7 @@ TEST_F(BatchRenameOnFat, NamesThatFoldAlikeCollide)
     EXPECT_EQ(outcomes(taken), (std::vector<std::string> {"refused"}));
 }
 
-TEST_F(BatchRenameOnFat, ASwapOfCasesWorks)
+TEST_P(BatchRenameOnFoldingVolume, ASwapOfCasesWorks)
 {
     put("a", "A");
     put("b", "B");
@@ -479,5 +504,23 @@ TEST_F(BatchRenameOnFat, ASwapOfCasesWorks)
     EXPECT_EQ(outcomes(results), (std::vector<std::string> {"renamed", "renamed"}));
     EXPECT_EQ(snapshot(m_folder), (Snapshot {{"B", "A"}, {"A", "B"}}));
 }
+
+// Both through temporary names: the file first, then its folder, and the file is reported below
+// the folder's new name.
+TEST_P(BatchRenameOnExfat, AFolderAndAnItemInsideItChangeCaseTogether)
+{
+    ASSERT_TRUE(FileManager::createFolders(m_folder + "/folderA"));
+    put("folderA/a1", "1");
+    const auto results = BatchRename::run({{m_folder + "/folderA", "FOLDERA"}, {m_folder + "/folderA/a1", "A1"}});
+    EXPECT_EQ(outcomes(results), (std::vector<std::string> {"renamed", "renamed"}));
+    EXPECT_EQ(results[1].to, m_folder + "/FOLDERA/A1");
+    EXPECT_EQ(snapshot(m_folder + "/FOLDERA"), (Snapshot {{"A1", "1"}}));
+    EXPECT_EQ(snapshot(m_folder), (Snapshot {{"FOLDERA", "<folder>"}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Volumes, BatchRenameOnFoldingVolume, ::testing::Values("exfat", "fat"),
+    [](const auto& info) { return info.param; });
+INSTANTIATE_TEST_SUITE_P(Volumes, BatchRenameOnExfat, ::testing::Values("exfat"),
+    [](const auto& info) { return info.param; });
 
 } // namespace
