@@ -41,6 +41,12 @@ QString shown(const QByteArray& bytes)
     return QString::fromUtf8(bytes); // for the person only; undecodable bytes become U+FFFD
 }
 
+// A reason that more is said after ends with a full stop (a system message has none).
+QString ended(const QString& reason)
+{
+    return reason.endsWith(u'.') || reason.isEmpty() ? reason : reason + u'.';
+}
+
 struct Split {
     QByteArray prefix; // the folder with its trailing "/", or empty for a bare name
     QByteArray name;
@@ -776,8 +782,8 @@ private:
             if (at[i] != work(i).name) {
                 ItemResult& r = m_plan.results()[i];
                 r.to = work(i).folder->path(at[i]);
-                r.reason += QStringLiteral(" It could not be given its old name back and is now named \"%1\".")
-                                .arg(shown(at[i]));
+                r.reason = ended(r.reason)
+                    + QStringLiteral(" It could not be given its old name back and is now named \"%1\".").arg(shown(at[i]));
                 APPLOG_ERROR("left under another name by a rename put back: {} is now {}", r.from.toStdString(),
                     r.to.toStdString());
             }
@@ -846,7 +852,7 @@ QList<BatchRename::ItemResult> BatchRename::run(const QList<Item>& items, const 
         const Folder* folder = plan.work()[i].folder;
         if (folder && !folder->leftovers.isEmpty()
             && (results[i].outcome == Outcome::refused || results[i].outcome == Outcome::failed))
-            results[i].reason += leftoversNote(*folder);
+            results[i].reason = ended(results[i].reason) + leftoversNote(*folder);
     }
     return std::move(results);
 }

@@ -1,6 +1,7 @@
 #include "renaming/RenameAll.h"
 #include "renaming/BasicRenamingStrategy.h"
 #include "info_window/RecordingFileSystem.h"
+#include "platform/TemporaryName.h"
 #include "support/LogCapture.h"
 #include "support/MappedRenamingStrategy.h"
 #include "support/TempTree.h"
@@ -169,6 +170,71 @@ INSTANTIATE_TEST_SUITE_P(Cases, RenameAllNestedTest, ::testing::ValuesIn(kNested
     [](const auto& info) { return std::string(info.param.name); });
 
 class RenameAllEdgeTest : public test::TempTree { };
+
+// Moves as the default file system does until `haltAfter` of them, then none (as when the process
+// is killed there); before each it counts the folder's entries under temporary names.
+class HaltingFileSystem final : public test::ForwardingFileSystem {
+public:
+    int haltAfter = 0;
+    const test::LogCapture* log = nullptr;
+    mutable int moves = 0;
+    mutable int mostAside = 0;
+    mutable bool loggedFirst = true;
+
+    Status move(const Path& from, const Path& to) const override
+    {
+        if (++moves > haltAfter)
+            return std::make_error_code(std::errc::io_error);
+        int aside = 0;
+        for (const QString& entry : QDir(QString::fromUtf8(from.parent()->url().path())).entryList(QDir::Files | QDir::Hidden))
+            aside += isTemporaryName(entry.toStdString());
+        mostAside = std::max(mostAside, aside);
+        if (isTemporaryName(to.name().toStdString()))
+            loggedFirst = loggedFirst && log->contains(from.url().path().toStdString() + " is now " + to.url().path().toStdString());
+        return base().move(from, to);
+    }
+};
+
+TEST_F(RenameAllEdgeTest, ACycleStoppedHalfwayLeavesOneItemUnderATemporaryNameAndALaterRunNamesIt)
+{
+    auto fileSystem = std::make_shared<HaltingFileSystem>();
+    test::LogCapture log;
+    fileSystem->log = &log;
+    fileSystem->haltAfter = 5;
+    std::map<std::string, std::string> table;
+    std::vector<PathPtr> items;
+    for (int n = 0; n < 10; ++n) {
+        const QByteArray name = "n" + QByteArray::number(n);
+        table[name.toStdString()] = "n" + std::to_string((n + 1) % 10);
+        items.push_back(Path::make(fileSystem, FileUrl::fromPath(makeFile(name, name))));
+    }
+
+    const RenameRun stopped = renameAll(MappedRenamingStrategy::make(table), items);
+
+    EXPECT_FALSE(stopped.succeeded());
+    EXPECT_EQ(fileSystem->mostAside, 1) << "one item aside at a time";
+    EXPECT_TRUE(fileSystem->loggedFirst) << "each temporary name is logged before the move";
+    std::map<std::string, std::string> contents; // contents -> where they are
+    QString aside;
+    for (const QString& entry : QDir(QString::fromUtf8(root())).entryList(QDir::Files | QDir::Hidden)) {
+        contents[readAll(at(entry.toUtf8())).toStdString()] = entry.toStdString();
+        if (isTemporaryName(entry.toStdString()))
+            aside = entry;
+    }
+    EXPECT_EQ(contents.size(), 10u) << "every file is there once";
+    ASSERT_FALSE(aside.isEmpty());
+    const std::string parked = readAll(at(aside.toUtf8())).toStdString();
+    EXPECT_TRUE(log.contains(at(QByteArray::fromStdString(parked)).toStdString() + " is now " + at(aside.toUtf8()).toStdString()))
+        << "the log names the item under " << aside.toStdString();
+
+    // The same batch again: the item no longer at its name is told, with the temporary names here.
+    fileSystem->haltAfter = 1000;
+    const RenameRun again = renameAll(MappedRenamingStrategy::make(table), items);
+    const QString told = again.problems.join('\n');
+    EXPECT_TRUE(told.contains(aside)) << told.toStdString();
+}
+
+
 
 TEST_F(RenameAllEdgeTest, RootIsRefusedAndTheOthersGo)
 {
