@@ -125,6 +125,7 @@ struct Folder {
     QHash<QByteArray, QByteArray> entryByFold; // only where the folder folds case
     bool folds = false;
     QHash<QByteArray, qsizetype> holder; // entry name → the batch item that holds it
+    QHash<QByteArray, qsizetype> claimed; // new name (its key) → the batch item that takes it
     QList<qsizetype> members;
 
     QByteArray path(const QByteArray& name) const { return prefix + name; }
@@ -198,6 +199,23 @@ public:
     }
 
     QList<ItemResult>& results() { return m_results; }
+
+    /// Whether an item of the batch lies inside another one, which then takes its path along.
+    bool nested() const
+    {
+        for (const Folder& folder : m_folders) {
+            QByteArray path = folder.prefix;
+            while (path.size() > 1 && path.endsWith('/')) {
+                path.chop(1);
+                const Split parts = split(path);
+                const auto above = m_byPrefix.constFind(parts.prefix);
+                if (above != m_byPrefix.constEnd() && (*above)->holder.contains(parts.name))
+                    return true;
+                path = parts.prefix;
+            }
+        }
+        return false;
+    }
     /// Items given again after their first mention: (item, first mention).
     const QList<std::pair<qsizetype, qsizetype>>& repeats() const { return m_repeats; }
     QList<Work>& work() { return m_work; }
@@ -367,13 +385,13 @@ private:
     // the first keeps its new name and the later ones are refused.
     void checkDuplicates()
     {
-        QHash<QByteArray, qsizetype> claimed; // folder prefix + key → item
         for (qsizetype i = 0; i < m_items.size(); ++i) {
             Work& w = m_work[i];
             if (!w.active)
                 continue;
-            const QByteArray key = w.folder->prefix + '/' + w.folder->key(w.target);
-            const QByteArray sideKey = w.folder->prefix + '/' + w.folder->key(sideName(w.target));
+            QHash<QByteArray, qsizetype>& claimed = w.folder->claimed;
+            const QByteArray key = w.folder->key(w.target);
+            const QByteArray sideKey = hasSide(w.target) ? w.folder->key(sideName(w.target)) : QByteArray();
             qsizetype first = claimed.value(key, -1);
             if (first < 0 && hasSide(w.target))
                 first = claimed.value(sideKey, -1);
@@ -408,11 +426,12 @@ private:
             Work& w = m_work[i];
             if (!w.active)
                 continue;
-            QList<QByteArray> needs {w.target};
             // A name of 254 or 255 bytes can have no "._name" beside it: nothing there is in its way.
-            if (hasSide(w.target) && sideName(w.target).size() <= 255)
-                needs.append(sideName(w.target));
-            for (const QByteArray& name : needs) {
+            const QByteArray side = hasSide(w.target) && w.target.size() <= 253 ? sideName(w.target) : QByteArray();
+            for (const QByteArray* needed : {static_cast<const QByteArray*>(&w.target), &side}) {
+                if (needed->isEmpty())
+                    continue;
+                const QByteArray& name = *needed;
                 const qsizetype h = holderOf(*w.folder, name);
                 if (h == freeName)
                     continue;
@@ -487,6 +506,8 @@ QList<Unit> components(const QList<Work>& work, const QList<qsizetype>& nodes)
             const auto& edges = work[f.node].blockers;
             if (f.edge < edges.size()) {
                 const qsizetype to = edges[f.edge++];
+                if (work[to].blockers.isEmpty())
+                    continue; // waits for nobody: a unit of its own, already ahead
                 if (!index.contains(to)) {
                     index[to] = low[to] = next++;
                     stack.append(to);
@@ -533,11 +554,17 @@ QList<Unit> order(Plan& plan)
         [](const Folder* a, const Folder* b) { return depth(a->prefix) > depth(b->prefix); });
     QList<Unit> units;
     for (Folder* folder : folders) {
-        QList<qsizetype> active;
-        for (qsizetype i : folder->members)
-            if (plan.work()[i].active)
-                active.append(i);
-        units.append(components(plan.work(), active));
+        // An item that waits for nobody can go first: only the others need the components.
+        QList<qsizetype> waiting;
+        for (qsizetype i : folder->members) {
+            if (!plan.work()[i].active)
+                continue;
+            if (plan.work()[i].blockers.isEmpty())
+                units.append(Unit {{i}, false});
+            else
+                waiting.append(i);
+        }
+        units.append(components(plan.work(), waiting));
     }
     return units;
 }
@@ -550,18 +577,11 @@ public:
         : m_plan(plan)
         , m_move(options.move)
         , m_unitOf(plan.results().size(), -1)
+        , m_nested(plan.nested())
     {
         for (qsizetype u = 0; u < units.size(); ++u)
             for (qsizetype i : units[u].members)
                 m_unitOf[i] = u;
-        QSet<QByteArray> paths;
-        for (const Work& w : plan.work())
-            if (w.folder)
-                paths.insert(w.folder->path(w.name));
-        for (const QByteArray& path : std::as_const(paths))
-            for (qsizetype slash = path.indexOf('/', 1); slash > 0; slash = path.indexOf('/', slash + 1))
-                if (paths.contains(path.left(slash)))
-                    m_nested = true;
     }
 
     void run(const Unit& unit)
