@@ -173,6 +173,7 @@ struct Work {
     Folder* folder = nullptr;
     QByteArray name; // the entry it is now
     QByteArray target;
+    QByteArray targetSide; // "._" and the target, unless the target is a "._name" itself
     bool active = false; // still to move
     bool side = false; // its "._name" is its AppleDouble file and moves with it
     QList<qsizetype> blockers; // batch items that must leave a name first
@@ -265,6 +266,7 @@ private:
     void checkEach()
     {
         QHash<QByteArray, qsizetype> seen;
+        seen.reserve(m_items.size());
         for (qsizetype i = 0; i < m_items.size(); ++i) {
             const auto& item = m_items[i];
             if (item.path.contains('\0')) {
@@ -277,12 +279,13 @@ private:
                 continue;
             }
             // Given twice, an item is renamed once: the second mention only reports where it went.
-            if (const auto first = seen.constFind(parts.prefix + parts.name); first != seen.constEnd()) {
+            const QByteArray key = item.path.endsWith('/') ? parts.prefix + parts.name : item.path;
+            if (const auto first = seen.constFind(key); first != seen.constEnd()) {
                 m_results[i].outcome = Outcome::skipped;
                 m_repeats.append({i, *first});
                 continue;
             }
-            seen.insert(parts.prefix + parts.name, i);
+            seen.insert(key, i);
             if (item.newName == parts.name) {
                 m_results[i].outcome = Outcome::skipped;
                 m_work[i].name = parts.name;
@@ -306,6 +309,8 @@ private:
             w.folder = &folder;
             w.name = parts.name;
             w.target = item.newName;
+            if (hasSide(w.target))
+                w.targetSide = sideName(w.target);
             w.active = true;
             folder.members.append(i);
         }
@@ -316,6 +321,8 @@ private:
     // Whether the folder folds case, and which entry each of its items holds.
     void settleFolder(Folder& folder)
     {
+        folder.holder.reserve(folder.members.size());
+        folder.claimed.reserve(2 * folder.members.size());
         // The first name with a letter decides: both cases listed means the folder keeps them apart.
         for (qsizetype i : folder.members) {
             const QByteArray& name = m_work[i].name;
@@ -391,7 +398,7 @@ private:
                 continue;
             QHash<QByteArray, qsizetype>& claimed = w.folder->claimed;
             const QByteArray key = w.folder->key(w.target);
-            const QByteArray sideKey = hasSide(w.target) ? w.folder->key(sideName(w.target)) : QByteArray();
+            const QByteArray sideKey = hasSide(w.target) ? w.folder->key(w.targetSide) : QByteArray();
             qsizetype first = claimed.value(key, -1);
             if (first < 0 && hasSide(w.target))
                 first = claimed.value(sideKey, -1);
@@ -427,7 +434,7 @@ private:
             if (!w.active)
                 continue;
             // A name of 254 or 255 bytes can have no "._name" beside it: nothing there is in its way.
-            const QByteArray side = hasSide(w.target) && w.target.size() <= 253 ? sideName(w.target) : QByteArray();
+            const QByteArray side = w.target.size() <= 253 ? w.targetSide : QByteArray();
             for (const QByteArray* needed : {static_cast<const QByteArray*>(&w.target), &side}) {
                 if (needed->isEmpty())
                     continue;
@@ -631,9 +638,11 @@ private:
             return m_move(folder.path(name), folder.path(newName));
         if (!folder.fd.ok())
             return FileManager::move(folder.path(name), folder.path(newName));
-        if (hasSide(newName) && folder.entryFor(sideName(newName))) {
+        const QByteArray side
+            = newName == work(i).target ? work(i).targetSide : hasSide(newName) ? sideName(newName) : QByteArray();
+        if (!side.isEmpty() && folder.entryFor(side)) {
             struct stat st;
-            if (::fstatat(folder.fd.get(), sideName(newName).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+            if (::fstatat(folder.fd.get(), side.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
                 return errorOf(std::errc::file_exists);
         }
         const Status moved = FileManager::renameInFolder(folder.fd.get(), name, newName, work(i).side);
@@ -690,7 +699,8 @@ private:
         ItemResult& r = m_plan.results()[i];
         r.outcome = Outcome::renamed;
         r.to = work(i).folder->path(work(i).target);
-        follow({i}, {{i, work(i).target}});
+        if (m_nested)
+            follow({i}, {{i, work(i).target}});
     }
 
     // A cycle rotates with one member aside at a time: it goes to a temporary name, which frees
