@@ -651,14 +651,15 @@ private:
         return moved;
     }
 
-    // To a temporary name, logged first: should the process die before the item is placed, the log
-    // says which item it is.
+    // To a temporary name, logged and written out first: should the process be killed before the
+    // item is placed, the log says which item it is.
     Status park(qsizetype i, const QByteArray& name, QByteArray& temporary) const
     {
         for (int attempt = 0;; ++attempt) {
             temporary = temporaryIn(*work(i).folder);
             APPLOG_INFO("renaming through a temporary name: {} is now {}",
                 work(i).folder->path(name).toStdString(), work(i).folder->path(temporary).toStdString());
+            AppLog::flush();
             const Status moved = move(i, name, temporary);
             if (moved || moved.error() != std::errc::file_exists || attempt == 8)
                 return moved;
@@ -794,9 +795,11 @@ private:
     {
         for (qsizetype k = steps.size() - 1; k >= 0; --k) {
             const qsizetype i = steps[k].item;
-            if (isTemporaryName(std::string_view(steps[k].from.constData(), std::size_t(steps[k].from.size()))))
+            if (isTemporaryName(std::string_view(steps[k].from.constData(), std::size_t(steps[k].from.size())))) {
                 APPLOG_INFO("putting back through a temporary name: {} is now {}",
                     work(i).folder->path(at[i]).toStdString(), work(i).folder->path(steps[k].from).toStdString());
+                AppLog::flush();
+            }
             if (move(i, at[i], steps[k].from))
                 at[i] = steps[k].from;
         }
