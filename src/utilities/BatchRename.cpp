@@ -118,7 +118,6 @@ constexpr qsizetype freeName = -2;
 
 struct Folder {
     QByteArray prefix;
-    UniqueFd fd; // the folder's own moves go relative to it
     std::error_code listError;
     QList<QByteArray> leftovers; // entries under our temporary names, left by a rename that was stopped
     QSet<QByteArray> entries;
@@ -245,8 +244,6 @@ private:
                 if (isTemporaryName(std::string_view(entry.constData(), std::size_t(entry.size()))))
                     folder.leftovers.append(entry);
             std::sort(folder.leftovers.begin(), folder.leftovers.end());
-            if (!m_options.move)
-                folder.fd.reset(::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         } else {
             folder.listError = listed.error();
         }
@@ -636,19 +633,32 @@ private:
         const Folder& folder = *work(i).folder;
         if (m_move)
             return m_move(folder.path(name), folder.path(newName));
-        if (!folder.fd.ok())
+        const int fd = descriptor(folder);
+        if (fd < 0)
             return FileManager::move(folder.path(name), folder.path(newName));
         const QByteArray side
             = newName == work(i).target ? work(i).targetSide : hasSide(newName) ? sideName(newName) : QByteArray();
         if (!side.isEmpty() && folder.entryFor(side)) {
             struct stat st;
-            if (::fstatat(folder.fd.get(), side.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+            if (::fstatat(fd, side.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
                 return errorOf(std::errc::file_exists);
         }
-        const Status moved = FileManager::renameInFolder(folder.fd.get(), name, newName, work(i).side);
+        const Status moved = FileManager::renameInFolder(fd, name, newName, work(i).side);
         if (!moved && moved.error() == std::errc::cross_device_link)
             return FileManager::move(folder.path(name), folder.path(newName));
         return moved;
+    }
+
+    // The open folder the moves go relative to. Units come folder by folder, so one is held at a
+    // time, however many folders the batch spans.
+    int descriptor(const Folder& folder) const
+    {
+        if (m_open != &folder) {
+            const QByteArray path = folder.prefix.isEmpty() ? QByteArray(".") : folder.prefix;
+            m_fd.reset(::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            m_open = &folder;
+        }
+        return m_fd.get();
     }
 
     // To a temporary name, logged and written out first: should the process be killed before the
@@ -828,6 +838,8 @@ private:
     std::function<Status(const QByteArray&, const QByteArray&)> m_move; // the caller's, or none
     QList<qsizetype> m_unitOf; // item → its unit
     bool m_nested = false;
+    mutable const Folder* m_open = nullptr;
+    mutable UniqueFd m_fd;
 };
 
 // What a later batch says of temporary names left in a folder: which they are, so that the person
