@@ -4,6 +4,7 @@
 
 #include "dispatch/Dispatch.h"
 #include "platform/FileManager.h"
+#include "platform/TemporaryName.h"
 
 #include "support/MacContainers.h"
 #include "support/Mounts.h"
@@ -294,6 +295,32 @@ TEST_F(BatchRenameTest, ACycleWhoseStepFailsIsPutBackWhole)
         ASSERT_TRUE(FileManager::remove(m_folder));
         m_folder = makeFolder("f");
     }
+}
+
+// Another writer took the temporary name first: a fresh one is drawn, nothing is replaced.
+TEST_F(BatchRenameTest, ATemporaryNameTakenMeanwhileIsDrawnAgain)
+{
+    makeFile("f/a", "A");
+    makeFile("f/b", "B");
+    std::vector<QByteArray> tried;
+    BatchRename::Options options;
+    options.move = [&](const QByteArray& from, const QByteArray& to) -> Status {
+        const QByteArray name = to.mid(to.lastIndexOf('/') + 1);
+        if (isTemporaryName(name.toStdString())) {
+            tried.push_back(name);
+            if (tried.size() == 1) {
+                makeFile("f/" + name, "someone else's");
+                return errorOf(std::errc::file_exists);
+            }
+        }
+        return FileManager::move(from, to);
+    };
+    const QList<BatchRename::ItemResult> results = BatchRename::run({{m_folder + "/a", "b"}, {m_folder + "/b", "a"}}, options);
+    EXPECT_EQ(outcomes(results), (std::vector<std::string> {"renamed", "renamed"}));
+    ASSERT_EQ(tried.size(), 2u);
+    EXPECT_NE(tried[0], tried[1]);
+    EXPECT_LE(("._" + tried[1]).size(), 13);
+    EXPECT_EQ(snapshot(m_folder), (Snapshot {{"a", "B"}, {"b", "A"}, {tried[0].toStdString(), "someone else's"}}));
 }
 
 TEST_F(BatchRenameTest, OneFailedItemStopsNothingElseAndASecondRunFinishes)
