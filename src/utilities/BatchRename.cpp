@@ -826,7 +826,8 @@ private:
                 ItemResult& r = m_plan.results()[i];
                 r.to = work(i).folder->path(at[i]);
                 r.reason = ended(r.reason)
-                    + QStringLiteral(" It could not be given its old name back and is now named \"%1\".").arg(shown(at[i]));
+                    + QStringLiteral(" It could not be given its old name back and is now named \"%1\".")
+                          .arg(shown(at[i]));
                 APPLOG_ERROR("left under another name by a rename put back: {} is now {}", r.from.toStdString(),
                     r.to.toStdString());
             }
