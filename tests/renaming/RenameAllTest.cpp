@@ -4,6 +4,7 @@
 #include "platform/TemporaryName.h"
 #include "support/LogCapture.h"
 #include "support/MappedRenamingStrategy.h"
+#include "support/Mounts.h"
 #include "support/TempTree.h"
 #include "utilities/FileSystems.h"
 
@@ -13,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -103,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, RenameAllTest, ::testing::ValuesIn(kCases), [](const auto& info) { return std::string(info.param.name); });
 
 // Folders renamed with items inside them: every reported new path holds what was at its old
-// path (a file its own contents, a folder its own inode), and nothing else moved.
+// path (a file its own contents, a folder the contents of its own files), and nothing else moved.
+// Also on exFAT, where a case change goes through a temporary name.
 struct NestedCase {
     const char* name;
     std::vector<std::string> folders;
@@ -126,44 +131,75 @@ const NestedCase kNestedCases[] = {
         { { "folderA", "FOLDERA" }, { "a1", "A1" } }, { { "FOLDERA/A1", "folderA/a1" }, { "FOLDERA/b1", "folderA/b1" } } },
 };
 
-class RenameAllNestedTest : public test::TempTree, public ::testing::WithParamInterface<NestedCase> { };
+class RenameAllNestedTest : public test::TempTree, public ::testing::WithParamInterface<NestedCase> {
+protected:
+    // Every file below `folder`, one level down: relative path -> contents.
+    static std::map<std::string, std::string> filesBelow(const QByteArray& folder)
+    {
+        std::map<std::string, std::string> files;
+        for (const QString& sub : QDir(QString::fromUtf8(folder)).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            for (const QString& file : QDir(QString::fromUtf8(folder) + '/' + sub).entryList(QDir::Files))
+                files[(sub + '/' + file).toStdString()]
+                    = readAll(folder + '/' + (sub + '/' + file).toUtf8()).toStdString();
+        return files;
+    }
 
-ino_t inodeOf(const QByteArray& path)
-{
-    struct stat st {};
-    return ::lstat(path.constData(), &st) == 0 ? st.st_ino : 0;
-}
+    // A folder by what its files hold, whatever they are named now.
+    static std::string contentsInside(const QByteArray& folder)
+    {
+        std::set<std::string> contents;
+        for (const QString& file : QDir(QString::fromUtf8(folder)).entryList(QDir::Files))
+            contents.insert(readAll(folder + '/' + file.toUtf8()).toStdString());
+        std::string all;
+        for (const auto& one : contents)
+            all += one + ';';
+        return all;
+    }
+
+    void renamesAndChecks(const QByteArray& base)
+    {
+        const NestedCase& c = GetParam();
+        for (const auto& folder : c.folders)
+            ASSERT_EQ(::mkdir((base + '/' + QByteArray::fromStdString(folder)).constData(), 0755), 0);
+        for (const auto& file : c.files) {
+            FILE* f = ::fopen((base + '/' + QByteArray::fromStdString(file)).constData(), "wb");
+            ASSERT_TRUE(f);
+            std::fputs(file.c_str(), f);
+            std::fclose(f);
+        }
+        std::map<QByteArray, std::string> before;
+        std::vector<PathPtr> items;
+        for (const auto& item : c.items) {
+            const QByteArray path = base + '/' + QByteArray::fromStdString(item);
+            before[path] = std::count(c.folders.begin(), c.folders.end(), item) ? contentsInside(path) : readAll(path).toStdString();
+            items.push_back(pathAt(path));
+        }
+
+        const RenameRun run = renameAll(MappedRenamingStrategy::make(c.table), items);
+
+        EXPECT_TRUE(run.succeeded()) << run.problems.join('\n').toStdString();
+        EXPECT_EQ(run.renamed.size(), c.items.size());
+        for (const auto& [from, to] : run.renamed) {
+            const QByteArray old = from->url().path(), now = to->url().path();
+            const bool folder = std::count(c.folders.begin(), c.folders.end(), old.mid(base.size() + 1).toStdString());
+            EXPECT_EQ(folder ? contentsInside(now) : readAll(now).toStdString(), before[old])
+                << old.toStdString() << " reported at " << now.toStdString();
+        }
+        EXPECT_EQ(filesBelow(base), c.after);
+    }
+};
 
 TEST_P(RenameAllNestedTest, EveryReportedPathHoldsTheItemThatWasAtItsOldOne)
 {
-    const NestedCase& c = GetParam();
-    std::map<QByteArray, ino_t> folders;
-    for (const auto& folder : c.folders)
-        folders[at(QByteArray::fromStdString(folder))] = inodeOf(makeFolder(QByteArray::fromStdString(folder)));
-    std::map<QByteArray, QByteArray> contents;
-    for (const auto& file : c.files)
-        contents[at(QByteArray::fromStdString(file))] = readAll(makeFile(QByteArray::fromStdString(file),
-            QByteArray::fromStdString(file)));
-    std::vector<PathPtr> items;
-    for (const auto& item : c.items)
-        items.push_back(pathAt(at(QByteArray::fromStdString(item))));
+    renamesAndChecks(root());
+}
 
-    const RenameRun run = renameAll(MappedRenamingStrategy::make(c.table), items);
-
-    EXPECT_TRUE(run.succeeded()) << run.problems.join('\n').toStdString();
-    EXPECT_EQ(run.renamed.size(), c.items.size());
-    for (const auto& [from, to] : run.renamed) {
-        const QByteArray old = from->url().path(), now = to->url().path();
-        if (folders.count(old))
-            EXPECT_EQ(inodeOf(now), folders[old]) << old.toStdString() << " reported at " << now.toStdString();
-        else
-            EXPECT_EQ(readAll(now), contents[old]) << old.toStdString() << " reported at " << now.toStdString();
-    }
-    std::map<std::string, std::string> after;
-    for (const auto& folder : QDir(QString::fromUtf8(root())).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-        for (const QString& file : QDir(QString::fromUtf8(root()) + '/' + folder).entryList(QDir::Files))
-            after[(folder + '/' + file).toStdString()] = readAll(at((folder + '/' + file).toUtf8())).toStdString();
-    EXPECT_EQ(after, c.after);
+TEST_P(RenameAllNestedTest, EveryReportedPathHoldsTheItemThatWasAtItsOldOneOnExfat)
+{
+    test::ExfatFuseMount volume(at("exfat.img"), makeFolder("exfat"));
+    if (!volume.mounted())
+        GTEST_SKIP() << "no exFAT volume here: " << volume.problem();
+    renamesAndChecks(at("exfat"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RenameAllNestedTest, ::testing::ValuesIn(kNestedCases),
