@@ -11,6 +11,7 @@
 #include "platform/Ownership.h"
 #include "platform/StringTables.h"
 #include "store/Store.h"
+#include "utilities/BatchRename.h"
 #include "utilities/FileSystem.h"
 #include "utilities/MutableAttributes.h"
 #include "utilities/NameCheck.h"
@@ -320,9 +321,9 @@ private:
         if (!failed)
             return renamed;
         if (renamed)
-            if (const Status back = fs().move(*renamed, *m_item); !back)
+            if (const auto back = moved(*renamed, *m_item))
                 APPLOG_ERROR("failed to rollback the rename. path={} destination={} error={}", text(*renamed),
-                    text(*m_item), back.error().message());
+                    text(*m_item), back->second.toStdString());
         return *failed;
     }
 
@@ -334,16 +335,36 @@ private:
         const PathPtr destination = folder->appending(name);
         if (*destination == *m_item)
             return PathPtr();
-        const Status moved = fs().move(*m_item, *destination);
-        if (!moved) {
+        if (const auto problem = moved(*m_item, *destination)) {
             APPLOG_ERROR("unable to rename file. path={} destination={} error={}", text(*m_item), text(*destination),
-                moved.error().message());
-            return failure(moved.error(),
-                localized(QStringLiteral("cannot rename the item: %1"))
-                    .arg(QString::fromStdString(moved.error().message()))
-                    .toStdString());
+                problem->second.toStdString());
+            return failure(problem->first,
+                localized(QStringLiteral("cannot rename the item: %1")).arg(problem->second).toStdString());
         }
         return destination;
+    }
+
+    // Within its folder through the checked batch rename every other rename goes through (on the
+    // item's file system): a case-only change where case folds goes through a temporary name, and
+    // nothing is replaced. An item without a folder is moved as its file system says. The error and
+    // its reason, or none.
+    std::optional<std::pair<std::error_code, QString>> moved(const Path& item, const Path& destination) const
+    {
+        if (!item.parent()) {
+            if (const Status done = fs().move(item, destination); !done)
+                return std::pair(done.error(), QString::fromStdString(done.error().message()));
+            return std::nullopt;
+        }
+        BatchRename::Options options;
+        options.allowHiding = true; // the field shows the whole name: a leading "." is what was typed
+        options.move = [fileSystem = item.fileSystem()](const QByteArray& from, const QByteArray& to) {
+            return fileSystem->move(
+                *Path::make(fileSystem, FileUrl::fromPath(from)), *Path::make(fileSystem, FileUrl::fromPath(to)));
+        };
+        const auto result = BatchRename::run({ { item.url().path(), destination.name() } }, options).constFirst();
+        if (result.outcome == BatchRename::Outcome::renamed)
+            return std::nullopt;
+        return std::pair(result.error, result.reason);
     }
 
     // Restores what was read at the start. A locked item refuses every other write, and the Finder

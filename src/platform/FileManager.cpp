@@ -627,4 +627,18 @@ std::optional<QByteArray> FileManager::appleDoublePath(const QByteArray& itemPat
     return path;
 }
 
+Status FileManager::renameInFolder(int folder, const QByteArray& name, const QByteArray& newName, bool withSide)
+{
+    if (holdsNul(name) || holdsNul(newName))
+        return fileErrors::nulInPath();
+    const Status renamed = renameWithoutReplacing(folder, name.constData(), folder, newName.constData());
+    if (!renamed || !withSide)
+        return renamed;
+    const QByteArray side = "._" + name, newSide = "._" + newName;
+    const Status followed = renameWithoutReplacing(folder, side.constData(), folder, newSide.constData());
+    if (!followed)
+        (void)renameWithoutReplacing(folder, newName.constData(), folder, name.constData());
+    return followed;
+}
+
 } // namespace quorvel

@@ -89,6 +89,13 @@ public:
     /// Trash) can carry it along.
     static std::optional<QByteArray> appleDoublePath(const QByteArray& itemPath);
 
+    /// move() for a caller that has listed the folder: renames `name` to `newName` inside the
+    /// folder open as `folder`, never replacing, with its "._name" when `withSide` (the caller
+    /// knows it is the item's AppleDouble file; it follows, or the item goes back). Looks nothing
+    /// up: the caller has seen that nothing is under newName's "._name". EXDEV when the item is on
+    /// another file system than the folder (a mount point): use move().
+    static Status renameInFolder(int folder, const QByteArray& name, const QByteArray& newName, bool withSide);
+
 private:
     static Status copyTelling(const QByteArray& from, const QByteArray& to, std::vector<LeftOut>* leftOut);
     static Status moveTelling(const QByteArray& from, const QByteArray& to, std::vector<LeftOut>* leftOut);

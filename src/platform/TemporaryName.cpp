@@ -28,9 +28,9 @@ void fill(unsigned char* bytes, std::size_t size)
     }
     if (got == size)
         return;
-    static std::atomic<std::uint64_t> counter {0};
-    std::mt19937_64 generator(std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count())
-        ^ (counter.fetch_add(1) << 32));
+    static std::atomic<std::uint64_t> counter { 0 };
+    std::mt19937_64 generator(
+        std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) ^ (counter.fetch_add(1) << 32));
     for (; got < size; ++got)
         bytes[got] = static_cast<unsigned char>(generator());
 }

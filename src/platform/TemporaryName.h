@@ -1,7 +1,7 @@
 // Names for an item while it is between two places (a rename cycle's parked member, a copy before
 // it is put in place). Short enough that the name and its "._name" each fit one FAT long-name
-// entry (13 bytes), random so that two runs do not pick the same one; the caller still creates or renames without replacing and tries
-// again on a clash. Any thread.
+// entry (13 bytes), random so that two runs do not pick the same one; the caller still creates or renames without
+// replacing and tries again on a clash. Any thread.
 #pragma once
 
 #include <string>

@@ -15,6 +15,7 @@
 #include "RecordingFileSystem.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QThread>
 
 #include <grp.h>
@@ -320,13 +321,39 @@ TEST_F(AcceptChangesTest, ARenameOntoAnExistingItemFailsAndBothSurvive)
 
     store->perform(AcceptChanges {});
 
-    EXPECT_EQ(
-        m_fs->writes, (Writes { "updateBasicAttributes", "move", "updateBasicAttributes", "updateFinderAttributes" }));
+    // The batch's check refuses it before any move.
+    EXPECT_EQ(m_fs->writes, (Writes { "updateBasicAttributes", "updateBasicAttributes", "updateFinderAttributes" }));
     EXPECT_EQ(facts(at("doc.txt")), before);
     EXPECT_EQ(readAll(at("taken.txt")), "the other file");
     EXPECT_EQ(readAll(at("doc.txt")), "contents");
     EXPECT_EQ(stateOf(store).changes.size(), 2u);
-    EXPECT_TRUE(log.contains(" destination=" + at("taken.txt").toStdString() + " error=File exists"));
+    EXPECT_TRUE(log.contains(" destination=" + at("taken.txt").toStdString()
+        + " error=An item named \"taken.txt\" is already there and keeps its name."));
+}
+
+// As the List Window's change of case: through a temporary name where case folds, so "Doc.txt"
+// is not taken for "doc.txt" already there; letters beyond ASCII included.
+TEST_F(AcceptChangesTest, ACaseOnlyRenameWorksOnAVolumeThatFoldsCase)
+{
+    test::ExfatFuseMount volume(at("exfat.img"), makeFolder("exfat"));
+    if (!volume.mounted())
+        GTEST_SKIP() << "no exFAT volume here: " << volume.problem();
+    const std::pair<QByteArray, QByteArray> renames[] = { { "doc.txt", "Doc.txt" },
+        { "\xd1\x84\xd0\xbe\xd1\x82\xd0\xbe", "\xd0\xa4\xd0\x9e\xd0\xa2\xd0\x9e" } }; // фото, ФОТО
+    for (const auto& [from, to] : renames) {
+        SCOPED_TRACE(to.toStdString());
+        const auto item = onTestFs(makeFile("exfat/" + from, from));
+        const auto store = storeShowing(item, { { EditableField::name, QString::fromUtf8(to) } });
+        LogCapture log;
+        store->perform(AcceptChanges {});
+        EXPECT_FALSE(log.contains("failed to apply"));
+        EXPECT_FALSE(stateOf(store).hasChanges());
+        EXPECT_EQ(stateOf(store).paths[0]->url().path(), at("exfat/" + to));
+        EXPECT_EQ(QDir(QString::fromUtf8(at("exfat"))).entryList(QDir::Files | QDir::Hidden),
+            QStringList { QString::fromUtf8(to) });
+        EXPECT_EQ(readAll(at("exfat/" + to)), from);
+        ASSERT_EQ(::unlink(at("exfat/" + to).constData()), 0);
+    }
 }
 
 TEST_F(AcceptChangesTest, BadNamesAreRefusedBeforeAnythingIsWritten)
@@ -343,6 +370,7 @@ TEST_F(AcceptChangesTest, BadNamesAreRefusedBeforeAnythingIsWritten)
         { "nul", QByteArray("a\0b", 3), "A name cannot contain a NUL character." },
         { "tooLong", QByteArray(256, 'x'), "A name can be at most 255 bytes long; this one has 256." },
         { "tooLongInUtf8", QByteArray("\xC3\xA9").repeated(128), "this one has 256." },
+        { "macMetadata", "._doc.txt", "A name cannot begin with \"._\"" },
     };
     const auto item = preparedFile();
     const FileFacts before = facts(at("doc.txt"));

@@ -656,7 +656,7 @@ TEST_F(InfoWindowUi, AFailedApplyIsToldInTheWindowAndTheEditsStay)
     }));
     EXPECT_EQ(alert->windowModality(), Qt::WindowModal);
     EXPECT_TRUE(alert->text().contains("mine.txt")) << alert->text().toStdString();
-    EXPECT_TRUE(alert->informativeText().contains(QString::fromStdString(std::error_code(EEXIST, std::generic_category()).message())))
+    EXPECT_TRUE(alert->informativeText().contains("An item named \"taken.txt\" is already there"))
         << alert->informativeText().toStdString();
     const QImage shown = alert->iconPixmap().toImage();
     ASSERT_FALSE(shown.isNull());

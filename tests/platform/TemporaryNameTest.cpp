@@ -22,8 +22,8 @@ TEST(TemporaryNameTest, NamesFitOneLongNameEntryAndDiffer)
 
 TEST(TemporaryNameTest, OnlyOurOwnNamesAreRecognised)
 {
-    for (const char* name : {".qv", ".qvabcdefg", ".qvabcdefghi", ".qvABCDEFGH", "._.qvabcdefgh", "qvabcdefgh0",
-             ".qvabc-efgh", "photo.jpg"})
+    for (const char* name : { ".qv", ".qvabcdefg", ".qvabcdefghi", ".qvABCDEFGH", "._.qvabcdefgh", "qvabcdefgh0",
+             ".qvabc-efgh", "photo.jpg" })
         EXPECT_FALSE(isTemporaryName(name)) << name;
     EXPECT_TRUE(isTemporaryName(".qvabc0ef9h"));
 }
