@@ -127,18 +127,18 @@ Pairs pairsInto(const std::vector<PathPtr>& sources, const PathPtr& folder)
 Alerts::Alert failureAlert(Operation operation, const std::vector<Failure>& failures)
 {
     static const char* const one[] = {
-        "The item \"%1\" could not be opened.",
-        "The item \"%1\" could not be shown in the file manager.",
-        "The item \"%1\" could not be copied.",
-        "The item \"%1\" could not be moved.",
-        "The item \"%1\" could not be moved to the Trash.",
+        QT_TRANSLATE_NOOP("Localizable", "The item \"%1\" could not be opened."),
+        QT_TRANSLATE_NOOP("Localizable", "The item \"%1\" could not be shown in the file manager."),
+        QT_TRANSLATE_NOOP("Localizable", "The item \"%1\" could not be copied."),
+        QT_TRANSLATE_NOOP("Localizable", "The item \"%1\" could not be moved."),
+        QT_TRANSLATE_NOOP("Localizable", "The item \"%1\" could not be moved to the Trash."),
     };
     static const char* const several[] = {
-        "%1 items could not be opened.",
-        "%1 items could not be shown in the file manager.",
-        "%1 items could not be copied.",
-        "%1 items could not be moved.",
-        "%1 items could not be moved to the Trash.",
+        QT_TRANSLATE_NOOP("Localizable", "%1 items could not be opened."),
+        QT_TRANSLATE_NOOP("Localizable", "%1 items could not be shown in the file manager."),
+        QT_TRANSLATE_NOOP("Localizable", "%1 items could not be copied."),
+        QT_TRANSLATE_NOOP("Localizable", "%1 items could not be moved."),
+        QT_TRANSLATE_NOOP("Localizable", "%1 items could not be moved to the Trash."),
     };
     const auto index = static_cast<int>(operation);
     return failureAlert(
@@ -159,7 +159,7 @@ Alerts::Alert failureAlert(const QString& one, const QString& several, const std
         details << QStringLiteral("%1: %2").arg(f.item->description(), f.reason);
     }
     if (failures.size() > std::size_t(kListedInAlert))
-        listed << localized(QStringLiteral("and %1 more (see the details)")).arg(failures.size() - kListedInAlert);
+        listed << localizedCount(QStringLiteral("and %Ln more (see the details)"), qint64(failures.size()) - kListedInAlert);
     alert.content.informative = listed.join(QLatin1Char('\n'));
     alert.details = details.join(QLatin1Char('\n'));
     return alert;
@@ -180,8 +180,8 @@ Alerts::Alert nothingToMoveAlert(const PathPtr& folder)
 {
     Alerts::Alert alert;
     alert.style = Alerts::Style::informational;
-    alert.content.message = localized(QStringLiteral("No items needed to be moved to")) + QStringLiteral(" \"")
-        + folder->normalize()->displayName() + QLatin1Char('"');
+    alert.content.message
+        = localized(QStringLiteral("No items needed to be moved to \"%1\".")).arg(folder->normalize()->displayName());
     return alert;
 }
 

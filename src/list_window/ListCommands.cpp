@@ -50,9 +50,10 @@ QByteArray folderOf(const QByteArray& path)
 }
 
 /// One alert for every failure of one command: the headline names the item when there is one.
-Alerts::Alert localizedFailureAlert(const QString& one, const QString& several, const std::vector<Failure>& failures)
+Alerts::Alert localizedFailureAlert(const char* one, const char* several, const std::vector<Failure>& failures)
 {
-    return fileCommands::failureAlert(localized(one), localized(several), failures);
+    return fileCommands::failureAlert(
+        localized(QString::fromUtf8(one)), localized(QString::fromUtf8(several)), failures);
 }
 
 /// Shows the alert over the window on the main thread; free-standing once the window has gone, so
@@ -148,8 +149,8 @@ void changeCase(const std::vector<PathPtr>& selection, CaseFormat format, const 
     store->fire(std::move(renamed));
     if (!failures.empty())
         tell(window,
-            localizedFailureAlert(QStringLiteral("The name of \"%1\" could not be changed."),
-                QStringLiteral("The names of %1 items could not be changed."), failures));
+            localizedFailureAlert(QT_TRANSLATE_NOOP("Localizable", "The name of \"%1\" could not be changed."),
+                QT_TRANSLATE_NOOP("Localizable", "The names of %1 items could not be changed."), failures));
 }
 
 // ---- Rename ------------------------------------------------------------------------------------
@@ -228,12 +229,12 @@ void clearCodes(const std::vector<PathPtr>& selection, Code code, const std::sha
         return;
     if (code == Code::creator)
         tell(window,
-            localizedFailureAlert(QStringLiteral("The creator code of \"%1\" could not be cleared."),
-                QStringLiteral("The creator codes of %1 items could not be cleared."), failures));
+            localizedFailureAlert(QT_TRANSLATE_NOOP("Localizable", "The creator code of \"%1\" could not be cleared."),
+                QT_TRANSLATE_NOOP("Localizable", "The creator codes of %1 items could not be cleared."), failures));
     else
         tell(window,
-            localizedFailureAlert(QStringLiteral("The type code of \"%1\" could not be cleared."),
-                QStringLiteral("The type codes of %1 items could not be cleared."), failures));
+            localizedFailureAlert(QT_TRANSLATE_NOOP("Localizable", "The type code of \"%1\" could not be cleared."),
+                QT_TRANSLATE_NOOP("Localizable", "The type codes of %1 items could not be cleared."), failures));
 }
 
 } // namespace

@@ -20,7 +20,7 @@ namespace quorvel {
 namespace {
 
 const QString mainMenuTable = QStringLiteral("MainMenu");
-constexpr const char* openListKey = "Open List...";
+constexpr const char* openListKey = QT_TRANSLATE_NOOP("Localizable", "Open List…");
 
 // What a Peekfold item stands for, kept on its action.
 struct PeekfoldTarget {
@@ -207,7 +207,7 @@ QMenu* ListMenu::populate(QMenuBar* bar, QWidget* window)
     });
     menu->addAction(localized(QString::fromLatin1(openListKey)))->setEnabled(false);
 
-    auto* places = new QMenu(localized(QStringLiteral("Peekfold"), mainMenuTable), menu);
+    auto* places = new QMenu(localized(QStringLiteral("Places"), mainMenuTable), menu);
     places->setObjectName(QString::fromLatin1(peekfoldIdentifier));
     QObject::connect(places, &QMenu::aboutToShow, places, [places] { rebuild(places); });
     menu->addMenu(places);

@@ -209,7 +209,7 @@ void PreviewUpdater::refresh(const StoreState& state)
 
 QString ApplicableItemsUpdater::countText(std::size_t count)
 {
-    return localized(QStringLiteral("Items to rename: %1")).arg(count);
+    return localized(QStringLiteral("Items to rename: %L1")).arg(count);
 }
 
 void ApplicableItemsUpdater::refresh(const StoreState& state)

@@ -13,6 +13,7 @@
 
 #include "dispatch/Dispatch.h"
 #include "platform/FileManager.h"
+#include "platform/StringTables.h"
 
 #include <QHash>
 #include <QSet>
@@ -224,16 +225,16 @@ private:
         for (qsizetype i = 0; i < m_items.size(); ++i) {
             const auto& item = m_items[i];
             if (item.path.contains('\0')) {
-                refuse(i, std::errc::invalid_argument, QStringLiteral("The path holds a NUL byte."));
+                refuse(i, std::errc::invalid_argument, localized(QStringLiteral("The path holds a NUL byte.")));
                 continue;
             }
             const Split parts = split(item.path);
             if (parts.name.isEmpty() || parts.name == "." || parts.name == "..") {
-                refuse(i, std::errc::invalid_argument, QStringLiteral("This item has no folder it could be renamed in."));
+                refuse(i, std::errc::invalid_argument, localized(QStringLiteral("This item has no folder it could be renamed in.")));
                 continue;
             }
             if (seen.contains(parts.prefix + parts.name)) {
-                refuse(i, std::errc::invalid_argument, QStringLiteral("The item is listed more than once."));
+                refuse(i, std::errc::invalid_argument, localized(QStringLiteral("The item is listed more than once.")));
                 continue;
             }
             seen.insert(parts.prefix + parts.name);
@@ -252,7 +253,7 @@ private:
             Folder& folder = folderFor(parts.prefix);
             if (folder.listError) {
                 fail(i, folder.listError,
-                    QStringLiteral("Its folder cannot be read: %1")
+                    localized(QStringLiteral("Its folder cannot be read: %1"))
                         .arg(QString::fromStdString(folder.listError.message())));
                 continue;
             }
@@ -287,10 +288,10 @@ private:
             if (!entry || !folder.entries.contains(*entry)) {
                 if (w.active && lexists(folder.path(w.name)))
                     refuse(i, std::errc::device_or_resource_busy,
-                        QStringLiteral("The folder changed while the names were being checked."));
+                        localized(QStringLiteral("The folder changed while the names were being checked.")));
                 else if (w.active)
                     fail(i, std::make_error_code(std::errc::no_such_file_or_directory),
-                        QStringLiteral("The item is no longer there."));
+                        localized(QStringLiteral("The item is no longer there.")));
                 continue;
             }
             w.name = *entry;
@@ -320,7 +321,7 @@ private:
             }
             if (w.active)
                 refuse(i, std::errc::invalid_argument,
-                    QStringLiteral("It holds the Mac metadata of \"%1\" and is renamed with it.")
+                    localized(QStringLiteral("It holds the Mac metadata of \"%1\" and is renamed with it."))
                         .arg(shown(m_work[*owner].name)));
         }
         for (auto it = m_sideOf.constBegin(); it != m_sideOf.constEnd(); ++it) {
@@ -328,7 +329,7 @@ private:
             w.folder->holder.insert(sideName(w.name), it.value());
             if (w.active && sideName(w.target).size() > 255)
                 refuse(it.value(), std::errc::filename_too_long,
-                    QStringLiteral("Its Mac metadata file \"._%1\" would need a name longer than 255 bytes.")
+                    localized(QStringLiteral("Its Mac metadata file \"._%1\" would need a name longer than 255 bytes."))
                         .arg(shown(w.target)));
         }
     }
@@ -349,7 +350,7 @@ private:
                 first = claimed.value(sideKey, -1);
             if (first >= 0) {
                 refuse(i, std::errc::file_exists,
-                    QStringLiteral("\"%1\" is to get the same name.").arg(shown(m_items[first].path)));
+                    localized(QStringLiteral("\"%1\" is to get the same name.")).arg(shown(m_items[first].path)));
                 continue;
             }
             claimed.insert(key, i);
@@ -411,7 +412,7 @@ private:
     {
         const auto entry = m_work[i].folder->entryFor(name);
         refuse(i, std::errc::file_exists,
-            QStringLiteral("An item named \"%1\" is already there and keeps its name.").arg(shown(entry ? *entry : name)));
+            localized(QStringLiteral("An item named \"%1\" is already there and keeps its name.")).arg(shown(entry ? *entry : name)));
     }
 
     const QList<BatchRename::Item>& m_items;
@@ -537,7 +538,7 @@ public:
             const ItemResult& blocker = m_plan.results()[stuck];
             for (qsizetype i : unit.members)
                 failed(i, blocker.error,
-                    QStringLiteral("Not renamed, because \"%1\", whose name it was to take, could not be renamed.")
+                    localized(QStringLiteral("Not renamed, because \"%1\", whose name it was to take, could not be renamed."))
                         .arg(shown(blocker.from)));
             return;
         }
@@ -657,14 +658,15 @@ private:
                 failed(i, error, why);
             else
                 failed(i, error,
-                    QStringLiteral("Not renamed, because \"%1\", whose name it was to take or give, could not be "
-                                   "renamed: %2")
+                    localized(QStringLiteral("Not renamed, because \"%1\", whose name it was to take or give, could not be "
+                                   "renamed: %2"))
                         .arg(shown(m_plan.results()[culprit].from), why));
             if (at[k] != from(i) && !m_move(at[k], from(i))) {
                 ItemResult& r = m_plan.results()[i];
                 r.to = at[k];
-                r.reason += QStringLiteral(" It could not be given its old name back and is now named \"%1\".")
-                                .arg(shown(split(at[k]).name));
+                r.reason += QLatin1Char(' ')
+                    + localized(QStringLiteral("It could not be given its old name back and is now named \"%1\"."))
+                          .arg(shown(split(at[k]).name));
             }
         }
     }

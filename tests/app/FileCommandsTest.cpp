@@ -302,7 +302,7 @@ TEST_F(FileCommandsTest, MovingItemsIntoTheirOwnFolderSaysSoAndFiresNothing)
     chooseFolder("D");
     QMessageBox* alert = waitForAlert();
     ASSERT_TRUE(alert);
-    EXPECT_EQ(alert->text(), "No items needed to be moved to \"D\"");
+    EXPECT_EQ(alert->text(), "No items needed to be moved to \"D\".");
     finishWork();
     std::lock_guard lock(state->fired->mutex);
     EXPECT_TRUE(state->fired->moved.empty());
