@@ -262,12 +262,13 @@ void copy(const std::vector<PathPtr>& paths)
                     inBackground([pairs] { copyAndTell(pairs.pairs, pairs.refused); });
             });
         });
-    });
+    }, localized(QStringLiteral("Copy To")));
 }
 
 void move(const std::vector<PathPtr>& paths, std::shared_ptr<Store> store)
 {
-    Dialogs::chooseDirectory([paths, store = std::move(store)](PathPtr folder) { moveInto(paths, folder, store); });
+    Dialogs::chooseDirectory([paths, store = std::move(store)](PathPtr folder) { moveInto(paths, folder, store); },
+        localized(QStringLiteral("Move To")));
 }
 
 void trash(const std::vector<PathPtr>& paths, std::shared_ptr<Store> store)

@@ -280,10 +280,10 @@ void BasicInfoController::paintSize(const PathPtr& path)
         return;
     }
     if (m_sizeTicket && samePath(m_sizePath, path))
-        return; // still on its way; "Calculating..." is up already
+        return; // still on its way; "Calculating…" is up already
     m_sizeTicket.reset(); // the walk for the item shown before stops unless another window waits
     m_sizePath = path;
-    m_ui.totalSizeField->setText(localized(QStringLiteral("Calculating...")));
+    m_ui.totalSizeField->setText(localized(QStringLiteral("Calculating…")));
     m_sizeTicket = TotalSizeJobs::shared().request(path, [this, path](FileSize size) {
         if (!samePath(m_sizePath, path))
             return; // the window has moved on

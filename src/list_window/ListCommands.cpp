@@ -286,7 +286,7 @@ void SelectItemsToAdd::run(const StoreState&, const std::shared_ptr<Store>& stor
         logChosen(paths);
         if (const auto target = weakStore.lock())
             target->fire(ItemsAddedEvent::built(std::move(paths)));
-    });
+    }, localized(QStringLiteral("Add to List")));
 }
 
 void SelectContainersToAdd::run(const StoreState&, const std::shared_ptr<Store>& store) const
@@ -303,7 +303,7 @@ void SelectContainersToAdd::run(const StoreState&, const std::shared_ptr<Store>&
         }
         if (const auto target = weakStore.lock())
             target->fire(ItemsAddedEvent::built(std::move(entries)));
-    });
+    }, localized(QStringLiteral("Add Contents")));
 }
 
 void RemoveSelectedItems::run(const StoreState& state, const std::shared_ptr<Store>& store) const

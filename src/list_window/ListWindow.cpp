@@ -339,7 +339,7 @@ void ListWindow::showDetails(const PathListItemPtr& item)
         u.selectedItemName->setText(item->name());
         u.selectedItemKind->setText(QString());
         if (item->isExpandable()) {
-            u.selectedItemSize->setText(localized(QStringLiteral("Calculating size...")));
+            u.selectedItemSize->setText(localized(QStringLiteral("Calculating size…")));
             u.selectedItemSizePart2->setText(QString());
         } else {
             u.selectedItemSize->setText(localizedCount(QStringLiteral("%Ln bytes"), item->byteCount()));

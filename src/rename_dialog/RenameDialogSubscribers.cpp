@@ -223,7 +223,7 @@ void ExecuteButtonToggle::refresh(const StoreState& state)
     const auto& s = dialogState(state);
     const bool running = m_running && m_running();
     const bool enabled = s.isValid() && !running;
-    const QString why = running ? localized(QStringLiteral("Renaming...")) : s.whyNoStrategy().value_or(QString());
+    const QString why = running ? localized(QStringLiteral("Renaming…")) : s.whyNoStrategy().value_or(QString());
     if (m_button) {
         m_button->setEnabled(enabled);
         m_button->setToolTip(why);

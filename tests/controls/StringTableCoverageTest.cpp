@@ -9,10 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -24,7 +27,10 @@ struct Key {
     QString table;
     QString text;
     bool plural = false;
-    auto operator<=>(const Key&) const = default;
+    bool operator<(const Key& other) const
+    {
+        return std::tie(table, text, plural) < std::tie(other.table, other.text, other.plural);
+    }
 };
 
 // Where a key was seen first, for the failure message.
@@ -246,7 +252,7 @@ void scanSource(const QString& relativePath, SourceScan& scan)
         if (t[i].kind != Token::identifier || t[i + 1].text != "(")
             continue;
         const QString& name = t[i].text;
-        const bool lookup = name == "localized" || name == "localizedCount";
+        const bool lookup = name == "localized" || name == "localizedCount" || name == "localizedCountForm";
         const bool translate = name == "translate" || name == "QT_TRANSLATE_NOOP" || name == "QT_TRANSLATE_N_NOOP";
         if (!lookup && !translate)
             continue;
@@ -259,7 +265,7 @@ void scanSource(const QString& relativePath, SourceScan& scan)
             if (args.empty())
                 continue; // the declaration's own parameter list has no literal either
             text = literalArgument(t, args[0]);
-            key.plural = name == "localizedCount";
+            key.plural = name != "localized";
             const size_t tableIndex = key.plural ? 2 : 1;
             if (args.size() > tableIndex)
                 tableArg = args[tableIndex];
@@ -434,7 +440,7 @@ TEST(StringTableCoverage, TheScanFindsTheSourcesLookups)
         { kDefaultTable, "Your preferences could not be saved.", false }, // QCoreApplication::translate
         { kDefaultTable, "contains any of", false },                 // a form's pop-up item
         { kDefaultTable, "Show results in:", false },                // a form's label
-        { kDefaultTable, "Items selected: %Ln", true },              // localizedCount
+        { kDefaultTable, "%Ln bytes", true },                        // localizedCount
     };
     for (const auto& key : expected)
         EXPECT_TRUE(keys.contains(key)) << key.table.toStdString() << " " << quoted(key.text);

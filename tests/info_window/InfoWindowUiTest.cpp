@@ -488,14 +488,14 @@ TEST_F(InfoWindowUi, FolderSizeIsCalculatedOnceAndThenKnown)
     makeFile("box/deeper/two", "1234567");
     const auto box = Path::fromLocalPath(at("box"));
     const auto first = open({ box });
-    EXPECT_EQ(Form(*first).totalSizeField->text(), "Calculating...");
+    EXPECT_EQ(Form(*first).totalSizeField->text(), "Calculating…");
     typeText(Form(*first).nameField, "renamed");
     pressReturn(Form(*first).nameField); // a repaint must not restart the walk
     ASSERT_TRUE(waitUntil([&] { return Form(*first).nameModifiedMarker->isVisible(); }));
-    EXPECT_EQ(Form(*first).totalSizeField->text(), "Calculating...");
+    EXPECT_EQ(Form(*first).totalSizeField->text(), "Calculating…");
 
     const auto second = open({ box });
-    EXPECT_EQ(Form(*second).totalSizeField->text(), "Calculating...");
+    EXPECT_EQ(Form(*second).totalSizeField->text(), "Calculating…");
     EXPECT_EQ(TotalSizeJobs::shared().running(), 1u) << "the second window joins the running walk";
     gate->open = true;
     const QString size = sizeText(12, 12);
@@ -516,7 +516,7 @@ TEST_F(InfoWindowUi, LateSizeOfAnItemNoLongerShownIsDropped)
     const auto small = Path::fromLocalPath(makeFile("small.txt", "ab"));
     const auto w = open({ big, small });
     const Form ui(*w);
-    ASSERT_EQ(ui.totalSizeField->text(), "Calculating...");
+    ASSERT_EQ(ui.totalSizeField->text(), "Calculating…");
 
     choose(ui.filePicker, 1);
     ASSERT_TRUE(waitUntil([&] { return ui.nameField->text() == "small.txt"; }));
