@@ -175,7 +175,7 @@ std::shared_ptr<ListWindow> ListMenu::listWindowOf(QWidget* window)
 void ListMenu::validate(QMenu* listMenu, QWidget* window)
 {
     const bool listWindowIsKey = listWindowOf(window) != nullptr;
-    const QString openList = localized(QString::fromLatin1(openListKey));
+    const QString openList = localized(QString::fromUtf8(openListKey));
     const auto actions = listMenu->actions();
     for (int index = 0; index < actions.size(); ++index) {
         QAction* item = actions[index];
@@ -205,7 +205,7 @@ QMenu* ListMenu::populate(QMenuBar* bar, QWidget* window)
         if (auto* app = AppDelegate::shared())
             app->store()->perform(GlobalCommands::list(std::vector<PathPtr>()));
     });
-    menu->addAction(localized(QString::fromLatin1(openListKey)))->setEnabled(false);
+    menu->addAction(localized(QString::fromUtf8(openListKey)))->setEnabled(false);
 
     auto* places = new QMenu(localized(QStringLiteral("Places"), mainMenuTable), menu);
     places->setObjectName(QString::fromLatin1(peekfoldIdentifier));
