@@ -124,8 +124,10 @@ void ListWindow::loadWindow()
     m_window->setCentralWidget(m_dropDestination);
 
     localizeLoadedForm(m_window.get());
-    for (auto* action : m_window->findChildren<QAction*>())
+    for (auto* action : m_window->findChildren<QAction*>()) {
         action->setText(localized(action->text()));
+        action->setToolTip(localized(action->toolTip()));
+    }
     MainMenu::populate(m_window->menuBar(), m_window.get());
 
     auto* view = m_ui->outlineView;

@@ -51,10 +51,14 @@ inline void collectMenu(const std::string& where, const QMenu* menu, Texts& out)
 /// menus. Widgets named in `data` show the items' own data and are left out.
 inline void collectTexts(QWidget* root, const std::set<QString>& data, Texts& out, int firstPopUpItem = 0)
 {
-    const auto where = [](const QObject* o, const char* what) { return o->objectName().toStdString() + "." + what; };
     if (!root->windowTitle().isEmpty() && root->isWindow())
         out["windowTitle"] = root->windowTitle();
-    for (QWidget* w : root->findChildren<QWidget*>()) {
+    const auto children = root->findChildren<QWidget*>();
+    for (qsizetype index = 0; index < children.size(); ++index) {
+        QWidget* w = children[index];
+        // An unnamed widget by its place among the others: the same in both languages.
+        const std::string name = w->objectName().isEmpty() ? "#" + std::to_string(index) : w->objectName().toStdString();
+        const auto where = [&name](const QObject*, const char* what) { return name + "." + what; };
         if (data.contains(w->objectName()) || w->objectName().startsWith("qt_"))
             continue;
         if (!w->toolTip().isEmpty())
