@@ -100,20 +100,12 @@
         <translation>Jetzt</translation>
     </message>
     <message>
-        <source>Copy from %1 Date (%2)</source>
-        <translation>%1 übernehmen (%2)</translation>
-    </message>
-    <message>
         <source>Copy from Modified Date</source>
         <translation>Änderungsdatum übernehmen</translation>
     </message>
     <message>
         <source>Modified</source>
-        <translation>Änderungsdatum</translation>
-    </message>
-    <message>
-        <source>Creation</source>
-        <translation>Erstellungsdatum</translation>
+        <translation>Geändert</translation>
     </message>
     <message>
         <source>Set Date…</source>
@@ -1485,6 +1477,14 @@
     <message>
         <source>Copy Codes From</source>
         <translation>Codes übernehmen von</translation>
+    </message>
+    <message>
+        <source>Copy from Modified Date (%1)</source>
+        <translation>Änderungsdatum übernehmen (%1)</translation>
+    </message>
+    <message>
+        <source>Copy from Creation Date (%1)</source>
+        <translation>Erstellungsdatum übernehmen (%1)</translation>
     </message>
 </context>
 <context>

@@ -89,7 +89,8 @@ void prepareDatePopUp(QComboBox* popUp, bool canChange)
 }
 
 // Item 0 shows the date; item 3 offers the related date only when there is one.
-void fillDatePopUp(QComboBox* popUp, const Date& date, const std::optional<Date>& related, const QString& relatedName)
+// `copyTitle` is the key of the item that copies the related date, "%1" standing for that date.
+void fillDatePopUp(QComboBox* popUp, const Date& date, const std::optional<Date>& related, const char* copyTitle)
 {
     const QSignalBlocker quiet(popUp);
     popUp->setEnabled(true);
@@ -100,8 +101,7 @@ void fillDatePopUp(QComboBox* popUp, const Date& date, const std::optional<Date>
         return; // the date alone
     }
     if (related) {
-        popUp->setItemText(copyItem,
-            localized(QStringLiteral("Copy from %1 Date (%2)")).arg(localized(relatedName), dates::string(*related)));
+        popUp->setItemText(copyItem, localized(QString::fromUtf8(copyTitle)).arg(dates::string(*related)));
         popUp->setItemData(copyItem, dateObject(*related));
     } else {
         popUp->setItemText(copyItem, QString());
@@ -256,17 +256,20 @@ void BasicInfoController::paintDates(const InfoWindowState& s, const PathPtr& pa
         = effectiveDate(s, EditableField::accessed, onDisk ? std::optional(onDisk->accessed) : std::nullopt);
 
     if (created)
-        fillDatePopUp(m_ui.createdField, *created, modified, QStringLiteral("Modified"));
+        fillDatePopUp(m_ui.createdField, *created, modified,
+            QT_TRANSLATE_NOOP("Localizable", "Copy from Modified Date (%1)"));
     else
         showAbsentDate(m_ui.createdField, localized(QStringLiteral("No Created Date")));
     // An item that cannot be read (removed while shown) has no dates to offer.
     const QString unknown = localized(QStringLiteral("Unknown Date"));
     if (modified)
-        fillDatePopUp(m_ui.modifiedField, *modified, created, QStringLiteral("Creation"));
+        fillDatePopUp(m_ui.modifiedField, *modified, created,
+            QT_TRANSLATE_NOOP("Localizable", "Copy from Creation Date (%1)"));
     else
         showAbsentDate(m_ui.modifiedField, unknown);
     if (accessed)
-        fillDatePopUp(m_ui.accessedField, *accessed, modified, QStringLiteral("Modified"));
+        fillDatePopUp(m_ui.accessedField, *accessed, modified,
+            QT_TRANSLATE_NOOP("Localizable", "Copy from Modified Date (%1)"));
     else
         showAbsentDate(m_ui.accessedField, unknown);
 }

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QPointer>
 #include <QTranslator>
@@ -15,6 +16,13 @@ namespace {
 
 // The one translator this module installed; owned by the application object.
 QPointer<QTranslator>& installedTranslator()
+{
+    static QPointer<QTranslator> translator;
+    return translator;
+}
+
+// Qt's own texts (file dialogs, standard buttons) in the same language, when the system has them.
+QPointer<QTranslator>& qtTranslator()
 {
     static QPointer<QTranslator> translator;
     return translator;
@@ -61,12 +69,26 @@ QStringList tableNameCandidates(QString language)
     return names;
 }
 
-void removeInstalledTranslator()
+void removeInstalledTranslators()
 {
-    if (auto& translator = installedTranslator()) {
-        QCoreApplication::removeTranslator(translator);
-        delete translator.data();
+    for (auto* installed : { &installedTranslator(), &qtTranslator() }) {
+        if (auto& translator = *installed) {
+            QCoreApplication::removeTranslator(translator);
+            delete translator.data();
+        }
     }
+}
+
+// Qt's tables for `name` ("de"), installed before ours so that ours are asked first.
+void installQtTables(const QString& name)
+{
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(QStringLiteral("qtbase_") + name, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return;
+    }
+    QCoreApplication::installTranslator(translator);
+    qtTranslator() = translator;
 }
 
 } // namespace
@@ -111,7 +133,7 @@ QString localizedCount(const QString& key, qint64 n, const QString& table)
 std::optional<QString> installStringTables(const QStringList& uiLanguages)
 {
     const std::lock_guard lock(translatorMutex());
-    removeInstalledTranslator();
+    removeInstalledTranslators();
     auto* app = QCoreApplication::instance();
     if (!app)
         return std::nullopt;
@@ -128,6 +150,7 @@ std::optional<QString> installStringTables(const QStringList& uiLanguages)
                 delete translator;
                 continue;
             }
+            installQtTables(name);
             QCoreApplication::installTranslator(translator);
             installedTranslator() = translator;
             return name;

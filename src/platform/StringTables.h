@@ -28,7 +28,9 @@ QString localizedCountForm(const QString& key, qint64 n, const QString& table = 
 /// Installs the string tables of the first language in `uiLanguages` (e.g. "de-DE", "de") that has
 /// them, replacing tables this function installed before. English ("en...", "C") is the language of
 /// the keys themselves: reaching it first installs nothing. Returns the name of the tables installed
-/// ("de"), or none. Needs a QCoreApplication and the embedded resources (initQuorvelResources()).
+/// ("de"), or none. Qt's own tables for that language (its dialogs and standard buttons) come
+/// along when the system has them. Needs a QCoreApplication and the embedded resources
+/// (initQuorvelResources()).
 std::optional<QString> installStringTables(const QStringList& uiLanguages);
 
 /// The same for the user's languages, QLocale().uiLanguages(); the application calls it at start.

@@ -3,6 +3,8 @@
 #include "app/FileCommands.h"
 #include "app/GlobalCommands.h"
 #include "store/Store.h"
+#include "platform/StringTables.h"
+#include "QuorvelResources.h"
 
 #include "platform/ui/PanelDriver.h"
 #include "support/LogCapture.h"
@@ -214,6 +216,35 @@ TEST(FileAlerts, TheFailureAlertNamesEveryItemAndWhy)
     EXPECT_EQ(lines.back(), "and 2 more (see the details)");
     EXPECT_EQ(several.details.split('\n').size(), 12);
     EXPECT_TRUE(several.details.endsWith("/t/f11: File exists"));
+}
+
+TEST(FileAlerts, EveryAlertIsWordedInGermanTooWithItsCountsInTheirForms)
+{
+    initQuorvelResources();
+    const std::vector<Failure> one = {{Path::fromLocalPath("/t/report.txt"), "x"}};
+    std::vector<Failure> eleven;
+    for (int i = 0; i < 11; ++i)
+        eleven.push_back({Path::fromLocalPath("/t/f" + QByteArray::number(i)), "x"});
+    const auto texts = [&] {
+        QStringList shown;
+        for (const auto operation : {Operation::open, Operation::reveal, Operation::copy, Operation::move, Operation::trash}) {
+            shown << failureAlert(operation, one).content.message << failureAlert(operation, eleven).content.message;
+        }
+        const auto collision = collisionAlert();
+        shown << collision.content.message << collision.content.informative << collision.buttons;
+        shown << nothingToMoveAlert(Path::fromLocalPath("/t")).content.message;
+        return shown;
+    };
+    const QStringList english = texts();
+    ASSERT_EQ(installStringTables({QStringLiteral("de")}), QStringLiteral("de"));
+    const QStringList german = texts();
+    const QString more = failureAlert(Operation::copy, eleven).content.informative.split('\n').back();
+    installStringTables({QStringLiteral("en")});
+    ASSERT_EQ(german.size(), english.size());
+    for (qsizetype i = 0; i < english.size(); ++i)
+        EXPECT_NE(german[i], english[i]) << "still English: " << english[i].toStdString();
+    EXPECT_EQ(german[4], QString::fromUtf8("Das Objekt „report.txt“ konnte nicht kopiert werden."));
+    EXPECT_EQ(more, QStringLiteral("und 1 weiteres (siehe Details)")) << "one more, in the singular";
 }
 
 TEST_F(FileCommandsTest, CopyingSomeItemsThatAreAlreadyThereAsksAndContinueCopiesTheRest)
