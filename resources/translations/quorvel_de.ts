@@ -1486,6 +1486,54 @@
         <source>Copy from Creation Date (%1)</source>
         <translation>Erstellungsdatum übernehmen (%1)</translation>
     </message>
+    <message>
+        <source>Another item in this folder has or gets this name; this one cannot be renamed to it.</source>
+        <translation>Ein anderes Objekt in diesem Ordner hat oder erhält diesen Namen; dieses kann nicht so umbenannt werden.</translation>
+    </message>
+    <message>
+        <source>Names cannot be cut to fewer than %1 characters.</source>
+        <translation>Namen können nicht auf weniger als %1 Zeichen gekürzt werden.</translation>
+    </message>
+    <message>
+        <source>The regular expression takes too long on &quot;%1&quot;.</source>
+        <translation>Der reguläre Ausdruck braucht für „%1“ zu lange.</translation>
+    </message>
+    <message>
+        <source>The root folder cannot be renamed.</source>
+        <translation>Der Wurzelordner kann nicht umbenannt werden.</translation>
+    </message>
+    <message>
+        <source>Type as many characters to put in their places as characters to replace (%1 and %2).</source>
+        <translation>Geben Sie so viele Ersatzzeichen ein, wie Zeichen ersetzt werden (%1 und %2).</translation>
+    </message>
+    <message>
+        <source>Type the characters to delete.</source>
+        <translation>Geben Sie die zu löschenden Zeichen ein.</translation>
+    </message>
+    <message>
+        <source>Type the characters to put in their places.</source>
+        <translation>Geben Sie die Zeichen ein, die an ihre Stelle treten.</translation>
+    </message>
+    <message>
+        <source>Type the characters to replace.</source>
+        <translation>Geben Sie die zu ersetzenden Zeichen ein.</translation>
+    </message>
+    <message>
+        <source>Type the text to delete.</source>
+        <translation>Geben Sie den zu löschenden Text ein.</translation>
+    </message>
+    <message>
+        <source>Type the text to put in its place.</source>
+        <translation>Geben Sie den Text ein, der an seine Stelle tritt.</translation>
+    </message>
+    <message>
+        <source>Type the text to replace.</source>
+        <translation>Geben Sie den zu ersetzenden Text ein.</translation>
+    </message>
+    <message>
+        <source>Type what replaces each match (&quot;$1&quot; stands for the first group).</source>
+        <translation>Geben Sie ein, was jeden Treffer ersetzt („$1“ steht für die erste Gruppe).</translation>
+    </message>
 </context>
 <context>
     <name>MainMenu</name>

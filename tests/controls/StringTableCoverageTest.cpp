@@ -225,6 +225,51 @@ std::optional<QString> literalArgument(const std::vector<Token>& t, std::pair<si
     return literal;
 }
 
+// The literals an argument may be: the argument's own, or both of `condition ? "a" : "b"`.
+std::vector<QString> literalArguments(const std::vector<Token>& t, std::pair<size_t, size_t> range)
+{
+    if (const auto literal = literalArgument(t, range))
+        return { *literal };
+    int depth = 0;
+    for (size_t i = range.first; i < range.second; ++i) {
+        const QString& p = t[i].text;
+        if (t[i].kind != Token::punctuation)
+            continue;
+        if (p == "(" || p == "[" || p == "{")
+            ++depth;
+        else if (p == ")" || p == "]" || p == "}")
+            --depth;
+        else if (p == "?" && depth == 0) {
+            for (size_t j = i + 1; j < range.second; ++j) {
+                if (t[j].kind == Token::punctuation && t[j].text == ":" && depth == 0) {
+                    const auto yes = literalArgument(t, { i + 1, j });
+                    const auto no = literalArgument(t, { j + 1, range.second });
+                    if (yes && no)
+                        return { *yes, *no };
+                    return {};
+                }
+                if (t[j].text == "(")
+                    ++depth;
+                else if (t[j].text == ")")
+                    --depth;
+            }
+        }
+    }
+    return {};
+}
+
+// The file's own one-line lookups: `QString text(const char* english) { return localized(...); }`.
+std::set<QString> forwardingLookups(const QByteArray& source)
+{
+    std::set<QString> names;
+    static const QRegularExpression helper(
+        QStringLiteral("QString (\\w+)\\(const char\\* \\w+\\)\\s*\\{\\s*return localized\\("));
+    auto found = helper.globalMatch(QString::fromUtf8(source));
+    while (found.hasNext())
+        names.insert(found.next().captured(1));
+    return names;
+}
+
 // A table named by a constant of the same file: `const QString mainMenuTable = QStringLiteral("MainMenu");`.
 std::optional<QString> namedTable(const std::vector<Token>& t, const QString& name)
 {
@@ -247,25 +292,28 @@ void scanSource(const QString& relativePath, SourceScan& scan)
 {
     QFile file(kSourceDir + QLatin1Char('/') + relativePath);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << relativePath.toStdString();
-    const auto t = tokenize(file.readAll());
+    const QByteArray source = file.readAll();
+    const auto t = tokenize(source);
+    const auto helpers = forwardingLookups(source);
     for (size_t i = 0; i + 1 < t.size(); ++i) {
         if (t[i].kind != Token::identifier || t[i + 1].text != "(")
             continue;
         const QString& name = t[i].text;
-        const bool lookup = name == "localized" || name == "localizedCount" || name == "localizedCountForm";
+        const bool lookup = name == "localized" || name == "localizedCount" || name == "localizedCountForm"
+            || helpers.contains(name);
         const bool translate = name == "translate" || name == "QT_TRANSLATE_NOOP" || name == "QT_TRANSLATE_N_NOOP";
         if (!lookup && !translate)
             continue;
         const auto args = arguments(t, i + 1);
         const QString where = relativePath + QLatin1Char(':') + QString::number(t[i].line);
         Key key;
-        std::optional<QString> text;
+        std::vector<QString> texts;
         std::optional<std::pair<size_t, size_t>> tableArg;
         if (lookup) {
             if (args.empty())
                 continue; // the declaration's own parameter list has no literal either
-            text = literalArgument(t, args[0]);
-            key.plural = name != "localized";
+            texts = literalArguments(t, args[0]);
+            key.plural = name == "localizedCount" || name == "localizedCountForm";
             const size_t tableIndex = key.plural ? 2 : 1;
             if (args.size() > tableIndex)
                 tableArg = args[tableIndex];
@@ -273,12 +321,11 @@ void scanSource(const QString& relativePath, SourceScan& scan)
             if (args.size() < 2)
                 continue;
             tableArg = args[0];
-            text = literalArgument(t, args[1]);
+            texts = literalArguments(t, args[1]);
             key.plural = name == "QT_TRANSLATE_N_NOOP" || args.size() >= 4;
         }
-        if (!text)
+        if (texts.empty())
             continue; // a computed key: its texts are marked where they are written
-        key.text = *text;
         key.table = kDefaultTable;
         if (tableArg) {
             if (auto literal = literalArgument(t, *tableArg))
@@ -293,7 +340,10 @@ void scanSource(const QString& relativePath, SourceScan& scan)
                 scan.unreadable.push_back(where);
             }
         }
-        scan.keys.emplace(key, where);
+        for (const auto& text : texts) {
+            key.text = text;
+            scan.keys.emplace(key, where);
+        }
     }
 }
 
@@ -441,6 +491,7 @@ TEST(StringTableCoverage, TheScanFindsTheSourcesLookups)
         { kDefaultTable, "contains any of", false },                 // a form's pop-up item
         { kDefaultTable, "Show results in:", false },                // a form's label
         { kDefaultTable, "%Ln bytes", true },                        // localizedCount
+        { kDefaultTable, "Type the text to delete.", false },       // a file's own helper, one side of ?:
     };
     for (const auto& key : expected)
         EXPECT_TRUE(keys.contains(key)) << key.table.toStdString() << " " << quoted(key.text);
