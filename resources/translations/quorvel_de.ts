@@ -1534,6 +1534,62 @@
         <source>Type what replaces each match (&quot;$1&quot; stands for the first group).</source>
         <translation>Geben Sie ein, was jeden Treffer ersetzt („$1“ steht für die erste Gruppe).</translation>
     </message>
+    <message>
+        <source>cannot lock the item</source>
+        <translation>das Objekt kann nicht geschützt werden</translation>
+    </message>
+    <message>
+        <source>cannot unlock the item</source>
+        <translation>der Schutz des Objekts kann nicht aufgehoben werden</translation>
+    </message>
+    <message>
+        <source>cannot read the item</source>
+        <translation>das Objekt kann nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>cannot remove the comment</source>
+        <translation>der Kommentar kann nicht entfernt werden</translation>
+    </message>
+    <message>
+        <source>cannot save the Finder flags</source>
+        <translation>die Finder-Flags können nicht gesichert werden</translation>
+    </message>
+    <message>
+        <source>cannot set the dates</source>
+        <translation>die Daten können nicht festgelegt werden</translation>
+    </message>
+    <message>
+        <source>cannot set the permissions</source>
+        <translation>die Zugriffsrechte können nicht festgelegt werden</translation>
+    </message>
+    <message>
+        <source>creator code</source>
+        <translation>Erstellercode</translation>
+    </message>
+    <message>
+        <source>type code</source>
+        <translation>Typcode</translation>
+    </message>
+    <message>
+        <source>folders have no %1</source>
+        <translation>Ordner haben keinen %1</translation>
+    </message>
+    <message>
+        <source>names that begin with a full stop are always hidden</source>
+        <translation>Namen, die mit einem Punkt beginnen, sind immer ausgeblendet</translation>
+    </message>
+    <message>
+        <source>the %1 &quot;%2&quot; cannot be stored as four characters</source>
+        <translation>der %1 „%2“ kann nicht als vier Zeichen gesichert werden</translation>
+    </message>
+    <message>
+        <source>the comment cannot be stored</source>
+        <translation>der Kommentar kann nicht gesichert werden</translation>
+    </message>
+    <message>
+        <source>the creation date cannot be changed on this system</source>
+        <translation>das Erstellungsdatum kann auf diesem System nicht geändert werden</translation>
+    </message>
 </context>
 <context>
     <name>MainMenu</name>

@@ -263,7 +263,7 @@ std::set<QString> forwardingLookups(const QByteArray& source)
 {
     std::set<QString> names;
     static const QRegularExpression helper(
-        QStringLiteral("QString (\\w+)\\(const char\\* \\w+\\)\\s*\\{\\s*return localized\\("));
+        QStringLiteral("(?:QString|std::string) (\\w+)\\(const char\\* \\w+\\)\\s*\\{\\s*return localized\\("));
     auto found = helper.globalMatch(QString::fromUtf8(source));
     while (found.hasNext())
         names.insert(found.next().captured(1));
