@@ -1590,6 +1590,18 @@
         <source>the creation date cannot be changed on this system</source>
         <translation>das Erstellungsdatum kann auf diesem System nicht geändert werden</translation>
     </message>
+    <message>
+        <source>The item's owner cannot be read.</source>
+        <translation>Der Eigentümer des Objekts kann nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>cannot change the owner or group: %1</source>
+        <translation>Eigentümer oder Gruppe können nicht geändert werden: %1</translation>
+    </message>
+    <message>
+        <source>no session bus: %1</source>
+        <translation>kein Sitzungsbus: %1</translation>
+    </message>
 </context>
 <context>
     <name>MainMenu</name>

@@ -193,7 +193,7 @@ private:
         const auto basic = fs().basicAttributes(*m_item);
         const auto finder = fs().finderAttributes(*m_item);
         if (!basic || !finder)
-            return failure(std::errc::no_such_file_or_directory, QStringLiteral("The item cannot be read."));
+            return failure(std::errc::no_such_file_or_directory, localized(QStringLiteral("The item cannot be read.")));
         // Copies, not the views: a view's comment and stationery flag are read again on every call.
         m_basicBefore.emplace(*basic);
         m_finderBefore.emplace(*finder);
@@ -221,7 +221,7 @@ private:
             const auto posix = fs().posixAttributes(*m_item);
             if (!posix)
                 return failure(
-                    std::errc::no_such_file_or_directory, QStringLiteral("The item's owner cannot be read."));
+                    std::errc::no_such_file_or_directory, localized(QStringLiteral("The item's owner cannot be read.")));
             if (!m_plan.access.empty())
                 planPermissions(*posix);
             if (auto f
@@ -272,7 +272,10 @@ private:
             return *failed;
         if (m_owners.isNeeded()) {
             if (const Status set = m_setOwner(*m_item, m_owners.uid, m_owners.gid); !set)
-                return failure(set.error(), "cannot change the owner or group: " + set.error().message());
+                return failure(set.error(),
+                    localized(QStringLiteral("cannot change the owner or group: %1"))
+                        .arg(QString::fromStdString(set.error().message()))
+                        .toStdString());
             m_ownersWritten = true;
         }
         auto renamed = m_plan.newName ? rename(*m_plan.newName) : PathPtr();

@@ -27,6 +27,8 @@
 #include <QTest>
 #include <QThread>
 
+#include "support/widgets/ShownTexts.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -513,29 +515,6 @@ TEST_F(RenameSheet, EndsAsACancel)
     }
 }
 
-// Every text the form shows, by where it is; what the state or the files say is left out.
-std::map<QString, QString> shownTexts(QWidget* window)
-{
-    std::map<QString, QString> texts;
-    texts["title"] = window->windowTitle();
-    for (auto* label : window->findChildren<QLabel*>())
-        if (!label->text().isEmpty() && label->objectName() != "invalidReasonLabel")
-            texts[label->objectName()] = label->text();
-    for (auto* button : window->findChildren<QAbstractButton*>())
-        if (!button->text().isEmpty() && !button->objectName().isEmpty())
-            texts[button->objectName()] = button->text();
-    for (auto* field : window->findChildren<QLineEdit*>())
-        if (!field->placeholderText().isEmpty())
-            texts[field->objectName() + ".placeholder"] = field->placeholderText();
-    for (auto* popUp : window->findChildren<QComboBox*>())
-        for (int i = 0; i < popUp->count(); ++i)
-            texts[popUp->objectName() + "." + QString::number(i)] = popUp->itemText(i);
-    auto* table = window->findChild<QTableView*>("previewTable");
-    for (const int column : { 0, 2 })
-        texts["column" + QString::number(column)] = table->model()->headerData(column, Qt::Horizontal).toString();
-    return texts;
-}
-
 class RenameDialogInGerman : public RenameDialogUi {
 protected:
     void TearDown() override
@@ -549,19 +528,19 @@ TEST_F(RenameDialogInGerman, EveryTextOfTheDialogIsTranslated)
 {
     initQuorvelResources();
     const auto items = files({ "a.txt" });
-    const auto english = shownTexts(window(items)->window());
+    // What the state or the files say is left out.
+    static const std::set<QString> data { "invalidReasonLabel" };
+    Texts english;
+    collectTexts(window(items)->window(), data, english);
     ASSERT_EQ(installStringTables({ QStringLiteral("de") }), QStringLiteral("de"));
-    const auto german = shownTexts(window(items)->window());
-    for (const char* shown : { "title", "executeButton", "withLabel", "warningText", "nameModificationType.4",
-             "column2", "applicableCountLabel", "nameValue.placeholder" })
+    Texts german;
+    collectTexts(window(items)->window(), data, german);
+    for (const char* shown : { "windowTitle", "executeButton.text", "withLabel.text", "warningText.text",
+             "nameModificationType.item4", "previewTable.column2", "applicableCountLabel.text", "nameValue.placeholder" })
         EXPECT_TRUE(english.contains(shown)) << shown;
-    ASSERT_EQ(english.size(), german.size());
-    for (const auto& [where, text] : english) {
-        SCOPED_TRACE(where.toStdString());
-        ASSERT_TRUE(german.contains(where));
-        EXPECT_NE(german.at(where), text) << "still English: " << text.toStdString();
-    }
-    EXPECT_EQ(german.at("applicableCountLabel"), "Umzubenennende Objekte: 0");
+    const auto lines = untranslated(english, german);
+    EXPECT_TRUE(lines.empty()) << "still English in German:\n" << joined(lines);
+    EXPECT_EQ(german.at("applicableCountLabel.text"), "Umzubenennende Objekte: 0");
 }
 
 } // namespace
