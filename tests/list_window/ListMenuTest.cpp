@@ -576,6 +576,7 @@ TEST_F(ListMenuUi, TheListMenusItemsActOnTheWindowThatOwnsTheBar)
     EXPECT_EQ(items[0]->text(), "New List");
     EXPECT_EQ(items[1]->text(), "Open List…");
     EXPECT_EQ(items[2]->menu()->objectName(), ListMenu::peekfoldIdentifier);
+    EXPECT_EQ(items[2]->text(), "Places") << "titled for people; the identifier stays";
     EXPECT_EQ(items[4]->text(), "Add to List…");
     EXPECT_EQ(items[5]->text(), "Remove from List");
     ListMenu::validate(list, second->window());

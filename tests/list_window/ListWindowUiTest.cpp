@@ -285,6 +285,22 @@ TEST_F(ListWindowUi, CountsAreWordedByTheirNumberAndGroupedAsTheLocaleGroups)
     QLocale::setDefault(saved);
 }
 
+TEST_F(ListWindowUi, TheTitleAndThePaneGroupTheirCountsAlike)
+{
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    std::vector<QByteArray> files;
+    for (int i = 0; i < 1200; ++i)
+        files.push_back(makeFile("f" + QByteArray::number(i)));
+    const auto w = open(files);
+    EXPECT_TRUE(waitUntil([&] { return w->window()->windowTitle() == "Items: 1,200"; }))
+        << w->window()->windowTitle().toStdString();
+    w->ui().outlineView->selectAll();
+    EXPECT_TRUE(waitUntil([&] { return w->ui().selectedItemsCountLabel->text() == "Items selected: 1,200"; }))
+        << w->ui().selectedItemsCountLabel->text().toStdString();
+    QLocale::setDefault(saved);
+}
+
 class ListWindowInGerman : public ListWindowUi {
 protected:
     void TearDown() override
