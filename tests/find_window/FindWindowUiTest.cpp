@@ -92,6 +92,16 @@ protected:
         w.core()->fire(SearchStarted { search });
         return search.task;
     }
+    // Asks for names matching "a(", which is no expression, and presses Search.
+    static void searchForABadExpression(FindWindow& w)
+    {
+        auto& u = w.ui();
+        u.nameEnabledCheckbox->click();
+        u.nameSearchTypePopup->setCurrentIndex(u.nameSearchTypePopup->findData("matches"));
+        emit u.nameSearchTypePopup->activated(u.nameSearchTypePopup->currentIndex());
+        QTest::keyClicks(u.nameValueTextField, "a(");
+        u.searchButton->click();
+    }
     static QLabel* sheetLabel(const FindWindow& w, const QString& prefix)
     {
         if (!w.progressSheet())
@@ -151,11 +161,7 @@ TEST_F(FindWindowUi, ABadExpressionTurnsSearchOff)
 {
     const auto w = open();
     auto& u = w->ui();
-    u.nameEnabledCheckbox->click();
-    u.nameSearchTypePopup->setCurrentIndex(u.nameSearchTypePopup->findData("matches"));
-    emit u.nameSearchTypePopup->activated(u.nameSearchTypePopup->currentIndex());
-    QTest::keyClicks(u.nameValueTextField, "a(");
-    u.searchButton->click(); // flushes the row: the expression is refused, nothing starts
+    searchForABadExpression(*w); // the click flushes the row: the expression is refused, nothing starts
     EXPECT_FALSE(currentSearch(*w));
     EXPECT_TRUE(waitUntil([&] { return !u.searchButton->isEnabled(); }));
     EXPECT_FALSE(u.invalidPatternLabel->text().isEmpty());
@@ -355,11 +361,7 @@ protected:
         {
             const auto w = open();
             auto& u = w->ui();
-            u.nameEnabledCheckbox->click();
-            u.nameSearchTypePopup->setCurrentIndex(u.nameSearchTypePopup->findData("matches"));
-            emit u.nameSearchTypePopup->activated(u.nameSearchTypePopup->currentIndex());
-            QTest::keyClicks(u.nameValueTextField, "a(");
-            u.searchButton->click();
+            searchForABadExpression(*w);
             EXPECT_TRUE(waitUntil([&] { return !u.invalidPatternLabel->text().isEmpty(); }));
             test::collectTexts(w->window(), data, texts);
             startSearch(*w, 71);
