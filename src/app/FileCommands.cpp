@@ -127,18 +127,18 @@ Pairs pairsInto(const std::vector<PathPtr>& sources, const PathPtr& folder)
 Alerts::Alert failureAlert(Operation operation, const std::vector<Failure>& failures)
 {
     static const char* const one[] = {
-        QT_TRANSLATE_NOOP("Localizable", "The item \"%1\" could not be opened."),
-        QT_TRANSLATE_NOOP("Localizable", "The item \"%1\" could not be shown in the file manager."),
-        QT_TRANSLATE_NOOP("Localizable", "The item \"%1\" could not be copied."),
-        QT_TRANSLATE_NOOP("Localizable", "The item \"%1\" could not be moved."),
-        QT_TRANSLATE_NOOP("Localizable", "The item \"%1\" could not be moved to the Trash."),
+        QT_TR_NOOP("The item \"%1\" could not be opened."),
+        QT_TR_NOOP("The item \"%1\" could not be shown in the file manager."),
+        QT_TR_NOOP("The item \"%1\" could not be copied."),
+        QT_TR_NOOP("The item \"%1\" could not be moved."),
+        QT_TR_NOOP("The item \"%1\" could not be moved to the Trash."),
     };
     static const char* const several[] = {
-        QT_TRANSLATE_NOOP("Localizable", "%1 items could not be opened."),
-        QT_TRANSLATE_NOOP("Localizable", "%1 items could not be shown in the file manager."),
-        QT_TRANSLATE_NOOP("Localizable", "%1 items could not be copied."),
-        QT_TRANSLATE_NOOP("Localizable", "%1 items could not be moved."),
-        QT_TRANSLATE_NOOP("Localizable", "%1 items could not be moved to the Trash."),
+        QT_TR_NOOP("%1 items could not be opened."),
+        QT_TR_NOOP("%1 items could not be shown in the file manager."),
+        QT_TR_NOOP("%1 items could not be copied."),
+        QT_TR_NOOP("%1 items could not be moved."),
+        QT_TR_NOOP("%1 items could not be moved to the Trash."),
     };
     const auto index = static_cast<int>(operation);
     return failureAlert(
@@ -159,7 +159,8 @@ Alerts::Alert failureAlert(const QString& one, const QString& several, const std
         details << QStringLiteral("%1: %2").arg(f.item->description(), f.reason);
     }
     if (failures.size() > std::size_t(kListedInAlert))
-        listed << localizedCount(QStringLiteral("and %Ln more (see the details)"), qint64(failures.size()) - kListedInAlert);
+        listed << localizedCount(
+            QStringLiteral("and %Ln more (see the details)"), qint64(failures.size()) - kListedInAlert);
     alert.content.informative = listed.join(QLatin1Char('\n'));
     alert.details = details.join(QLatin1Char('\n'));
     return alert;

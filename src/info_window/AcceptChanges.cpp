@@ -221,7 +221,8 @@ private:
             const auto posix = fs().posixAttributes(*m_item);
             if (!posix)
                 return failure(
-                    std::errc::no_such_file_or_directory, localized(QStringLiteral("The item's owner cannot be read.")));
+                    std::errc::no_such_file_or_directory,
+                    localized(QStringLiteral("The item's owner cannot be read.")));
             if (!m_plan.access.empty())
                 planPermissions(*posix);
             if (auto f

@@ -257,19 +257,19 @@ void BasicInfoController::paintDates(const InfoWindowState& s, const PathPtr& pa
 
     if (created)
         fillDatePopUp(m_ui.createdField, *created, modified,
-            QT_TRANSLATE_NOOP("Localizable", "Copy from Modified Date (%1)"));
+            QT_TR_NOOP("Copy from Modified Date (%1)"));
     else
         showAbsentDate(m_ui.createdField, localized(QStringLiteral("No Created Date")));
     // An item that cannot be read (removed while shown) has no dates to offer.
     const QString unknown = localized(QStringLiteral("Unknown Date"));
     if (modified)
         fillDatePopUp(m_ui.modifiedField, *modified, created,
-            QT_TRANSLATE_NOOP("Localizable", "Copy from Creation Date (%1)"));
+            QT_TR_NOOP("Copy from Creation Date (%1)"));
     else
         showAbsentDate(m_ui.modifiedField, unknown);
     if (accessed)
         fillDatePopUp(m_ui.accessedField, *accessed, modified,
-            QT_TRANSLATE_NOOP("Localizable", "Copy from Modified Date (%1)"));
+            QT_TR_NOOP("Copy from Modified Date (%1)"));
     else
         showAbsentDate(m_ui.accessedField, unknown);
 }

@@ -149,8 +149,8 @@ void changeCase(const std::vector<PathPtr>& selection, CaseFormat format, const 
     store->fire(std::move(renamed));
     if (!failures.empty())
         tell(window,
-            localizedFailureAlert(QT_TRANSLATE_NOOP("Localizable", "The name of \"%1\" could not be changed."),
-                QT_TRANSLATE_NOOP("Localizable", "The names of %1 items could not be changed."), failures));
+            localizedFailureAlert(QT_TR_NOOP("The name of \"%1\" could not be changed."),
+                QT_TR_NOOP("The names of %1 items could not be changed."), failures));
 }
 
 // ---- Rename ------------------------------------------------------------------------------------
@@ -229,12 +229,12 @@ void clearCodes(const std::vector<PathPtr>& selection, Code code, const std::sha
         return;
     if (code == Code::creator)
         tell(window,
-            localizedFailureAlert(QT_TRANSLATE_NOOP("Localizable", "The creator code of \"%1\" could not be cleared."),
-                QT_TRANSLATE_NOOP("Localizable", "The creator codes of %1 items could not be cleared."), failures));
+            localizedFailureAlert(QT_TR_NOOP("The creator code of \"%1\" could not be cleared."),
+                QT_TR_NOOP("The creator codes of %1 items could not be cleared."), failures));
     else
         tell(window,
-            localizedFailureAlert(QT_TRANSLATE_NOOP("Localizable", "The type code of \"%1\" could not be cleared."),
-                QT_TRANSLATE_NOOP("Localizable", "The type codes of %1 items could not be cleared."), failures));
+            localizedFailureAlert(QT_TR_NOOP("The type code of \"%1\" could not be cleared."),
+                QT_TR_NOOP("The type codes of %1 items could not be cleared."), failures));
 }
 
 } // namespace

@@ -20,7 +20,7 @@ namespace quorvel {
 namespace {
 
 const QString mainMenuTable = QStringLiteral("MainMenu");
-constexpr const char* openListKey = QT_TRANSLATE_NOOP("Localizable", "Open List…");
+constexpr const char* openListKey = QT_TR_NOOP("Open List…");
 
 // What a Peekfold item stands for, kept on its action.
 struct PeekfoldTarget {

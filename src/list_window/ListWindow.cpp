@@ -439,15 +439,15 @@ QMenu* ListWindow::prepareContextMenu(const QPoint& pos)
             item->setProperty("tag", tag);
             return item;
         };
-        add(openInFileManagerTag, QT_TRANSLATE_NOOP("Localizable", "Open in File Manager"));
-        add(openInInfoWindowTag, QT_TRANSLATE_NOOP("Localizable", "Open in Info Window"));
+        add(openInFileManagerTag, QT_TR_NOOP("Open in File Manager"));
+        add(openInInfoWindowTag, QT_TR_NOOP("Open in Info Window"));
         m_contextMenu->addSeparator();
-        QObject::connect(add(openTag, QT_TRANSLATE_NOOP("Localizable", "Open")), &QAction::triggered, m_window.get(),
+        QObject::connect(add(openTag, QT_TR_NOOP("Open")), &QAction::triggered, m_window.get(),
             [core = m_core] { core->perform(GlobalCommands::open()); });
-        QObject::connect(add(fileManagerInfoTag, QT_TRANSLATE_NOOP("Localizable", "Show File Manager Info")), &QAction::triggered, m_window.get(),
-            [core = m_core] { core->perform(GlobalCommands::finderInfo()); });
-        QObject::connect(add(renameTag, QT_TRANSLATE_NOOP("Localizable", "Rename Items…")), &QAction::triggered, m_window.get(),
-            [core = m_core] { core->perform(RenameItems {}); });
+        QObject::connect(add(fileManagerInfoTag, QT_TR_NOOP("Show File Manager Info")),
+            &QAction::triggered, m_window.get(), [core = m_core] { core->perform(GlobalCommands::finderInfo()); });
+        QObject::connect(add(renameTag, QT_TR_NOOP("Rename Items…")), &QAction::triggered,
+            m_window.get(), [core = m_core] { core->perform(RenameItems {}); });
         m_contextMenu->addSeparator();
         m_contextMenu->addAction(m_ui->removeItemAction);
         m_contextMenu->addAction(m_ui->trashToolbarItem);

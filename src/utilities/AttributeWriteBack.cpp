@@ -181,9 +181,9 @@ void writeFinderAttributes(const PathPtr& file, const AppleAttributeView& values
     const ItemSnapshot now = snapshotOrThrow(file);
     const bool isFolder = now.status.isFolder();
     const auto type = codeToWrite(
-        values.typeCode(), now.finderInfo.typeCode(), isFolder, QT_TRANSLATE_NOOP("Localizable", "type code"));
+        values.typeCode(), now.finderInfo.typeCode(), isFolder, QT_TR_NOOP("type code"));
     const auto creator = codeToWrite(
-        values.creatorCode(), now.finderInfo.creatorCode(), isFolder, QT_TRANSLATE_NOOP("Localizable", "creator code"));
+        values.creatorCode(), now.finderInfo.creatorCode(), isFolder, QT_TR_NOOP("creator code"));
     const QByteArray& path = file->url().path();
 
     // An immutable item refuses every other write, so unlock first and lock last.

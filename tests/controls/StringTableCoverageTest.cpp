@@ -1,6 +1,7 @@
 // Every text the sources look up has a finished entry in each shipped string table. The keys are read
 // from the sources themselves: literal arguments of localized(), localizedCount(),
-// QCoreApplication::translate() and the QT_TRANSLATE_NOOP markers, and the texts of the forms.
+// QCoreApplication::translate() and the markers of keys looked up later (QT_TR_NOOP for the default
+// table, QT_TRANSLATE_NOOP for another), and the texts of the forms.
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -302,14 +303,19 @@ void scanSource(const QString& relativePath, SourceScan& scan)
         const bool lookup = name == "localized" || name == "localizedCount" || name == "localizedCountForm"
             || helpers.contains(name);
         const bool translate = name == "translate" || name == "QT_TRANSLATE_NOOP" || name == "QT_TRANSLATE_N_NOOP";
-        if (!lookup && !translate)
+        const bool marked = name == "QT_TR_NOOP"; // a key of the default table, looked up elsewhere
+        if (!lookup && !translate && !marked)
             continue;
         const auto args = arguments(t, i + 1);
         const QString where = relativePath + QLatin1Char(':') + QString::number(t[i].line);
         Key key;
         std::vector<QString> texts;
         std::optional<std::pair<size_t, size_t>> tableArg;
-        if (lookup) {
+        if (marked) {
+            if (args.size() != 1)
+                continue;
+            texts = literalArguments(t, args[0]);
+        } else if (lookup) {
             if (args.empty())
                 continue; // the declaration's own parameter list has no literal either
             texts = literalArguments(t, args[0]);
