@@ -220,8 +220,7 @@ private:
         if (m_plan.owner || m_plan.group || !m_plan.access.empty()) {
             const auto posix = fs().posixAttributes(*m_item);
             if (!posix)
-                return failure(
-                    std::errc::no_such_file_or_directory,
+                return failure(std::errc::no_such_file_or_directory,
                     localized(QStringLiteral("The item's owner cannot be read.")));
             if (!m_plan.access.empty())
                 planPermissions(*posix);

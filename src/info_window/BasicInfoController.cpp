@@ -256,20 +256,17 @@ void BasicInfoController::paintDates(const InfoWindowState& s, const PathPtr& pa
         = effectiveDate(s, EditableField::accessed, onDisk ? std::optional(onDisk->accessed) : std::nullopt);
 
     if (created)
-        fillDatePopUp(m_ui.createdField, *created, modified,
-            QT_TR_NOOP("Copy from Modified Date (%1)"));
+        fillDatePopUp(m_ui.createdField, *created, modified, QT_TR_NOOP("Copy from Modified Date (%1)"));
     else
         showAbsentDate(m_ui.createdField, localized(QStringLiteral("No Created Date")));
     // An item that cannot be read (removed while shown) has no dates to offer.
     const QString unknown = localized(QStringLiteral("Unknown Date"));
     if (modified)
-        fillDatePopUp(m_ui.modifiedField, *modified, created,
-            QT_TR_NOOP("Copy from Creation Date (%1)"));
+        fillDatePopUp(m_ui.modifiedField, *modified, created, QT_TR_NOOP("Copy from Creation Date (%1)"));
     else
         showAbsentDate(m_ui.modifiedField, unknown);
     if (accessed)
-        fillDatePopUp(m_ui.accessedField, *accessed, modified,
-            QT_TR_NOOP("Copy from Modified Date (%1)"));
+        fillDatePopUp(m_ui.accessedField, *accessed, modified, QT_TR_NOOP("Copy from Modified Date (%1)"));
     else
         showAbsentDate(m_ui.accessedField, unknown);
 }

@@ -392,7 +392,8 @@ void ListWindow::showDetails(const PathListItemPtr& item)
                 total ? localizedCount(QStringLiteral("%Ln bytes"), *total) : localized(QStringLiteral("Unknown")));
             if (!counts)
                 return;
-            u.selectedItemSizePart2->setText(localized(QStringLiteral("for %1 (%2 and %3)"))
+            u.selectedItemSizePart2->setText(
+                localized(QStringLiteral("for %1 (%2 and %3)"))
                     .arg(localizedCount(QStringLiteral("%Ln items"), counts->files + counts->folders),
                         localizedCount(QStringLiteral("%Ln files"), counts->files),
                         localizedCount(QStringLiteral("%Ln folders"), counts->folders)));
@@ -444,10 +445,10 @@ QMenu* ListWindow::prepareContextMenu(const QPoint& pos)
         m_contextMenu->addSeparator();
         QObject::connect(add(openTag, QT_TR_NOOP("Open")), &QAction::triggered, m_window.get(),
             [core = m_core] { core->perform(GlobalCommands::open()); });
-        QObject::connect(add(fileManagerInfoTag, QT_TR_NOOP("Show File Manager Info")),
-            &QAction::triggered, m_window.get(), [core = m_core] { core->perform(GlobalCommands::finderInfo()); });
-        QObject::connect(add(renameTag, QT_TR_NOOP("Rename Items…")), &QAction::triggered,
-            m_window.get(), [core = m_core] { core->perform(RenameItems {}); });
+        QObject::connect(add(fileManagerInfoTag, QT_TR_NOOP("Show File Manager Info")), &QAction::triggered,
+            m_window.get(), [core = m_core] { core->perform(GlobalCommands::finderInfo()); });
+        QObject::connect(add(renameTag, QT_TR_NOOP("Rename Items…")), &QAction::triggered, m_window.get(),
+            [core = m_core] { core->perform(RenameItems {}); });
         m_contextMenu->addSeparator();
         m_contextMenu->addAction(m_ui->removeItemAction);
         m_contextMenu->addAction(m_ui->trashToolbarItem);

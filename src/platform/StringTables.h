@@ -23,7 +23,8 @@ QString localized(const QString& key, const QString& table = QString::fromLatin1
 QString localizedCount(const QString& key, qint64 n, const QString& table = QString::fromLatin1(kDefaultStringTable));
 
 /// The same form with "%Ln" left in, for a caller that writes the number its own way.
-QString localizedCountForm(const QString& key, qint64 n, const QString& table = QString::fromLatin1(kDefaultStringTable));
+QString localizedCountForm(
+    const QString& key, qint64 n, const QString& table = QString::fromLatin1(kDefaultStringTable));
 
 /// Installs the string tables of the first language in `uiLanguages` (e.g. "de-DE", "de") that has
 /// them, replacing tables this function installed before. English ("en...", "C") is the language of

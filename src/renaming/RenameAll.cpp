@@ -60,8 +60,8 @@ RenameRun renameAll(const RenamingStrategyPtr& strategy, const std::vector<PathP
         }
         const RenameResult result = strategy->apply(item->name());
         if (!result) {
-            planned.refusal
-                = result.reason.isEmpty() ? localized(QStringLiteral("the renaming rules gave no new name")) : result.reason;
+            planned.refusal = result.reason.isEmpty() ? localized(QStringLiteral("the renaming rules gave no new name"))
+                                                      : result.reason;
             plan.push_back(std::move(planned));
             continue;
         }

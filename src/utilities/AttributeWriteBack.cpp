@@ -37,7 +37,7 @@ ItemSnapshot snapshotOrThrow(const PathPtr& file)
     if (!now) {
         const auto status = FileStatus::of(file->url().path());
         throw std::system_error(status.error() ? status.error() : errorOf(std::errc::no_such_file_or_directory),
-                                said("cannot read the item"));
+            said("cannot read the item"));
     }
     return *now;
 }
@@ -100,9 +100,9 @@ std::optional<std::uint32_t> codeToWrite(const std::optional<QString>& wanted, s
     const auto code = FourCharCode::fromText(*wanted);
     if (!code)
         fail(std::errc::invalid_argument,
-             localized(QStringLiteral("the %1 \"%2\" cannot be stored as four characters"))
-                 .arg(localized(QString::fromUtf8(what)), *wanted)
-                 .toStdString());
+            localized(QStringLiteral("the %1 \"%2\" cannot be stored as four characters"))
+                .arg(localized(QString::fromUtf8(what)), *wanted)
+                .toStdString());
     return code->value;
 }
 
@@ -180,10 +180,9 @@ void writeFinderAttributes(const PathPtr& file, const AppleAttributeView& values
 {
     const ItemSnapshot now = snapshotOrThrow(file);
     const bool isFolder = now.status.isFolder();
-    const auto type = codeToWrite(
-        values.typeCode(), now.finderInfo.typeCode(), isFolder, QT_TR_NOOP("type code"));
-    const auto creator = codeToWrite(
-        values.creatorCode(), now.finderInfo.creatorCode(), isFolder, QT_TR_NOOP("creator code"));
+    const auto type = codeToWrite(values.typeCode(), now.finderInfo.typeCode(), isFolder, QT_TR_NOOP("type code"));
+    const auto creator
+        = codeToWrite(values.creatorCode(), now.finderInfo.creatorCode(), isFolder, QT_TR_NOOP("creator code"));
     const QByteArray& path = file->url().path();
 
     // An immutable item refuses every other write, so unlock first and lock last.

@@ -230,7 +230,8 @@ private:
             }
             const Split parts = split(item.path);
             if (parts.name.isEmpty() || parts.name == "." || parts.name == "..") {
-                refuse(i, std::errc::invalid_argument, localized(QStringLiteral("This item has no folder it could be renamed in.")));
+                refuse(i, std::errc::invalid_argument,
+                    localized(QStringLiteral("This item has no folder it could be renamed in.")));
                 continue;
             }
             if (seen.contains(parts.prefix + parts.name)) {
@@ -412,7 +413,8 @@ private:
     {
         const auto entry = m_work[i].folder->entryFor(name);
         refuse(i, std::errc::file_exists,
-            localized(QStringLiteral("An item named \"%1\" is already there and keeps its name.")).arg(shown(entry ? *entry : name)));
+            localized(QStringLiteral("An item named \"%1\" is already there and keeps its name."))
+                .arg(shown(entry ? *entry : name)));
     }
 
     const QList<BatchRename::Item>& m_items;
@@ -538,7 +540,8 @@ public:
             const ItemResult& blocker = m_plan.results()[stuck];
             for (qsizetype i : unit.members)
                 failed(i, blocker.error,
-                    localized(QStringLiteral("Not renamed, because \"%1\", whose name it was to take, could not be renamed."))
+                    localized(
+                        QStringLiteral("Not renamed, because \"%1\", whose name it was to take, could not be renamed."))
                         .arg(shown(blocker.from)));
             return;
         }
@@ -658,8 +661,9 @@ private:
                 failed(i, error, why);
             else
                 failed(i, error,
-                    localized(QStringLiteral("Not renamed, because \"%1\", whose name it was to take or give, could not be "
-                                   "renamed: %2"))
+                    localized(
+                        QStringLiteral("Not renamed, because \"%1\", whose name it was to take or give, could not be "
+                                       "renamed: %2"))
                         .arg(shown(m_plan.results()[culprit].from), why));
             if (at[k] != from(i) && !m_move(at[k], from(i))) {
                 ItemResult& r = m_plan.results()[i];

@@ -23,7 +23,8 @@ std::optional<QString> nameWarningReason(const QByteArray& name, const QByteArra
 {
     if (!name.startsWith('.') || oldName.startsWith('.') || refusedNameReason(name))
         return std::nullopt;
-    return localized(QStringLiteral("\"%1\" begins with \".\", so the item will be hidden.")).arg(QString::fromUtf8(name));
+    return localized(QStringLiteral("\"%1\" begins with \".\", so the item will be hidden."))
+        .arg(QString::fromUtf8(name));
 }
 
 } // namespace quorvel
