@@ -507,7 +507,10 @@ TEST(StringTableCoverage, EveryTextHasItsGermanEntry)
 {
     const auto lines = missing(keysOfTheSources(), kSourceDir + QStringLiteral("/resources/translations/quorvel_de.ts"), false);
     EXPECT_TRUE(lines.empty()) << "resources/translations/quorvel_de.ts lacks German for " << lines.size() << " texts:\n"
-                               << report(lines);
+                               << report(lines)
+                               << "Each needs a <message> with its <source> and finished <translation> in the "
+                                  "<context> of its table; a counted text (numerus=\"yes\") one <numerusform> for "
+                                  "one and one for many.";
 }
 
 TEST(StringTableCoverage, EveryCountedTextHasItsEnglishForms)

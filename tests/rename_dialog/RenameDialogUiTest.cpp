@@ -522,6 +522,30 @@ protected:
         installStringTables({ QStringLiteral("en") });
         RenameDialogUi::TearDown();
     }
+
+    // The alert after a run that renamed nothing and had one problem more than it lists.
+    Texts failedRunAlert(const std::vector<PathPtr>& items)
+    {
+        const auto d = window(items, [](const RenamingStrategyPtr&, const std::vector<PathPtr>&) {
+            RenameRun run;
+            for (int i = 0; i < 13; ++i)
+                run.problems << QStringLiteral("c.txt: x");
+            return run;
+        });
+        const Form f(*d);
+        type(f.pattern(), "c");
+        type(f.replacement(), "d");
+        Texts texts;
+        EXPECT_TRUE(waitUntil([&] { return f.execute()->isEnabled(); }));
+        QTest::mouseClick(f.execute(), Qt::LeftButton);
+        EXPECT_TRUE(waitUntil([&] { return visibleAlert() != nullptr; }));
+        if (auto* alert = visibleAlert()) {
+            texts["alert.text"] = alert->text();
+            texts["alert.more"] = alert->informativeText().split(QLatin1Char('\n')).back();
+            alert->accept();
+        }
+        return texts;
+    }
 };
 
 TEST_F(RenameDialogInGerman, EveryTextOfTheDialogIsTranslated)
@@ -535,12 +559,19 @@ TEST_F(RenameDialogInGerman, EveryTextOfTheDialogIsTranslated)
     ASSERT_EQ(installStringTables({ QStringLiteral("de") }), QStringLiteral("de"));
     Texts german;
     collectTexts(window(items)->window(), data, german);
+    installStringTables({ QStringLiteral("en") });
+    const auto failing = files({ "c.txt" });
+    english.merge(failedRunAlert(failing));
+    ASSERT_EQ(installStringTables({ QStringLiteral("de") }), QStringLiteral("de"));
+    german.merge(failedRunAlert(failing));
     for (const char* shown : { "windowTitle", "executeButton.text", "withLabel.text", "warningText.text",
+             "alert.text", "alert.more",
              "nameModificationType.item4", "previewTable.column2", "applicableCountLabel.text", "nameValue.placeholder" })
         EXPECT_TRUE(english.contains(shown)) << shown;
     const auto lines = untranslated(english, german);
     EXPECT_TRUE(lines.empty()) << "still English in German:\n" << joined(lines);
     EXPECT_EQ(german.at("applicableCountLabel.text"), "Umzubenennende Objekte: 0");
+    EXPECT_EQ(german.at("alert.more"), "und 1 weiteres (siehe Details)");
 }
 
 } // namespace
