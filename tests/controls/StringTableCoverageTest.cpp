@@ -506,7 +506,7 @@ TEST(StringTableCoverage, TheScanFindsTheSourcesLookups)
 TEST(StringTableCoverage, EveryTextHasItsGermanEntry)
 {
     const auto lines = missing(keysOfTheSources(), kSourceDir + QStringLiteral("/resources/translations/quorvel_de.ts"), false);
-    EXPECT_TRUE(lines.empty()) << "resources/translations/quorvel_de.ts lacks German for " << lines.size() << " texts:\n"
+    EXPECT_TRUE(lines.empty()) << "resources/translations/quorvel_de.ts lacks German for these texts (" << lines.size() << "):\n"
                                << report(lines)
                                << "Each needs a <message> with its <source> and finished <translation> in the "
                                   "<context> of its table; a counted text (numerus=\"yes\") one <numerusform> for "
@@ -516,8 +516,8 @@ TEST(StringTableCoverage, EveryTextHasItsGermanEntry)
 TEST(StringTableCoverage, EveryCountedTextHasItsEnglishForms)
 {
     const auto lines = missing(keysOfTheSources(), kSourceDir + QStringLiteral("/resources/translations/quorvel_en.ts"), true);
-    EXPECT_TRUE(lines.empty()) << "resources/translations/quorvel_en.ts lacks the English singular and plural for "
-                               << lines.size() << " counted texts:\n"
+    EXPECT_TRUE(lines.empty()) << "resources/translations/quorvel_en.ts lacks the English singular and plural of these counted texts ("
+                               << lines.size() << "):\n"
                                << report(lines);
 }
 
