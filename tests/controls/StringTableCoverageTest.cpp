@@ -68,12 +68,24 @@ QString decodeLiteral(const QByteArray& body)
             return value;
         };
         switch (e) {
-        case 'n': bytes += '\n'; break;
-        case 't': bytes += '\t'; break;
-        case 'r': bytes += '\r'; break;
-        case 'x': bytes += char(hexRun(2)); break;
-        case 'u': appendUtf8(bytes, hexRun(4)); break;
-        case 'U': appendUtf8(bytes, hexRun(8)); break;
+        case 'n':
+            bytes += '\n';
+            break;
+        case 't':
+            bytes += '\t';
+            break;
+        case 'r':
+            bytes += '\r';
+            break;
+        case 'x':
+            bytes += char(hexRun(2));
+            break;
+        case 'u':
+            appendUtf8(bytes, hexRun(4));
+            break;
+        case 'U':
+            appendUtf8(bytes, hexRun(8));
+            break;
         default:
             if (e >= '0' && e <= '7') {
                 qsizetype j = i;
@@ -300,8 +312,8 @@ void scanSource(const QString& relativePath, SourceScan& scan)
         if (t[i].kind != Token::identifier || t[i + 1].text != "(")
             continue;
         const QString& name = t[i].text;
-        const bool lookup = name == "localized" || name == "localizedCount" || name == "localizedCountForm"
-            || helpers.contains(name);
+        const bool lookup
+            = name == "localized" || name == "localizedCount" || name == "localizedCountForm" || helpers.contains(name);
         const bool translate = name == "translate" || name == "QT_TRANSLATE_NOOP" || name == "QT_TRANSLATE_N_NOOP";
         const bool marked = name == "QT_TR_NOOP"; // a key of the default table, looked up elsewhere
         if (!lookup && !translate && !marked)
@@ -378,8 +390,10 @@ void scanForm(const QString& relativePath, Keys& keys)
                 const QString text = xml.readElementText();
                 if (property == QLatin1String("table"))
                     tables.back() = text;
-                else if (translatable && shown.contains(property) && text.contains(QRegularExpression(QStringLiteral("\\p{L}"))))
-                    keys.emplace(Key { tables.back(), text, false }, relativePath + QLatin1Char(':') + QString::number(line));
+                else if (translatable && shown.contains(property)
+                    && text.contains(QRegularExpression(QStringLiteral("\\p{L}"))))
+                    keys.emplace(
+                        Key { tables.back(), text, false }, relativePath + QLatin1Char(':') + QString::number(line));
             }
         } else if (xml.isEndElement()) {
             const auto element = xml.name();
@@ -441,8 +455,9 @@ Keys keysOfTheSources()
     QDirIterator forms(kSourceDir + QStringLiteral("/resources"), { QStringLiteral("*.ui") }, QDir::Files);
     while (forms.hasNext())
         scanForm(QDir(kSourceDir).relativeFilePath(forms.next()), scan.keys);
-    EXPECT_TRUE(scan.unreadable.empty()) << "a table argument that is neither a literal nor a named constant: "
-                                         << QStringList(scan.unreadable.begin(), scan.unreadable.end()).join(", ").toStdString();
+    EXPECT_TRUE(scan.unreadable.empty())
+        << "a table argument that is neither a literal nor a named constant: "
+        << QStringList(scan.unreadable.begin(), scan.unreadable.end()).join(", ").toStdString();
     return scan.keys;
 }
 
@@ -472,7 +487,8 @@ std::vector<std::string> missing(const Keys& keys, const QString& tablePath, boo
         else if (found->second.forms.size() != forms || found->second.forms.contains(QString()))
             problem = key.plural ? "needs its singular and plural form" : "has an empty translation";
         if (!problem.empty())
-            lines.push_back("  [" + key.table.toStdString() + "] " + quoted(key.text) + " — " + problem + " (" + where.toStdString() + ")");
+            lines.push_back("  [" + key.table.toStdString() + "] " + quoted(key.text) + " — " + problem + " ("
+                + where.toStdString() + ")");
     }
     return lines;
 }
@@ -490,14 +506,14 @@ TEST(StringTableCoverage, TheScanFindsTheSourcesLookups)
     const Keys keys = keysOfTheSources();
     // One of each way a text is looked up, so that a scan that finds nothing cannot pass.
     const Key expected[] = {
-        { kDefaultTable, "Cancel", false },                          // localized(QStringLiteral(...))
-        { "MainMenu", "Find…", false },                              // a marked table of the main menu
-        { "MainMenu", "New List", false },                           // localized(..., mainMenuTable)
+        { kDefaultTable, "Cancel", false }, // localized(QStringLiteral(...))
+        { "MainMenu", "Find…", false }, // a marked table of the main menu
+        { "MainMenu", "New List", false }, // localized(..., mainMenuTable)
         { kDefaultTable, "Your preferences could not be saved.", false }, // QCoreApplication::translate
-        { kDefaultTable, "contains any of", false },                 // a form's pop-up item
-        { kDefaultTable, "Show results in:", false },                // a form's label
-        { kDefaultTable, "%Ln bytes", true },                        // localizedCount
-        { kDefaultTable, "Type the text to delete.", false },       // a file's own helper, one side of ?:
+        { kDefaultTable, "contains any of", false }, // a form's pop-up item
+        { kDefaultTable, "Show results in:", false }, // a form's label
+        { kDefaultTable, "%Ln bytes", true }, // localizedCount
+        { kDefaultTable, "Type the text to delete.", false }, // a file's own helper, one side of ?:
     };
     for (const auto& key : expected)
         EXPECT_TRUE(keys.contains(key)) << key.table.toStdString() << " " << quoted(key.text);
@@ -505,8 +521,10 @@ TEST(StringTableCoverage, TheScanFindsTheSourcesLookups)
 
 TEST(StringTableCoverage, EveryTextHasItsGermanEntry)
 {
-    const auto lines = missing(keysOfTheSources(), kSourceDir + QStringLiteral("/resources/translations/quorvel_de.ts"), false);
-    EXPECT_TRUE(lines.empty()) << "resources/translations/quorvel_de.ts lacks German for these texts (" << lines.size() << "):\n"
+    const auto lines
+        = missing(keysOfTheSources(), kSourceDir + QStringLiteral("/resources/translations/quorvel_de.ts"), false);
+    EXPECT_TRUE(lines.empty()) << "resources/translations/quorvel_de.ts lacks German for these texts (" << lines.size()
+                               << "):\n"
                                << report(lines)
                                << "Each needs a <message> with its <source> and finished <translation> in the "
                                   "<context> of its table; a counted text (numerus=\"yes\") one <numerusform> for "
@@ -515,10 +533,12 @@ TEST(StringTableCoverage, EveryTextHasItsGermanEntry)
 
 TEST(StringTableCoverage, EveryCountedTextHasItsEnglishForms)
 {
-    const auto lines = missing(keysOfTheSources(), kSourceDir + QStringLiteral("/resources/translations/quorvel_en.ts"), true);
-    EXPECT_TRUE(lines.empty()) << "resources/translations/quorvel_en.ts lacks the English singular and plural of these counted texts ("
-                               << lines.size() << "):\n"
-                               << report(lines);
+    const auto lines
+        = missing(keysOfTheSources(), kSourceDir + QStringLiteral("/resources/translations/quorvel_en.ts"), true);
+    EXPECT_TRUE(lines.empty())
+        << "resources/translations/quorvel_en.ts lacks the English singular and plural of these counted texts ("
+        << lines.size() << "):\n"
+        << report(lines);
 }
 
 } // namespace

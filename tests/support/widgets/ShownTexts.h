@@ -57,7 +57,8 @@ inline void collectTexts(QWidget* root, const std::set<QString>& data, Texts& ou
     for (qsizetype index = 0; index < children.size(); ++index) {
         QWidget* w = children[index];
         // An unnamed widget by its place among the others: the same in both languages.
-        const std::string name = w->objectName().isEmpty() ? "#" + std::to_string(index) : w->objectName().toStdString();
+        const std::string name
+            = w->objectName().isEmpty() ? "#" + std::to_string(index) : w->objectName().toStdString();
         const auto where = [&name](const QObject*, const char* what) { return name + "." + what; };
         if (data.contains(w->objectName()) || w->objectName().startsWith("qt_"))
             continue;
@@ -85,7 +86,11 @@ inline void collectTexts(QWidget* root, const std::set<QString>& data, Texts& ou
             }
         }
         if (auto* tool = qobject_cast<QToolButton*>(w))
-            collectMenu(where(w, "menu"), tool->menu() ? tool->menu() : tool->defaultAction() ? tool->defaultAction()->menu() : nullptr, out);
+            collectMenu(where(w, "menu"),
+                tool->menu()                ? tool->menu()
+                    : tool->defaultAction() ? tool->defaultAction()->menu()
+                                            : nullptr,
+                out);
         if (auto* bar = qobject_cast<QMenuBar*>(w))
             for (int m = 0; m < bar->actions().size(); ++m) {
                 QAction* menu = bar->actions()[m];
