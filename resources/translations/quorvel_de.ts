@@ -654,7 +654,7 @@
     </message>
     <message>
         <source>Alias</source>
-        <translation>Verknüpfung</translation>
+        <translation>Alias</translation>
     </message>
     <message>
         <source>Package</source>

@@ -30,7 +30,7 @@ using Texts = std::map<std::string, QString>;
 /// Texts that read the same in German: these may be shown unchanged.
 inline const std::set<QString> kSameInGerman { QStringLiteral("OK"), QStringLiteral("Name"), QStringLiteral("Info"),
     QStringLiteral("Tags:"), QStringLiteral("Tags"), QStringLiteral("jpg"), QStringLiteral("Caches"),
-    QStringLiteral("Library") };
+    QStringLiteral("Library"), QStringLiteral("Alias") };
 
 inline void collectMenu(const std::string& where, const QMenu* menu, Texts& out)
 {
