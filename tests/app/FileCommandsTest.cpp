@@ -127,6 +127,7 @@ protected:
     {
         QFileDialog* panel = waitForPanel();
         ASSERT_TRUE(panel);
+        m_panelTitle = panel->windowTitle();
         PanelDriver driver(panel);
         const int slash = relative.lastIndexOf('/');
         const QByteArray parent = slash < 0 ? root() : at(relative.left(slash));
@@ -135,6 +136,9 @@ protected:
         ASSERT_TRUE(driver.select({name}));
         driver.clickOpen();
     }
+
+    /// The title of the panel chooseFolder() answered last.
+    QString m_panelTitle;
 
     void finishWork()
     {
@@ -255,6 +259,7 @@ TEST_F(FileCommandsTest, CopyingSomeItemsThatAreAlreadyThereAsksAndContinueCopie
     const auto c = makeFile("D/c", "C");
     store->perform(GlobalCommands::copy(pathsOf({a, b, c})));
     chooseFolder("D");
+    EXPECT_EQ(m_panelTitle, "Copy To") << "the panel says what it is for";
     QMessageBox* alert = waitForAlert();
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->text(), "At least one of the items copied would be copying over itself.");
@@ -347,6 +352,7 @@ TEST_F(FileCommandsTest, MovingTwoItemsOfWhichOneFailsFiresOnlyTheOtherAndTellsT
     const auto b = makeFile("b", "B");
     store->perform(GlobalCommands::move(pathsOf({a, b})));
     chooseFolder("D");
+    EXPECT_EQ(m_panelTitle, "Move To") << "the panel says what it is for";
     QMessageBox* alert = waitForAlert();
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->text(), "The item \"a\" could not be moved.");
