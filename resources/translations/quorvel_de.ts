@@ -1028,11 +1028,11 @@
     </message>
     <message>
         <source>Another item of the same name already goes into that folder.</source>
-        <translation>Ein anderes Objekt mit demselben Namen kommt bereits in diesen Ordner.</translation>
+        <translation>Ein anderes Objekt mit demselben Namen wird bereits in diesen Ordner gelegt.</translation>
     </message>
     <message>
         <source>At least one of the items copied would be copying over itself.</source>
-        <translation>Mindestens eines der Objekte würde beim Kopieren sich selbst überschreiben.</translation>
+        <translation>Mindestens eines der kopierten Objekte würde sich selbst überschreiben.</translation>
     </message>
     <message>
         <source>At most:</source>
@@ -1080,7 +1080,7 @@
     </message>
     <message>
         <source>No items needed to be moved to &quot;%1&quot;.</source>
-        <translation>Keine Objekte mussten nach „%1“ bewegt werden.</translation>
+        <translation>Es musste kein Objekt nach „%1“ bewegt werden.</translation>
     </message>
     <message>
         <source>Not renamed, because &quot;%1&quot;, whose name it was to take or give, could not be renamed: %2</source>
@@ -1232,7 +1232,7 @@
     </message>
     <message>
         <source>The template refers to group %1, but the expression has %2.</source>
-        <translation>Die Vorlage verweist auf Gruppe %1, der Ausdruck hat aber %2.</translation>
+        <translation>Die Vorlage verweist auf Gruppe %1, der Ausdruck hat aber nur %2.</translation>
     </message>
     <message>
         <source>The type code of &quot;%1&quot; could not be cleared.</source>
@@ -1556,7 +1556,7 @@
     </message>
     <message>
         <source>cannot set the dates</source>
-        <translation>die Daten können nicht festgelegt werden</translation>
+        <translation>die Datumsangaben können nicht festgelegt werden</translation>
     </message>
     <message>
         <source>cannot set the permissions</source>
