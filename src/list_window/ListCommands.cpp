@@ -55,9 +55,10 @@ QByteArray folderOf(const QByteArray& path)
 }
 
 /// One alert for every failure of one command: the headline names the item when there is one.
-Alerts::Alert localizedFailureAlert(const QString& one, const QString& several, const std::vector<Failure>& failures)
+Alerts::Alert localizedFailureAlert(const char* one, const char* several, const std::vector<Failure>& failures)
 {
-    return fileCommands::failureAlert(localized(one), localized(several), failures);
+    return fileCommands::failureAlert(
+        localized(QString::fromUtf8(one)), localized(QString::fromUtf8(several)), failures);
 }
 
 /// Shows the alert over the window on the main thread; free-standing once the window has gone, so
@@ -187,8 +188,8 @@ void changeCase(const std::vector<PathPtr>& selection, CaseFormat format, const 
     store->fire(std::move(renamed));
     if (!failures.empty())
         tell(window,
-            localizedFailureAlert(QStringLiteral("The name of \"%1\" could not be changed."),
-                QStringLiteral("The names of %1 items could not be changed."), failures));
+            localizedFailureAlert(QT_TR_NOOP("The name of \"%1\" could not be changed."),
+                QT_TR_NOOP("The names of %1 items could not be changed."), failures));
 }
 
 // ---- Rename ------------------------------------------------------------------------------------
@@ -257,12 +258,12 @@ void clearCodes(const std::vector<PathPtr>& selection, Code code, const std::sha
         return;
     if (code == Code::creator)
         tell(window,
-            localizedFailureAlert(QStringLiteral("The creator code of \"%1\" could not be cleared."),
-                QStringLiteral("The creator codes of %1 items could not be cleared."), failures));
+            localizedFailureAlert(QT_TR_NOOP("The creator code of \"%1\" could not be cleared."),
+                QT_TR_NOOP("The creator codes of %1 items could not be cleared."), failures));
     else
         tell(window,
-            localizedFailureAlert(QStringLiteral("The type code of \"%1\" could not be cleared."),
-                QStringLiteral("The type codes of %1 items could not be cleared."), failures));
+            localizedFailureAlert(QT_TR_NOOP("The type code of \"%1\" could not be cleared."),
+                QT_TR_NOOP("The type codes of %1 items could not be cleared."), failures));
 }
 
 } // namespace
@@ -314,7 +315,7 @@ void SelectItemsToAdd::run(const StoreState&, const std::shared_ptr<Store>& stor
         logChosen(paths);
         if (const auto target = weakStore.lock())
             target->fire(ItemsAddedEvent::built(std::move(paths)));
-    });
+    }, localized(QStringLiteral("Add to List")));
 }
 
 void SelectContainersToAdd::run(const StoreState&, const std::shared_ptr<Store>& store) const
@@ -331,7 +332,7 @@ void SelectContainersToAdd::run(const StoreState&, const std::shared_ptr<Store>&
         }
         if (const auto target = weakStore.lock())
             target->fire(ItemsAddedEvent::built(std::move(entries)));
-    });
+    }, localized(QStringLiteral("Add Contents")));
 }
 
 void RemoveSelectedItems::run(const StoreState& state, const std::shared_ptr<Store>& store) const

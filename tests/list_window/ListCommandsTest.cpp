@@ -814,6 +814,7 @@ TEST_F(ListCommandsTest, ItemsChosenInThePanelAreAddedInItsOrder)
     list.store->perform(SelectItemsToAdd {});
     QFileDialog* panel = waitForPanel();
     ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->windowTitle(), "Add to List") << "the panel says what it is for";
     PanelDriver driver(panel);
     ASSERT_TRUE(driver.showFolder(root(), { "first.txt", "second", "third.txt" }));
     ASSERT_TRUE(driver.select({ "third.txt", "second" }));
@@ -838,6 +839,7 @@ TEST_F(ListCommandsTest, TheContentsOfTheChosenFoldersAreAddedFolderAfterFolder)
     list.store->perform(SelectContainersToAdd {});
     QFileDialog* panel = waitForPanel();
     ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->windowTitle(), "Add Contents");
     PanelDriver driver(panel);
     ASSERT_TRUE(driver.showFolder(root(), { "full", "empty" }));
     ASSERT_TRUE(driver.select({ "full", "empty" }));

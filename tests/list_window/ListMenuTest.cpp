@@ -575,13 +575,14 @@ TEST_F(ListMenuUi, TheListMenusItemsActOnTheWindowThatOwnsTheBar)
     const auto items = list->actions();
     ASSERT_EQ(items.size(), 6);
     EXPECT_EQ(items[0]->text(), "New List");
-    EXPECT_EQ(items[1]->text(), "Open List...");
+    EXPECT_EQ(items[1]->text(), "Open List…");
     EXPECT_EQ(items[2]->menu()->objectName(), ListMenu::peekfoldIdentifier);
+    EXPECT_EQ(items[2]->text(), "Places") << "titled for people; the identifier stays";
     EXPECT_EQ(items[4]->text(), "Add to List…");
     EXPECT_EQ(items[5]->text(), "Remove from List");
     ListMenu::validate(list, second->window());
     EXPECT_TRUE(items[0]->isEnabled());
-    EXPECT_FALSE(items[1]->isEnabled()) << "Open List... is never enabled";
+    EXPECT_FALSE(items[1]->isEnabled()) << "Open List… is never enabled";
     EXPECT_TRUE(items[2]->isEnabled());
     EXPECT_TRUE(items[5]->isEnabled());
 
