@@ -1602,6 +1602,58 @@
         <source>no session bus: %1</source>
         <translation>kein Sitzungsbus: %1</translation>
     </message>
+    <message>
+        <source>%1 more</source>
+        <translation>%1 weitere</translation>
+    </message>
+    <message>
+        <source>A name cannot begin with "._": the item would be read as the Mac metadata of another item.</source>
+        <translation>Ein Name darf nicht mit „._“ beginnen: Das Objekt würde als Mac-Metadaten eines anderen Objekts gelesen.</translation>
+    </message>
+    <message>
+        <source>Its folder holds items under temporary names left by a rename that was stopped: %1. The program's log says which item each one was.</source>
+        <translation>Sein Ordner enthält Objekte unter vorläufigen Namen, die ein abgebrochenes Umbenennen hinterlassen hat: %1. Welches Objekt jeder davon war, steht im Protokoll des Programms.</translation>
+    </message>
+    <message>
+        <source>Linux cannot set the permissions of a symbolic link.</source>
+        <translation>Linux kann die Zugriffsrechte eines symbolischen Links nicht setzen.</translation>
+    </message>
+    <message>
+        <source>Linux keeps no Finder flags on a symbolic link.</source>
+        <translation>Linux speichert an einem symbolischen Link keine Finder-Flags.</translation>
+    </message>
+    <message>
+        <source>Linux keeps no backup dates.</source>
+        <translation>Linux speichert kein Sicherungsdatum.</translation>
+    </message>
+    <message>
+        <source>Names that begin with a full stop are always hidden.</source>
+        <translation>Namen, die mit einem Punkt beginnen, sind immer unsichtbar.</translation>
+    </message>
+    <message>
+        <source>cannot read the permissions back</source>
+        <translation>die Zugriffsrechte können nicht zurückgelesen werden</translation>
+    </message>
+    <message>
+        <source>cannot read the permissions: %1</source>
+        <translation>die Zugriffsrechte können nicht gelesen werden: %1</translation>
+    </message>
+    <message>
+        <source>it is in the Trash already</source>
+        <translation>es ist bereits im Papierkorb</translation>
+    </message>
+    <message>
+        <source>it stays where it was: %1</source>
+        <translation>es bleibt, wo es war: %1</translation>
+    </message>
+    <message>
+        <source>it was left out of the copy: %1</source>
+        <translation>es wurde beim Kopieren ausgelassen: %1</translation>
+    </message>
+    <message>
+        <source>the volume did not keep the permissions (the mode stays %1)</source>
+        <translation>das Volume hat die Zugriffsrechte nicht übernommen (der Modus bleibt %1)</translation>
+    </message>
 </context>
 <context>
     <name>MainMenu</name>
