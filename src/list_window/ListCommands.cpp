@@ -584,6 +584,8 @@ void RemoveSelectedItems::run(const StoreState& state, const std::shared_ptr<Sto
     });
     if (window) {
         onMainThread([window, run] {
+            if (!window)
+                return;
             QTimer::singleShot(trashSheetDelayMs, window.data(), [window, run] {
                 if (!run->finished && !run->stopped)
                     beginTrashSheet(window, run);
