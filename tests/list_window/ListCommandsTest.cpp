@@ -502,9 +502,14 @@ TEST_F(ListTrashTest, TheSheetCountsTheItemsAndStopEndsBeforeTheNextOne)
     // The Trash waits before its second item until the person has pressed Stop.
     std::atomic<bool> released { false };
     std::atomic<int> calls { 0 };
+    // Also when an assertion ends the test early: the Trash's thread uses this test's variables.
     struct Release {
         std::atomic<bool>& flag;
-        ~Release() { flag = true; }
+        ~Release()
+        {
+            flag = true;
+            QThreadPool::globalInstance()->waitForDone();
+        }
     } release { released };
     listCommands::trasher() = [&, real = m_trasher](const std::vector<QByteArray>& items) {
         if (++calls == 2) {
