@@ -42,7 +42,7 @@
 #include <string>
 
 #ifdef QUORVEL_JEMALLOC
-extern const char* malloc_conf;
+#include <jemalloc/jemalloc.h>
 #endif
 
 using namespace quorvel;
@@ -440,7 +440,15 @@ int main(int argc, char** argv)
     }
 
 #ifdef QUORVEL_JEMALLOC
-    std::printf("allocator: jemalloc, %s\n", malloc_conf);
+    // As jemalloc took the program's settings.
+    bool background = false;
+    ssize_t decayMs = 0;
+    std::size_t size = sizeof background;
+    mallctl("opt.background_thread", &background, &size, nullptr, 0);
+    size = sizeof decayMs;
+    mallctl("opt.dirty_decay_ms", &decayMs, &size, nullptr, 0);
+    std::printf("allocator: jemalloc, background thread %s, dirty pages purged over %zd ms\n",
+        background ? "on" : "off", decayMs);
 #else
     std::printf("allocator: the C library's\n");
 #endif
