@@ -15,6 +15,8 @@
 #include <QPointer>
 #include <QStyle>
 
+#include <vector>
+
 namespace quorvel {
 
 namespace {
@@ -112,7 +114,15 @@ std::function<peekfold::Inputs()>& ListMenu::inputs()
 void ListMenu::rebuild(QMenu* menu)
 {
     APPLOG_DEBUG("recalculating Peekfold™ menu");
+    // clear() deletes the actions but not the submenus they open, which the menu owns.
+    std::vector<QMenu*> submenus;
+    for (QAction* action : menu->actions()) {
+        if (QMenu* submenu = action->menu(); submenu && submenu->parent() == menu)
+            submenus.push_back(submenu);
+    }
     menu->clear();
+    for (QMenu* submenu : submenus)
+        delete submenu;
     const peekfold::Menu model = peekfold::build(inputs()());
     for (const QString& warning : model.warnings)
         APPLOG_WARNING("{}", warning.toStdString());

@@ -18,6 +18,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
@@ -509,8 +510,14 @@ TEST_F(ListMenuUi, RebuildingReplacesTheItemsAndFillsTheHomeSubmenu)
     QMenu places;
     ListMenu::rebuild(&places);
     const int count = places.actions().size();
+    QAction* first = action(&places, "ann");
+    ASSERT_TRUE(first && first->menu());
+    const QPointer<QMenu> firstSubmenu = first->menu();
+    ListMenu::rebuild(&places);
     ListMenu::rebuild(&places);
     EXPECT_EQ(places.actions().size(), count) << "never the items twice";
+    EXPECT_TRUE(firstSubmenu.isNull()) << "the previous home submenu is freed";
+    EXPECT_EQ(places.findChildren<QMenu*>().size(), 1) << "one home submenu, however often the menu opens";
     EXPECT_EQ(places.actions().value(0)->text(), "disk");
     QAction* home = action(&places, "ann");
     ASSERT_TRUE(home && home->menu());
