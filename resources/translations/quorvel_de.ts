@@ -1654,6 +1654,26 @@
         <source>the volume did not keep the permissions (the mode stays %1)</source>
         <translation>das Volume hat die Zugriffsrechte nicht übernommen (der Modus bleibt %1)</translation>
     </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 von %2</translation>
+    </message>
+    <message>
+        <source>Moving the items to the Trash…</source>
+        <translation>Die Objekte werden in den Papierkorb gelegt …</translation>
+    </message>
+    <message>
+        <source>Moving to the Trash</source>
+        <translation>In den Papierkorb legen</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stoppen</translation>
+    </message>
+    <message>
+        <source>Stopping…</source>
+        <translation>Wird gestoppt …</translation>
+    </message>
 </context>
 <context>
     <name>MainMenu</name>

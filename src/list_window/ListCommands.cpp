@@ -79,12 +79,6 @@ void tell(const QPointer<QWidget>& window, Alerts::Alert alert)
     onMainThread([window, alert = std::move(alert)] { Alerts::show(window.data(), alert); });
 }
 
-bool liesInside(const QByteArray& inner, const QByteArray& outer)
-{
-    const QByteArray prefix = outer == "/" ? outer : outer + '/';
-    return inner.size() > prefix.size() && inner.startsWith(prefix);
-}
-
 // Moves stay in the item's folder (temporary names too), so the folder says which file system
 // moves it.
 std::function<Status(const QByteArray&, const QByteArray&)> movingWith(
