@@ -218,6 +218,12 @@ public:
     }
     /// Items given again after their first mention: (item, first mention).
     const QList<std::pair<qsizetype, qsizetype>>& repeats() const { return m_repeats; }
+    /// The item whose "._name" the item at `path` is, or -1.
+    qsizetype ownerOfSide(const QByteArray& path) const
+    {
+        const Split parts = split(path);
+        return m_sideOf.value(parts.prefix + parts.name, -1);
+    }
     QList<Work>& work() { return m_work; }
     std::list<Folder>& folders() { return m_folders; }
 
@@ -894,6 +900,13 @@ QList<BatchRename::ItemResult> BatchRename::run(const QList<Item>& items, const 
     QList<ItemResult>& results = plan.results();
     for (const auto& [repeat, first] : plan.repeats())
         results[repeat].to = results[first].to;
+    // A "._name" given with its item went wherever the item went, whatever it was asked.
+    for (qsizetype i = 0; i < results.size(); ++i) {
+        if (const qsizetype owner = plan.ownerOfSide(items[i].path); owner >= 0) {
+            const Split at = split(results[owner].to);
+            results[i].to = at.prefix + sideName(at.name);
+        }
+    }
     for (qsizetype i = 0; i < results.size(); ++i) {
         const Folder* folder = plan.work()[i].folder;
         if (folder && !folder->leftovers.isEmpty()

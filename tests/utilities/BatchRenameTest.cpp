@@ -202,6 +202,8 @@ const Case cases[] = {
         {"refused"}},
     {"a ._name renamed apart from its item", {{"a", "A"}, {"._a", appleDouble(1)}}, {{"a", "b"}, {"._a", "._z"}},
         {"renamed", "refused"}},
+    {"a ._name given a name of its own with its item", {{"a", "A"}, {"._a", appleDouble(1)}},
+        {{"._a", "x._a"}, {"a", "b"}}, {"refused", "renamed"}},
     {"a missing item", {{"a", "A"}}, {{"gone", "x"}, {"a", "gone"}}, {"failed", "renamed"}},
     {"listed twice", {{"a", "A"}}, {{"a", "x"}, {"a", "y"}}, {"renamed", "skipped"}},
     {"listed twice in a swap", {{"a", "A"}, {"b", "B"}}, {{"a", "b"}, {"b", "a"}, {"a", "b"}},
@@ -217,18 +219,22 @@ TEST_P(BatchRenameCases, LosesAndOverwritesNothing)
 {
     for (const auto& [name, contents] : GetParam().present)
         makeFile("f/" + name, contents);
+    const Snapshot before = snapshot(m_folder);
     const auto results = renameChecked(GetParam().batch);
     EXPECT_EQ(outcomes(results), GetParam().expected);
     for (const auto& r : results) {
-        if (r.outcome == Outcome::refused || r.outcome == Outcome::failed)
+        if (r.outcome == Outcome::refused || r.outcome == Outcome::failed) {
             EXPECT_FALSE(r.reason.isEmpty());
-        // A second mention says where the first one took the item; anything else not renamed is
-        // where it was.
-        const bool followsFirst = std::any_of(results.begin(), results.end(), [&](const auto& first) {
-            return &first < &r && first.from == r.from && first.to == r.to;
-        });
-        if (r.outcome != Outcome::renamed && !followsFirst)
+        }
+        // Wherever it is reported, a second mention and a "._name" that went with its item too,
+        // is what started at its path.
+        const auto started = before.find(r.from.mid(r.from.lastIndexOf('/') + 1).toStdString());
+        if (started != before.end()) {
+            EXPECT_EQ(readAll(r.to).toStdString(), started->second)
+                << r.from.constData() << " reported at " << r.to.constData();
+        } else {
             EXPECT_EQ(r.to, r.from);
+        }
     }
 }
 
