@@ -352,14 +352,15 @@ private:
             w.name = *entry;
             folder.holder.insert(w.name, i);
         }
-        // An item's "._name" is held by it too, when it is one (it then moves with it).
+        // An item's "._name" is held by it too, when it is one (it then moves with it). Where case
+        // folds, it is the entry its "._name" reaches, however that is spelled.
         for (qsizetype i : folder.members) {
             Work& w = m_work[i];
-            if (m_results[i].outcome == Outcome::failed || !hasSide(w.name)
-                || !folder.entries.contains(sideName(w.name)))
+            if (m_results[i].outcome == Outcome::failed || !hasSide(w.name))
                 continue;
-            if (FileManager::appleDoublePath(folder.path(w.name))) {
-                m_sideOf.insert(folder.path(sideName(w.name)), i);
+            const auto side = folder.entryFor(sideName(w.name));
+            if (side && folder.entries.contains(*side) && FileManager::appleDoublePath(folder.path(w.name))) {
+                m_sideOf.insert(folder.path(*side), i);
                 w.side = true;
             }
         }
@@ -390,7 +391,7 @@ private:
         }
         for (auto it = m_sideOf.constBegin(); it != m_sideOf.constEnd(); ++it) {
             Work& w = m_work[it.value()];
-            w.folder->holder.insert(sideName(w.name), it.value());
+            w.folder->holder.insert(split(it.key()).name, it.value());
             if (w.active && sideName(w.target).size() > 255)
                 refuse(it.value(), std::errc::filename_too_long,
                     QStringLiteral("Its Mac metadata file \"._%1\" would need a name longer than 255 bytes.")

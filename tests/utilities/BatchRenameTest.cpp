@@ -150,9 +150,11 @@ protected:
         EXPECT_EQ(results.size(), items.size());
         const Snapshot after = snapshot(m_folder);
         EXPECT_EQ(after, expectedAfter(before, results));
-        for (const auto& r : results)
-            if (r.outcome == Outcome::renamed)
+        for (const auto& r : results) {
+            if (r.outcome == Outcome::renamed) {
                 EXPECT_TRUE(existsNoFollow(r.to)) << r.to.constData();
+            }
+        }
         return results;
     }
 
@@ -553,6 +555,18 @@ TEST_P(BatchRenameOnExfat, AFolderAndAnItemInsideItChangeCaseTogether)
     EXPECT_EQ(results[1].to, m_folder + "/FOLDERA/A1");
     EXPECT_EQ(snapshot(m_folder + "/FOLDERA"), (Snapshot {{"A1", "1"}}));
     EXPECT_EQ(snapshot(m_folder), (Snapshot {{"FOLDERA", "<folder>"}}));
+}
+
+// Here "._Photo.jpg" is what "._photo.jpg" reaches, as a Mac reads it: the metadata of
+// "photo.jpg", which goes with it.
+TEST_P(BatchRenameOnExfat, AnItemsDotUnderscoreFileSpelledInAnotherCaseGoesWithIt)
+{
+    put("photo.jpg", "P");
+    put("._Photo.jpg", appleDouble(1));
+    const auto results = BatchRename::run({{m_folder + "/photo.jpg", "x.jpg"}, {m_folder + "/._Photo.jpg", "y"}});
+    EXPECT_EQ(outcomes(results), (std::vector<std::string> {"renamed", "refused"}));
+    EXPECT_EQ(snapshot(m_folder), (Snapshot {{"x.jpg", "P"}, {"._x.jpg", appleDouble(1).toStdString()}}));
+    EXPECT_EQ(results[1].to, m_folder + "/._x.jpg");
 }
 
 INSTANTIATE_TEST_SUITE_P(Volumes, BatchRenameOnFoldingVolume, ::testing::Values("exfat", "fat"),
