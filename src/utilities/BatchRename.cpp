@@ -376,12 +376,12 @@ private:
             const auto owner = m_sideOf.constFind(w.folder->path(w.name));
             if (owner == m_sideOf.constEnd()) {
                 // Renamed on its own, the Mac metadata of an item that stays would be cut off from it.
-                const QByteArray item = w.name.mid(2);
-                if (w.active && !hasSide(w.name) && !item.isEmpty() && w.folder->entries.contains(item)
-                    && FileManager::appleDoublePath(w.folder->path(item)))
+                const auto item = w.name.size() > 2 ? w.folder->entryFor(w.name.mid(2)) : std::nullopt;
+                if (w.active && !hasSide(w.name) && item && w.folder->entries.contains(*item)
+                    && FileManager::appleDoublePath(w.folder->path(*item)))
                     refuse(i, std::errc::invalid_argument,
                         QStringLiteral("It holds the Mac metadata of \"%1\", and goes only where that item goes.")
-                            .arg(shown(item)));
+                            .arg(shown(*item)));
                 continue;
             }
             if (w.active)

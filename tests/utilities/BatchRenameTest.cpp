@@ -567,6 +567,10 @@ TEST_P(BatchRenameOnExfat, AnItemsDotUnderscoreFileSpelledInAnotherCaseGoesWithI
     EXPECT_EQ(outcomes(results), (std::vector<std::string> {"renamed", "refused"}));
     EXPECT_EQ(snapshot(m_folder), (Snapshot {{"x.jpg", "P"}, {"._x.jpg", appleDouble(1).toStdString()}}));
     EXPECT_EQ(results[1].to, m_folder + "/._x.jpg");
+    put("p.jpg", "P");
+    put("._P.jpg", appleDouble(2));
+    const auto alone = BatchRename::run({{m_folder + "/._P.jpg", "y"}});
+    EXPECT_EQ(outcomes(alone), (std::vector<std::string> {"refused"})) << "it would leave p.jpg without it";
 }
 
 INSTANTIATE_TEST_SUITE_P(Volumes, BatchRenameOnFoldingVolume, ::testing::Values("exfat", "fat"),
