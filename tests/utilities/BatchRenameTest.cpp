@@ -335,6 +335,23 @@ TEST_F(BatchRenameTest, ATemporaryNameTakenMeanwhileIsDrawnAgain)
     EXPECT_EQ(snapshot(m_folder), (Snapshot {{"a", "B"}, {"b", "A"}, {tried[0].toStdString(), "someone else's"}}));
 }
 
+// Another program removed the item's "._name" after the check: the item alone is renamed, not
+// failed for a file that is gone.
+TEST_F(BatchRenameTest, AnItemWhoseDotUnderscoreFileWentMeanwhileIsStillRenamed)
+{
+    makeFile("f/a", "A");
+    makeFile("f/._a", appleDouble(1));
+    BatchRename::Options options;
+    options.progress = [&](qsizetype done, qsizetype) {
+        if (done == 0) {
+            ASSERT_EQ(::unlink((m_folder + "/._a").constData()), 0);
+        }
+    };
+    const auto results = BatchRename::run({{m_folder + "/a", "b"}}, options);
+    EXPECT_EQ(outcomes(results), (std::vector<std::string> {"renamed"})) << results[0].reason.toStdString();
+    EXPECT_EQ(snapshot(m_folder), (Snapshot {{"b", "A"}}));
+}
+
 TEST_F(BatchRenameTest, OneFailedItemStopsNothingElseAndASecondRunFinishes)
 {
     for (const char* name : {"a", "b", "c"})
