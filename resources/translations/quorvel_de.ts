@@ -1674,6 +1674,10 @@
         <source>Stopping…</source>
         <translation>Wird gestoppt …</translation>
     </message>
+    <message>
+        <source>It holds the Mac metadata of "%1", and goes only where that item goes.</source>
+        <translation>Es enthält die Mac-Metadaten von „%1“ und geht nur dorthin, wohin dieses Objekt geht.</translation>
+    </message>
 </context>
 <context>
     <name>MainMenu</name>

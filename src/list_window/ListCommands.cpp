@@ -111,13 +111,21 @@ bool existsNoFollow(const QByteArray& path)
 // The rows of "._name" files follow the items that took them along.
 void addCompanionMoves(PathMap& moves)
 {
+    // A "._name" still there was left behind, unless another item's took its place (a swap).
+    std::unordered_set<QByteArray> arrived;
+    for (const auto& [from, to] : moves) {
+        if (to)
+            if (const auto after = AppleDoubleFile::besidePath(to->url().path()))
+                arrived.insert(*after);
+    }
     std::vector<std::pair<PathPtr, PathPtr>> companions;
     for (const auto& [from, to] : moves) {
         if (!from || !to)
             continue;
         const auto before = AppleDoubleFile::besidePath(from->url().path());
         const auto after = AppleDoubleFile::besidePath(to->url().path());
-        if (!before || !after || !FileManager::appleDoublePath(to->url().path()) || existsNoFollow(*before))
+        if (!before || !after || !FileManager::appleDoublePath(to->url().path())
+            || (existsNoFollow(*before) && !arrived.contains(*before)))
             continue;
         companions.emplace_back(
             Path::make(from->fileSystem(), FileUrl::fromPath(*before)), Path::make(to->fileSystem(), FileUrl::fromPath(*after)));

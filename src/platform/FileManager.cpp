@@ -610,10 +610,12 @@ Status FileManager::moveTelling(const QByteArray& givenFrom, const QByteArray& g
         return moveAcrossFileSystems(*from, *to, companion, leftOut);
     if (!renamed || !companion)
         return renamed;
-    // Together or not at all: an item whose "._name" cannot follow goes back to it.
+    // Together or not at all: an item whose "._name" cannot follow goes back to it. One that
+    // another program removed meanwhile has nothing left to follow.
     const Status followed = renameWithoutReplacing(AT_FDCWD, companion->constData(), AT_FDCWD, side->constData());
-    if (!followed)
-        (void)renameWithoutReplacing(AT_FDCWD, to->constData(), AT_FDCWD, from->constData());
+    if (followed || followed.error() == std::errc::no_such_file_or_directory)
+        return {};
+    (void)renameWithoutReplacing(AT_FDCWD, to->constData(), AT_FDCWD, from->constData());
     return followed;
 }
 
@@ -636,8 +638,9 @@ Status FileManager::renameInFolder(int folder, const QByteArray& name, const QBy
         return renamed;
     const QByteArray side = "._" + name, newSide = "._" + newName;
     const Status followed = renameWithoutReplacing(folder, side.constData(), folder, newSide.constData());
-    if (!followed)
-        (void)renameWithoutReplacing(folder, newName.constData(), folder, name.constData());
+    if (followed || followed.error() == std::errc::no_such_file_or_directory)
+        return {}; // removed meanwhile: nothing left to follow
+    (void)renameWithoutReplacing(folder, newName.constData(), folder, name.constData());
     return followed;
 }
 

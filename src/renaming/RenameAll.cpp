@@ -61,19 +61,14 @@ RenameRun renameAll(const RenamingStrategyPtr& strategy, const std::vector<PathP
             continue;
         }
         const RenameResult result = strategy->apply(item->name());
-        if (!result) {
+        if (!result)
             planned.refusal = result.reason.isEmpty() ? localized(QStringLiteral("the renaming rules gave no new name"))
                                                       : result.reason;
-            plan.push_back(std::move(planned));
-            continue;
-        }
-        if (*result.name == item->name()) {
-            plan.push_back(std::move(planned)); // nothing to do
-            continue;
-        }
+        // An item that keeps its name still goes to the batch: it moves with a folder renamed in
+        // the same run, and is reported where it went.
         planned.parent = parent;
         planned.batchIndex = batch.size();
-        batch.append({ item->url().path(), *result.name });
+        batch.append({ item->url().path(), result ? *result.name : item->name() });
         fileSystems.insert(folderOf(item->url().path()), item->fileSystem());
         plan.push_back(std::move(planned));
     }
@@ -101,23 +96,23 @@ RenameRun renameAll(const RenamingStrategyPtr& strategy, const std::vector<PathP
 
     for (const Planned& planned : plan) {
         const QString name = planned.item->displayName();
+        const BatchRename::ItemResult* result = planned.batchIndex < 0 ? nullptr : &results.at(planned.batchIndex);
+        // Also an item a failed step left under a temporary name: its window must follow it there.
+        // `to` is where the batch left it, below a renamed folder too.
+        if (result && result->moved())
+            run.renamed.emplace_back(planned.item, Path::make(planned.item->fileSystem(), FileUrl::fromPath(result->to)));
         if (planned.refusal) {
             logFailure(planned.item, *planned.refusal);
             run.problems.append(QStringLiteral("%1: %2").arg(name, *planned.refusal));
             continue;
         }
-        if (planned.batchIndex < 0)
+        if (!result)
             continue;
-        const BatchRename::ItemResult& result = results.at(planned.batchIndex);
-        // Also an item a failed step left under a temporary name: its window must follow it there.
-        // `to` is where the batch left it, below a renamed folder too.
-        if (result.moved())
-            run.renamed.emplace_back(planned.item, Path::make(planned.item->fileSystem(), FileUrl::fromPath(result.to)));
-        switch (result.outcome) {
+        switch (result->outcome) {
         case BatchRename::Outcome::refused:
         case BatchRename::Outcome::failed:
-            logFailure(planned.item, result.reason);
-            run.problems.append(QStringLiteral("%1: %2").arg(name, result.reason));
+            logFailure(planned.item, result->reason);
+            run.problems.append(QStringLiteral("%1: %2").arg(name, result->reason));
             break;
         case BatchRename::Outcome::notRun:
             APPLOG_INFO("rename stopped before item: {}", planned.item->description().toStdString());

@@ -219,6 +219,12 @@ public:
     }
     /// Items given again after their first mention: (item, first mention).
     const QList<std::pair<qsizetype, qsizetype>>& repeats() const { return m_repeats; }
+    /// The item whose "._name" the item at `path` is, or -1.
+    qsizetype ownerOfSide(const QByteArray& path) const
+    {
+        const Split parts = split(path);
+        return m_sideOf.value(parts.prefix + parts.name, -1);
+    }
     QList<Work>& work() { return m_work; }
     std::list<Folder>& folders() { return m_folders; }
 
@@ -348,14 +354,15 @@ private:
             w.name = *entry;
             folder.holder.insert(w.name, i);
         }
-        // An item's "._name" is held by it too, when it is one (it then moves with it).
+        // An item's "._name" is held by it too, when it is one (it then moves with it). Where case
+        // folds, it is the entry its "._name" reaches, however that is spelled.
         for (qsizetype i : folder.members) {
             Work& w = m_work[i];
-            if (m_results[i].outcome == Outcome::failed || !hasSide(w.name)
-                || !folder.entries.contains(sideName(w.name)))
+            if (m_results[i].outcome == Outcome::failed || !hasSide(w.name))
                 continue;
-            if (FileManager::appleDoublePath(folder.path(w.name))) {
-                m_sideOf.insert(folder.path(sideName(w.name)), i);
+            const auto side = folder.entryFor(sideName(w.name));
+            if (side && folder.entries.contains(*side) && FileManager::appleDoublePath(folder.path(w.name))) {
+                m_sideOf.insert(folder.path(*side), i);
                 w.side = true;
             }
         }
@@ -370,6 +377,13 @@ private:
                 continue;
             const auto owner = m_sideOf.constFind(w.folder->path(w.name));
             if (owner == m_sideOf.constEnd()) {
+                // Renamed on its own, the Mac metadata of an item that stays would be cut off from it.
+                const auto item = w.name.size() > 2 ? w.folder->entryFor(w.name.mid(2)) : std::nullopt;
+                if (w.active && !hasSide(w.name) && item && w.folder->entries.contains(*item)
+                    && FileManager::appleDoublePath(w.folder->path(*item)))
+                    refuse(i, std::errc::invalid_argument,
+                        localized(QStringLiteral("It holds the Mac metadata of \"%1\", and goes only where that item goes."))
+                            .arg(shown(*item)));
                 continue;
             }
             if (w.active)
@@ -379,7 +393,7 @@ private:
         }
         for (auto it = m_sideOf.constBegin(); it != m_sideOf.constEnd(); ++it) {
             Work& w = m_work[it.value()];
-            w.folder->holder.insert(sideName(w.name), it.value());
+            w.folder->holder.insert(split(it.key()).name, it.value());
             if (w.active && sideName(w.target).size() > 255)
                 refuse(it.value(), std::errc::filename_too_long,
                     localized(QStringLiteral("Its Mac metadata file \"._%1\" would need a name longer than 255 bytes."))
@@ -900,6 +914,13 @@ QList<BatchRename::ItemResult> BatchRename::run(const QList<Item>& items, const 
     QList<ItemResult>& results = plan.results();
     for (const auto& [repeat, first] : plan.repeats())
         results[repeat].to = results[first].to;
+    // A "._name" given with its item went wherever the item went, whatever it was asked.
+    for (qsizetype i = 0; i < results.size(); ++i) {
+        if (const qsizetype owner = plan.ownerOfSide(items[i].path); owner >= 0) {
+            const Split at = split(results[owner].to);
+            results[i].to = at.prefix + sideName(at.name);
+        }
+    }
     for (qsizetype i = 0; i < results.size(); ++i) {
         const Folder* folder = plan.work()[i].folder;
         if (folder && !folder->leftovers.isEmpty()

@@ -45,7 +45,7 @@ public:
         /// Where the item is now: the new path when renamed, else the path as given. Final: an item
         /// inside a folder the batch renamed too is reported below the folder's new name already,
         /// so a caller maps nothing again. An item given twice is reported where its first mention
-        /// left it. Only when a failed step could not be put back is a failed item elsewhere (a
+        /// left it, and an item's "._name" where the item took it. Only when a failed step could not be put back is a failed item elsewhere (a
         /// temporary name beside it; reason says so), so that a caller's items can follow it.
         QByteArray to;
         QString reason; // refused, failed: for the person, in English

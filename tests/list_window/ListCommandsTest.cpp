@@ -20,6 +20,7 @@
 #include "support/GlobalDelegate.h"
 #include "support/LogCapture.h"
 #include "support/MacContainers.h"
+#include "support/MappedRenamingStrategy.h"
 #include "support/Mounts.h"
 #include "support/TrashHome.h"
 
@@ -703,6 +704,13 @@ TEST_F(ListRenameTest, TheRowOfAnItemsAppleDoubleFileFollowsTheItem)
                 end(1, prefixing("new-"));
             },
             "new-x.jpg", "new-y.jpg" },
+        // Each "._name" is still there after the swap, holding the other item's metadata.
+        { "a swap through Rename Items",
+            [this](ListStore& list) {
+                list.store->perform(RenameItems {});
+                end(1, test::MappedRenamingStrategy::make({ { "x.jpg", "y.jpg" }, { "y.jpg", "x.jpg" } }));
+            },
+            "y.jpg", "x.jpg" },
         { "Make Upper Case",
             [](ListStore& list) {
                 list.store->perform(ChangeCaseFormat { CaseFormat::upper });

@@ -121,6 +121,9 @@ struct NestedCase {
 const NestedCase kNestedCases[] = {
     { "swapWithAChild", { "ab", "ba" }, { "ab/xy", "ba/yx" }, { "ab", "ba", "ab/xy" },
         { { "ab", "ba" }, { "ba", "ab" }, { "xy", "yx" } }, { { "ba/yx", "ab/xy" }, { "ab/yx", "ba/yx" } } },
+    // The child keeps its name, yet moves with its folder: reported too, so that what holds it follows.
+    { "swapWithAChildTheRulesLeaveAlone", { "ab", "ba" }, { "ab/k", "ba/k" }, { "ab", "ba", "ab/k" },
+        { { "ab", "ba" }, { "ba", "ab" } }, { { "ba/k", "ab/k" }, { "ab/k", "ba/k" } } },
     { "chainWithAChild", { "a", "xa" }, { "a/y", "xa/y" }, { "a", "xa", "a/y" },
         { { "a", "xa" }, { "xa", "xxa" }, { "y", "xy" } }, { { "xa/xy", "a/y" }, { "xxa/y", "xa/y" } } },
     { "threeFolderCycleWithChildren", { "p", "q", "r" }, { "p/1", "q/2", "r/3", "r/4" },

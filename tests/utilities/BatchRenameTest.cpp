@@ -150,9 +150,11 @@ protected:
         EXPECT_EQ(results.size(), items.size());
         const Snapshot after = snapshot(m_folder);
         EXPECT_EQ(after, expectedAfter(before, results));
-        for (const auto& r : results)
-            if (r.outcome == Outcome::renamed)
+        for (const auto& r : results) {
+            if (r.outcome == Outcome::renamed) {
                 EXPECT_TRUE(existsNoFollow(r.to)) << r.to.constData();
+            }
+        }
         return results;
     }
 
@@ -202,6 +204,12 @@ const Case cases[] = {
         {"refused"}},
     {"a ._name renamed apart from its item", {{"a", "A"}, {"._a", appleDouble(1)}}, {{"a", "b"}, {"._a", "._z"}},
         {"renamed", "refused"}},
+    {"a ._name renamed without its item", {{"a", "A"}, {"._a", appleDouble(1)}}, {{"._a", "x._a"}}, {"refused"}},
+    {"a ._name with no item, and a note under such a name, are items of their own",
+        {{"._z", appleDouble(1)}, {"n", "N"}, {"._n", "a note of mine"}}, {{"._z", "z2"}, {"._n", "note"}},
+        {"renamed", "renamed"}},
+    {"a ._name given a name of its own with its item", {{"a", "A"}, {"._a", appleDouble(1)}},
+        {{"._a", "x._a"}, {"a", "b"}}, {"refused", "renamed"}},
     {"a missing item", {{"a", "A"}}, {{"gone", "x"}, {"a", "gone"}}, {"failed", "renamed"}},
     {"listed twice", {{"a", "A"}}, {{"a", "x"}, {"a", "y"}}, {"renamed", "skipped"}},
     {"listed twice in a swap", {{"a", "A"}, {"b", "B"}}, {{"a", "b"}, {"b", "a"}, {"a", "b"}},
@@ -217,18 +225,22 @@ TEST_P(BatchRenameCases, LosesAndOverwritesNothing)
 {
     for (const auto& [name, contents] : GetParam().present)
         makeFile("f/" + name, contents);
+    const Snapshot before = snapshot(m_folder);
     const auto results = renameChecked(GetParam().batch);
     EXPECT_EQ(outcomes(results), GetParam().expected);
     for (const auto& r : results) {
-        if (r.outcome == Outcome::refused || r.outcome == Outcome::failed)
+        if (r.outcome == Outcome::refused || r.outcome == Outcome::failed) {
             EXPECT_FALSE(r.reason.isEmpty());
-        // A second mention says where the first one took the item; anything else not renamed is
-        // where it was.
-        const bool followsFirst = std::any_of(results.begin(), results.end(), [&](const auto& first) {
-            return &first < &r && first.from == r.from && first.to == r.to;
-        });
-        if (r.outcome != Outcome::renamed && !followsFirst)
+        }
+        // Wherever it is reported, a second mention and a "._name" that went with its item too,
+        // is what started at its path.
+        const auto started = before.find(r.from.mid(r.from.lastIndexOf('/') + 1).toStdString());
+        if (started != before.end()) {
+            EXPECT_EQ(readAll(r.to).toStdString(), started->second)
+                << r.from.constData() << " reported at " << r.to.constData();
+        } else {
             EXPECT_EQ(r.to, r.from);
+        }
     }
 }
 
@@ -321,6 +333,23 @@ TEST_F(BatchRenameTest, ATemporaryNameTakenMeanwhileIsDrawnAgain)
     EXPECT_NE(tried[0], tried[1]);
     EXPECT_LE(("._" + tried[1]).size(), 13);
     EXPECT_EQ(snapshot(m_folder), (Snapshot {{"a", "B"}, {"b", "A"}, {tried[0].toStdString(), "someone else's"}}));
+}
+
+// Another program removed the item's "._name" after the check: the item alone is renamed, not
+// failed for a file that is gone.
+TEST_F(BatchRenameTest, AnItemWhoseDotUnderscoreFileWentMeanwhileIsStillRenamed)
+{
+    makeFile("f/a", "A");
+    makeFile("f/._a", appleDouble(1));
+    BatchRename::Options options;
+    options.progress = [&](qsizetype done, qsizetype) {
+        if (done == 0) {
+            ASSERT_EQ(::unlink((m_folder + "/._a").constData()), 0);
+        }
+    };
+    const auto results = BatchRename::run({{m_folder + "/a", "b"}}, options);
+    EXPECT_EQ(outcomes(results), (std::vector<std::string> {"renamed"})) << results[0].reason.toStdString();
+    EXPECT_EQ(snapshot(m_folder), (Snapshot {{"b", "A"}}));
 }
 
 TEST_F(BatchRenameTest, OneFailedItemStopsNothingElseAndASecondRunFinishes)
@@ -543,6 +572,22 @@ TEST_P(BatchRenameOnExfat, AFolderAndAnItemInsideItChangeCaseTogether)
     EXPECT_EQ(results[1].to, m_folder + "/FOLDERA/A1");
     EXPECT_EQ(snapshot(m_folder + "/FOLDERA"), (Snapshot {{"A1", "1"}}));
     EXPECT_EQ(snapshot(m_folder), (Snapshot {{"FOLDERA", "<folder>"}}));
+}
+
+// Here "._Photo.jpg" is what "._photo.jpg" reaches, as a Mac reads it: the metadata of
+// "photo.jpg", which goes with it.
+TEST_P(BatchRenameOnExfat, AnItemsDotUnderscoreFileSpelledInAnotherCaseGoesWithIt)
+{
+    put("photo.jpg", "P");
+    put("._Photo.jpg", appleDouble(1));
+    const auto results = BatchRename::run({{m_folder + "/photo.jpg", "x.jpg"}, {m_folder + "/._Photo.jpg", "y"}});
+    EXPECT_EQ(outcomes(results), (std::vector<std::string> {"renamed", "refused"}));
+    EXPECT_EQ(snapshot(m_folder), (Snapshot {{"x.jpg", "P"}, {"._x.jpg", appleDouble(1).toStdString()}}));
+    EXPECT_EQ(results[1].to, m_folder + "/._x.jpg");
+    put("p.jpg", "P");
+    put("._P.jpg", appleDouble(2));
+    const auto alone = BatchRename::run({{m_folder + "/._P.jpg", "y"}});
+    EXPECT_EQ(outcomes(alone), (std::vector<std::string> {"refused"})) << "it would leave p.jpg without it";
 }
 
 INSTANTIATE_TEST_SUITE_P(Volumes, BatchRenameOnFoldingVolume, ::testing::Values("exfat", "fat"),
