@@ -25,6 +25,8 @@
 
 #include <sys/resource.h>
 
+#include <cstdlib>
+
 namespace {
 
 // A copy keeps a descriptor open for each item whose immutable or append-only flag it sets last,
@@ -43,9 +45,22 @@ void raiseOpenFileLimit()
 int main(int argc, char** argv)
 {
     raiseOpenFileLimit();
+    // The terminal shows info and above; QUORVEL_LOG_LEVEL=debug (or verbose) or --verbose shows more.
+    // "--" ends the options, so that a file named "--verbose" can still be opened.
+    if (const char* level = std::getenv("QUORVEL_LOG_LEVEL"))
+        if (const auto severity = quorvel::AppLog::severityNamed(level))
+            quorvel::AppLog::setConsoleSeverity(*severity);
     QList<QByteArray> files;
-    for (int i = 1; i < argc; ++i)
-        files << QByteArray(argv[i]);
+    bool options = true;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (options && argument == "--verbose")
+            quorvel::AppLog::setConsoleSeverity(quorvel::AppLog::Severity::verbose);
+        else if (options && argument == "--")
+            options = false;
+        else
+            files << argument;
+    }
 
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
