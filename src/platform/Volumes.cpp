@@ -5,8 +5,12 @@
 #include <QDir>
 #include <QFile>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -54,6 +58,25 @@ std::optional<QByteArray> labelOf(const QByteArray& source)
             return Volumes::unescapeUdevName(QFile::encodeName(entry));
     }
     return std::nullopt;
+}
+
+// The label the file system keeps itself, as written ("Work", not the mount point's "work"); asked
+// of the mounted folder, so that it needs no udev link and no right to read the device.
+std::optional<QByteArray> ownLabel(const MountEntry& mount)
+{
+    static const QByteArrayList labelled = {"ext2", "ext3", "ext4", "btrfs", "xfs", "f2fs"};
+    if (!labelled.contains(mount.fsType))
+        return std::nullopt;
+    const int fd = ::open(mount.mountPoint.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    char label[FSLABEL_MAX + 1] = {};
+    const bool read = ::ioctl(fd, FS_IOC_GETFSLABEL, label) == 0;
+    ::close(fd);
+    if (!read)
+        return std::nullopt;
+    label[FSLABEL_MAX] = '\0';
+    return QByteArray(label);
 }
 
 int hexValue(char c)
@@ -162,7 +185,7 @@ QByteArray Volumes::unescapeUdevName(const QByteArray& name)
     return out;
 }
 
-std::optional<QString> Volumes::volumeName(const QByteArray& path)
+std::optional<Volumes::Volume> Volumes::volumeOf(const QByteArray& path)
 {
     struct stat st;
     if (::stat(path.constData(), &st) != 0)
@@ -170,14 +193,43 @@ std::optional<QString> Volumes::volumeName(const QByteArray& path)
     const QByteArray real = realPath(path);
     const auto mount = mountOf(real.isEmpty() ? path : real, st.st_dev);
     if (!mount)
-        return QStringLiteral("/");
+        return Volume{QStringLiteral("/"), "/"};
+    if (auto label = ownLabel(*mount); label && !label->isEmpty())
+        return Volume{QString::fromUtf8(*label), mount->mountPoint};
     if (const auto label = labelOf(mount->source); label && !label->isEmpty())
-        return QString::fromUtf8(*label);
+        return Volume{QString::fromUtf8(*label), mount->mountPoint};
     if (mount->mountPoint == "/")
-        return QStringLiteral("/");
+        return Volume{QStringLiteral("/"), "/"};
     const int slash = mount->mountPoint.lastIndexOf('/');
     const QByteArray last = mount->mountPoint.mid(slash + 1);
-    return last.isEmpty() ? QStringLiteral("/") : QString::fromUtf8(last);
+    return Volume{last.isEmpty() ? QStringLiteral("/") : QString::fromUtf8(last), mount->mountPoint};
+}
+
+std::optional<QString> Volumes::volumeName(const QByteArray& path)
+{
+    const auto volume = volumeOf(path);
+    return volume ? std::optional(volume->name) : std::nullopt;
+}
+
+std::optional<QString> Volumes::locationOf(const QByteArray& folder)
+{
+    const auto volume = volumeOf(folder);
+    return volume ? std::optional(locationText(*volume, folder)) : std::nullopt;
+}
+
+QString Volumes::locationText(const Volume& volume, const QByteArray& folder)
+{
+    if (volume.mountPoint != "/") {
+        // The mount point is a real path; the folder may be reached through a link.
+        const QByteArray real = isBelow(folder, volume.mountPoint) ? folder : realPath(folder);
+        if (isBelow(real, volume.mountPoint))
+            return volume.name + QString::fromUtf8(real.mid(volume.mountPoint.size()));
+        return QString::fromUtf8(folder);
+    }
+    // The root volume is named "/": "/" and "/etc" read as "/etc", not "//etc".
+    const QString path = QString::fromUtf8(folder);
+    return volume.name.endsWith(QLatin1Char('/')) && path.startsWith(QLatin1Char('/')) ? volume.name + path.mid(1)
+                                                                                       : volume.name + path;
 }
 
 } // namespace quorvel

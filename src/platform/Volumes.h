@@ -35,9 +35,23 @@ QByteArray readMountInfo();
 
 class Volumes {
 public:
-    /// The file system's label, else the last component of its mount point ("/" for the root);
-    /// never empty. None when the item cannot be reached.
+    struct Volume {
+        QString name;
+        QByteArray mountPoint;
+    };
+
+    /// The volume holding an item: its name (the file system's label as written, else the last
+    /// component of its mount point, "/" for the root; never empty) and its mount point. None when
+    /// the item cannot be reached.
+    static std::optional<Volume> volumeOf(const QByteArray& path);
     static std::optional<QString> volumeName(const QByteArray& path);
+
+    /// Where a folder of `volume` is, as a person reads it: the volume's name and the folder's path
+    /// inside it ("Work/photos", "Work" for its top); on the root volume its name before the path as
+    /// it is ("/etc"). A folder outside the volume is its path.
+    static QString locationText(const Volume& volume, const QByteArray& folder);
+    /// locationText() of the folder's own volume; none when the folder cannot be reached.
+    static std::optional<QString> locationOf(const QByteArray& folder);
 
     /// Undoes the "\x2f"-style escapes of udev's link names.
     static QByteArray unescapeUdevName(const QByteArray& name);
