@@ -132,6 +132,7 @@ Alerts::Alert failureAlert(Operation operation, const std::vector<Failure>& fail
         "The item \"%1\" could not be copied.",
         "The item \"%1\" could not be moved.",
         "The item \"%1\" could not be moved to the Trash.",
+        "The information window of \"%1\" could not be shown.",
     };
     static const char* const several[] = {
         "%1 items could not be opened.",
@@ -139,6 +140,7 @@ Alerts::Alert failureAlert(Operation operation, const std::vector<Failure>& fail
         "%1 items could not be copied.",
         "%1 items could not be moved.",
         "%1 items could not be moved to the Trash.",
+        "The information windows of %1 items could not be shown.",
     };
     const auto index = static_cast<int>(operation);
     return failureAlert(
@@ -243,6 +245,26 @@ void reveal(const std::vector<PathPtr>& paths)
             }
             tell(Operation::reveal, std::move(failures));
         });
+    });
+}
+
+void showProperties(const std::vector<PathPtr>& paths)
+{
+    if (paths.empty())
+        return;
+    // The file manager may take its time to answer (or never be there): never on the GUI thread.
+    inBackground([paths] {
+        std::vector<Failure> failures;
+        for (const auto& path : paths) {
+            const std::string text = path->description().toStdString();
+            if (const auto error = DesktopFileManager::showItemProperties({ path->url().toString() })) {
+                APPLOG_ERROR("failed to execute script. path=[{}] error=[{}]", text, error->toStdString());
+                failures.push_back({ path, *error });
+            } else {
+                APPLOG_DEBUG("AppleScript for finder info successful. path=[{}]", text);
+            }
+        }
+        tell(Operation::properties, std::move(failures));
     });
 }
 

@@ -24,6 +24,7 @@ TEST(Quit, WithAnInfoWindowOpenTheWindowsCloseBeforeTheApplicationGoes)
     QProcess app;
     auto env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("QUORVEL_LOG_LEVEL", "debug"); // the terminal shows "windowDidLoad" only when asked
     for (const char* dir : { "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME" })
         env.insert(dir, home.filePath(dir));
     app.setProcessEnvironment(env);
