@@ -120,12 +120,11 @@ int main(int argc, char** argv)
             quorvel::onMainThread([self] {});
         });
     };
-    quorvel::MenuWindow menuWindow;
-    auto keeper = std::make_shared<quorvel::MenuWindowKeeper>(&menuWindow);
-    delegate.store()->subscribe(keeper);
-
     if (!files.isEmpty())
         delegate.openFiles(files);
+    // The menu window shows only when no other window opens.
+    auto keeper = std::make_shared<quorvel::MenuWindowKeeper>(delegate.launchOpensAWindow());
+    delegate.store()->subscribe(keeper);
     QTimer::singleShot(0, &app, [&delegate] { delegate.applicationDidFinishLaunching(); });
 
     const int status = QApplication::exec();
