@@ -24,8 +24,12 @@
 #include <QTimer>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -38,6 +42,39 @@ void raiseOpenFileLimit()
         files.rlim_cur = files.rlim_max;
         (void)::setrlimit(RLIMIT_NOFILE, &files);
     }
+}
+
+// Without a graphical session Qt aborts with a long explanation; say so in one line and end with 1.
+// A platform chosen on purpose (offscreen, for the tests) needs no display.
+std::optional<std::string> missingDisplay()
+{
+    const QByteArray chosen = qgetenv("QT_QPA_PLATFORM");
+    bool needsDisplay = chosen.isEmpty();
+    for (const QByteArray& platform : chosen.split(';'))
+        needsDisplay = needsDisplay || platform.startsWith("xcb") || platform.startsWith("wayland");
+    if (needsDisplay && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    return std::nullopt;
+}
+
+[[noreturn]] void endWithoutDisplay(const std::string& why)
+{
+    std::fprintf(stderr, "quorvel: no graphical session (%s); Quorvel needs an X11 or Wayland desktop.\n", why.c_str());
+    std::fflush(stderr);
+    ::_exit(1);
+}
+
+// While the application object is made, a fatal message is Qt failing to reach the display; the
+// first message before it says why ("could not connect to display :1").
+QStringList startingMessages;
+void fatalWhileStarting(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type != QtFatalMsg) {
+        startingMessages << message;
+        return;
+    }
+    const QString why = startingMessages.isEmpty() ? message : startingMessages.first();
+    endWithoutDisplay(why.section(QLatin1Char('\n'), 0, 0).trimmed().toStdString());
 }
 
 } // namespace
@@ -62,8 +99,14 @@ int main(int argc, char** argv)
             files << argument;
     }
 
+    if (const auto why = missingDisplay())
+        endWithoutDisplay(*why);
     int qtArgc = 1;
+    const QtMessageHandler previous = qInstallMessageHandler(&fatalWhileStarting);
     QApplication app(qtArgc, argv);
+    qInstallMessageHandler(previous);
+    for (const QString& message : std::as_const(startingMessages))
+        std::fprintf(stderr, "%s\n", qPrintable(message));
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
     QApplication::setOrganizationName(QStringLiteral("Quorvel"));
     QApplication::setOrganizationDomain(QStringLiteral("quorvel.org"));

@@ -195,8 +195,8 @@ TEST_F(PathListItemTest, MovedToFollowsTheNewPathWithoutReadingIt)
 struct RowValues {
     const char* path;
     std::int64_t size = 1;
-    std::optional<std::int64_t> created;
-    std::optional<std::int64_t> modified;
+    std::optional<std::int64_t> created = std::nullopt;
+    std::optional<std::int64_t> modified = std::nullopt;
     bool folder = false;
 };
 

@@ -147,9 +147,11 @@ protected:
         EXPECT_EQ(results.size(), items.size());
         const Snapshot after = snapshot(m_folder);
         EXPECT_EQ(after, expectedAfter(before, results));
-        for (const auto& r : results)
-            if (r.outcome == Outcome::renamed)
+        for (const auto& r : results) {
+            if (r.outcome == Outcome::renamed) {
                 EXPECT_TRUE(existsNoFollow(r.to)) << r.to.constData();
+            }
+        }
         return results;
     }
 
@@ -213,10 +215,12 @@ TEST_P(BatchRenameCases, LosesAndOverwritesNothing)
     const auto results = renameChecked(GetParam().batch);
     EXPECT_EQ(outcomes(results), GetParam().expected);
     for (const auto& r : results) {
-        if (r.outcome == Outcome::refused || r.outcome == Outcome::failed)
+        if (r.outcome == Outcome::refused || r.outcome == Outcome::failed) {
             EXPECT_FALSE(r.reason.isEmpty());
-        if (r.outcome != Outcome::renamed)
+        }
+        if (r.outcome != Outcome::renamed) {
             EXPECT_EQ(r.to, r.from);
+        }
     }
 }
 
