@@ -1,6 +1,7 @@
 // Quorvel's entry point: the files on the command line are the files handed to the application;
 // Qt is given no arguments, so that a file named like one of its options is still a file.
 #include "app/AppDelegate.h"
+#include "app/FirstPaintProbe.h"
 #include "app/TerminationSignals.h"
 #include "app/WindowOpeners.h"
 #include "rename_dialog/RenameDialog.h"
@@ -107,6 +108,7 @@ int main(int argc, char** argv)
     qInstallMessageHandler(previous);
     for (const QString& message : std::as_const(startingMessages))
         std::fprintf(stderr, "%s\n", qPrintable(message));
+    quorvel::FirstPaintProbe::installIfAsked();
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
     QApplication::setOrganizationName(QStringLiteral("Quorvel"));
     QApplication::setOrganizationDomain(QStringLiteral("quorvel.org"));

@@ -28,7 +28,7 @@ public:
 
     /// A burst of one call site is its lines with less than `quiet` between each and the next; the
     /// first `shownPerBurst` lines of a burst are forwarded, the others counted.
-    explicit LineFilter(std::size_t shownPerBurst = 5, std::chrono::milliseconds quiet = std::chrono::seconds(2));
+    explicit LineFilter(std::size_t shownPerBurst = 20, std::chrono::milliseconds quiet = std::chrono::seconds(2));
 
     /// Forwards `msg` escaped and cut, or counts it; may first forward the count of an earlier burst.
     void pass(const spdlog::details::log_msg& msg, const Forward& forward);

@@ -364,7 +364,7 @@ TEST_F(AppLogTest, LinesFromManyThreadsAllArriveWhole)
             seen.emplace(std::stoi(match[1]), std::stoi(match[2]));
     }
     EXPECT_GE(seen.size(), 1u);
-    EXPECT_LE(seen.size(), 10u);
+    EXPECT_LE(seen.size(), 20u);
     EXPECT_EQ(seen.size() + counted, std::size_t(threads * perThread));
 }
 
