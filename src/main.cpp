@@ -21,9 +21,12 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QThreadPool>
 #include <QTimer>
 
+#include <fontconfig/fontconfig.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -31,6 +34,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -102,6 +106,9 @@ int main(int argc, char** argv)
 
     if (const auto why = missingDisplay())
         endWithoutDisplay(*why);
+    // Reading the font configuration takes several milliseconds and the first window needs it:
+    // it is read on a thread of its own while Qt reaches the display.
+    std::thread([] { FcInit(); }).detach();
     int qtArgc = 1;
     const QtMessageHandler previous = qInstallMessageHandler(&fatalWhileStarting);
     QApplication app(qtArgc, argv);
@@ -118,7 +125,12 @@ int main(int argc, char** argv)
     quorvel::initQuorvelResources();
     quorvel::installStringTablesForUserLocale();
     quorvel::installMacMetadataWarnings();
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/QuorvelIcon.svg")));
+    // Rendered sizes read as PNG: the first window waits neither for the SVG renderer nor for the
+    // image plugins that guessing a file's format loads.
+    QIcon icon;
+    for (const int size : { 16, 32, 48, 64, 128 })
+        icon.addPixmap(QPixmap::fromImage(QImage(QStringLiteral(":/icons/QuorvelIcon-%1.png").arg(size), "PNG")));
+    QApplication::setWindowIcon(icon);
     // The menu window decides when the application ends, not the last window.
     QApplication::setQuitOnLastWindowClosed(false);
     quorvel::quitOnTerminationSignals();
