@@ -67,15 +67,8 @@ void setItemEnabled(QComboBox* popUp, int index, bool enabled)
 }
 
 // Separators cannot be written into a form's pop-up, so the form holds placeholders at 1 and 4.
-// Linux cannot set a creation date: that pop-up keeps only the date, and says why.
-void prepareDatePopUp(QComboBox* popUp, bool canChange)
+void prepareDatePopUp(QComboBox* popUp)
 {
-    if (!canChange) {
-        while (popUp->count() > 1)
-            popUp->removeItem(popUp->count() - 1);
-        popUp->setToolTip(localized(QStringLiteral("Linux cannot change the date an item was created.")));
-        return;
-    }
     for (int index : { 4, 1 }) {
         popUp->removeItem(index);
         popUp->insertSeparator(index);
@@ -149,8 +142,10 @@ bool samePath(const PathPtr& a, const PathPtr& b)
 BasicInfoController::BasicInfoController(Ui::FileInfoWindow& ui)
     : m_ui(ui)
 {
-    for (QComboBox* popUp : { m_ui.createdField, m_ui.modifiedField, m_ui.accessedField }) {
-        prepareDatePopUp(popUp, popUp != m_ui.createdField);
+    // Linux cannot set a creation date: it is shown as text, which says why.
+    m_ui.createdField->setToolTip(localized(QStringLiteral("Linux cannot change the date an item was created.")));
+    for (QComboBox* popUp : { m_ui.modifiedField, m_ui.accessedField }) {
+        prepareDatePopUp(popUp);
         QObject::connect(popUp, &QComboBox::activated, popUp, [this, popUp](int index) { onDateChosen(popUp, index); });
     }
     for (QWidget* marker :
@@ -250,10 +245,8 @@ void BasicInfoController::paintDates(const InfoWindowState& s, const PathPtr& pa
     const auto accessed
         = effectiveDate(s, EditableField::accessed, onDisk ? std::optional(onDisk->accessed) : std::nullopt);
 
-    if (created)
-        fillDatePopUp(m_ui.createdField, *created, modified, QStringLiteral("Modified"));
-    else
-        showAbsentDate(m_ui.createdField, localized(QStringLiteral("No Created Date")));
+    m_ui.createdField->setText(created ? dates::string(*created) : localized(QStringLiteral("No Created Date")));
+    m_ui.createdField->setEnabled(created.has_value());
     // An item that cannot be read (removed while shown) has no dates to offer.
     const QString unknown = localized(QStringLiteral("Unknown Date"));
     if (modified)

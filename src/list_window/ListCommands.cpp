@@ -8,17 +8,22 @@
 #include "dispatch/Dispatch.h"
 #include "list_window/ListWindowState.h"
 #include "log/AppLog.h"
+#include "platform/AppleDoubleFile.h"
+#include "platform/FileManager.h"
 #include "platform/StringTables.h"
 #include "platform/Trash.h"
 #include "platform/ui/Alerts.h"
 #include "store/Store.h"
 #include "utilities/BatchRename.h"
 #include "utilities/FileSystem.h"
+#include "utilities/FolderListing.h"
 #include "utilities/MutableAttributes.h"
 #include "utilities/ui/Dialogs.h"
 
 #include <QHash>
 #include <QPointer>
+
+#include <sys/stat.h>
 
 #include <unordered_set>
 
@@ -82,6 +87,39 @@ std::function<Status(const QByteArray&, const QByteArray&)> movingWith(
     };
 }
 
+// ---- An item's "._name" ------------------------------------------------------------------------
+
+// An item's "._name" moves with the item: renamed as well, it would be cut off from it, and its own
+// rename would fail, the file being gone.
+std::vector<PathPtr> withoutCompanionsOfItems(const std::vector<PathPtr>& items)
+{
+    return FolderListing::withoutAppleDoubleCompanions(items);
+}
+
+bool existsNoFollow(const QByteArray& path)
+{
+    struct stat st;
+    return ::lstat(path.constData(), &st) == 0;
+}
+
+// The rows of "._name" files follow the items that took them along.
+void addCompanionMoves(PathMap& moves)
+{
+    std::vector<std::pair<PathPtr, PathPtr>> companions;
+    for (const auto& [from, to] : moves) {
+        if (!from || !to)
+            continue;
+        const auto before = AppleDoubleFile::besidePath(from->url().path());
+        const auto after = AppleDoubleFile::besidePath(to->url().path());
+        if (!before || !after || !FileManager::appleDoublePath(to->url().path()) || existsNoFollow(*before))
+            continue;
+        companions.emplace_back(
+            Path::make(from->fileSystem(), FileUrl::fromPath(*before)), Path::make(to->fileSystem(), FileUrl::fromPath(*after)));
+    }
+    for (auto& companion : companions)
+        moves.insert(std::move(companion)); // a move of its own comes first
+}
+
 // ---- Adding ------------------------------------------------------------------------------------
 
 void logChosen(const std::vector<PathPtr>& paths)
@@ -103,7 +141,7 @@ void changeCase(const std::vector<PathPtr>& selection, CaseFormat format, const 
     std::vector<CaseChange> changes;
     std::vector<Failure> failures;
     std::unordered_set<PathPtr, PathPtrHash, PathPtrEqual> seen;
-    for (const PathPtr& item : selection) {
+    for (const PathPtr& item : withoutCompanionsOfItems(selection)) {
         if (!item || !seen.insert(item).second)
             continue;
         const PathPtr parent = item->parent();
@@ -145,6 +183,7 @@ void changeCase(const std::vector<PathPtr>& selection, CaseFormat format, const 
             }
         }
     }
+    addCompanionMoves(renamed.changes);
     store->fire(std::move(renamed));
     if (!failures.empty())
         tell(window,
@@ -154,23 +193,13 @@ void changeCase(const std::vector<PathPtr>& selection, CaseFormat format, const 
 
 // ---- Rename ------------------------------------------------------------------------------------
 
-// A folder renamed with items of the batch inside it takes their new paths along.
-ItemsMoved movedAlong(const std::vector<std::pair<PathPtr, PathPtr>>& renamed)
+// The batch's new paths are final, below renamed folders too: the rows take them as they are.
+ItemsMoved movedTo(const std::vector<std::pair<PathPtr, PathPtr>>& renamed)
 {
-    std::vector<std::pair<QByteArray, QByteArray>> byDepth;
-    for (const auto& [from, to] : renamed)
-        byDepth.emplace_back(from->url().path(), to->url().path());
-    // Deepest first, as the batch moved them.
-    std::stable_sort(byDepth.begin(), byDepth.end(),
-        [](const auto& a, const auto& b) { return a.first.count('/') > b.first.count('/'); });
     ItemsMoved moved;
-    for (const auto& [from, to] : renamed) {
-        QByteArray now = to->url().path();
-        for (const auto& [folder, folderNow] : byDepth)
-            if (liesInside(now, folder))
-                now = folderNow + now.mid(folder.size());
-        moved.items[from] = Path::make(to->fileSystem(), FileUrl::fromPath(now));
-    }
+    for (const auto& [from, to] : renamed)
+        moved.items[from] = to;
+    addCompanionMoves(moved.items);
     return moved;
 }
 
@@ -297,7 +326,7 @@ void SelectContainersToAdd::run(const StoreState&, const std::shared_ptr<Store>&
             const auto& fs = *folder->fileSystem();
             if (!fs.isDirectory(*folder))
                 continue;
-            if (auto contents = fs.contentsOf(*folder))
+            if (auto contents = FolderListing::contents(*folder))
                 entries.insert(entries.end(), contents->begin(), contents->end());
         }
         if (const auto target = weakStore.lock())
@@ -368,10 +397,10 @@ void ChangeCaseFormat::run(const StoreState& state, const std::shared_ptr<Store>
 void RenameItems::run(const StoreState& state, const std::shared_ptr<Store>& store) const
 {
     const QPointer<QWidget> window = windowOf(state);
-    const std::vector<PathPtr> items = selectionOf(state);
+    const std::vector<PathPtr> items = withoutCompanionsOfItems(selectionOf(state));
 
     renameThroughSheet(window, items, store, [window](const RenameRun& run, const std::shared_ptr<Store>& target) {
-        target->fire(movedAlong(run.renamed));
+        target->fire(movedTo(run.renamed));
         if (!run.succeeded())
             tellRenameFailed(window, run.problems);
     });

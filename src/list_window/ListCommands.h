@@ -36,13 +36,15 @@ struct RemoveSelectedItems {
     void run(const StoreState& state, const std::shared_ptr<Store>& store) const;
 };
 
-/// The selected items' base names in another case (the user's locale), extensions kept.
+/// The selected items' base names in another case (the user's locale), extensions kept. An item's
+/// "._name" goes with its item, never renamed on its own, and its row follows.
 struct ChangeCaseFormat {
     CaseFormat caseFormat = CaseFormat::lower;
     void run(const StoreState& state, const std::shared_ptr<Store>& store) const;
 };
 
-/// The Rename sheet over the selected items; executed, it renames those items.
+/// The Rename sheet over the selected items (an item's "._name" goes with its item, as for a case
+/// change); executed, it renames those items and each row takes its item's final path.
 struct RenameItems {
     void run(const StoreState& state, const std::shared_ptr<Store>& store) const;
 };

@@ -159,6 +159,7 @@ void ListWindow::loadWindow()
     QObject::connect(view, &QTreeView::collapsed, m_window.get(), retitle);
     QObject::connect(m_model, &QAbstractItemModel::rowsInserted, m_window.get(), retitle);
     QObject::connect(m_model, &QAbstractItemModel::rowsRemoved, m_window.get(), retitle);
+    QObject::connect(m_model, &QAbstractItemModel::layoutChanged, m_window.get(), [this] { m_reordered = true; });
     QObject::connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, m_window.get(),
         [this] { selectionDidChange(); });
     QObject::connect(view, &QWidget::customContextMenuRequested, m_window.get(), [this, view](const QPoint& pos) {
@@ -270,7 +271,8 @@ void ListWindow::selectionDidChange()
         if (const auto item = m_model->itemAt(index))
             selection.push_back(item->source());
     }
-    m_core->fire(ListWindowSelectionChangedEvent { std::move(selection) });
+    // The rows may not show the latest changes yet: the state moves these paths with them.
+    m_core->fire(ListWindowSelectionChangedEvent { std::move(selection), m_model->appliedSequence() });
 }
 
 void ListWindow::refresh(const StoreState& storeState)
@@ -287,7 +289,12 @@ void ListWindow::refresh(const StoreState& storeState)
         m_clearedSequence = state.change().sequence;
         view->selectionModel()->clear();
     }
+    m_reordered = false;
     m_model->apply(state);
+    // A sort moves no selected row out of the selection, so the view reports nothing: the
+    // selection is handed on in the order the rows are now drawn.
+    if (std::exchange(m_reordered, false))
+        selectionDidChange();
     rebuildStale(state);
     m_window->setWindowTitle(localized(QStringLiteral("Items: %1")).arg(number(m_model->visibleRowCount())));
 

@@ -5,6 +5,7 @@
 #include "platform/Volumes.h"
 #include "usage/UsageReporter.h"
 #include "utilities/FileSystem.h"
+#include "utilities/FolderListing.h"
 
 #include <QDir>
 #include <QFile>
@@ -180,7 +181,7 @@ PathsProducer trashFolders(QByteArray homeTrash, std::vector<QByteArray> mountPo
         const auto addFolder = [&out](const QByteArray& folder, bool standsForItself) {
             const PathPtr path = pathAt(folder);
             if (path->fileSystem()->isDirectory(*path)) {
-                if (auto entries = path->fileSystem()->contentsOf(*path)) {
+                if (auto entries = FolderListing::contents(*path)) {
                     out.insert(out.end(), entries->begin(), entries->end());
                     return;
                 }
@@ -403,7 +404,7 @@ std::optional<std::vector<PathPtr>> pathsOf(const Represented& represented)
             return std::nullopt;
         const auto& fs = (*folder)->fileSystem();
         if (fs->isDirectory(**folder)) {
-            if (auto entries = fs->contentsOf(**folder))
+            if (auto entries = FolderListing::contents(**folder))
                 return std::move(*entries);
         }
         return std::vector<PathPtr>();

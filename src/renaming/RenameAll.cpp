@@ -3,9 +3,11 @@
 #include "log/AppLog.h"
 #include "utilities/BatchRename.h"
 #include "utilities/FileSystem.h"
+#include "utilities/FileSystems.h"
 
 #include <QHash>
 
+#include <algorithm>
 #include <optional>
 
 namespace quorvel {
@@ -82,13 +84,17 @@ RenameRun renameAll(const RenamingStrategyPtr& strategy, const std::vector<PathP
         // the preview), so the batch does not refuse it a second time.
         options.allowHiding = true;
         options.progress = std::move(progress);
-        options.move = [&fileSystems](const QByteArray& from, const QByteArray& to) -> Status {
-            const auto fileSystem = fileSystems.value(folderOf(from));
-            if (!fileSystem)
-                return std::make_error_code(std::errc::invalid_argument);
-            return fileSystem->move(
-                *Path::make(fileSystem, FileUrl::fromPath(from)), *Path::make(fileSystem, FileUrl::fromPath(to)));
-        };
+        // On the default file system the batch moves relative to each folder itself.
+        const auto defaultOnly = std::all_of(fileSystems.cbegin(), fileSystems.cend(),
+            [](const auto& fileSystem) { return fileSystem == FileSystems::default_(); });
+        if (!defaultOnly)
+            options.move = [&fileSystems](const QByteArray& from, const QByteArray& to) -> Status {
+                const auto fileSystem = fileSystems.value(folderOf(from));
+                if (!fileSystem)
+                    return std::make_error_code(std::errc::invalid_argument);
+                return fileSystem->move(
+                    *Path::make(fileSystem, FileUrl::fromPath(from)), *Path::make(fileSystem, FileUrl::fromPath(to)));
+            };
         results = BatchRename::run(batch, options, stop);
     }
 

@@ -5,6 +5,7 @@
 #include "log/AppLog.h"
 #include "platform/ExtendedAttributes.h"
 #include "platform/FileAttributes.h"
+#include "platform/FileStatus.h"
 #include "platform/PropertyList.h"
 #include "utilities/DefaultAttributeViews.h"
 #include "utilities/FourCharCode.h"
@@ -143,9 +144,19 @@ void writeBasicAttributes(const PathPtr& file, const BasicAttributeView& values)
 void writePosixAttributes(const PathPtr& file, const PosixFileAttributeView& values)
 {
     const ItemSnapshot now = snapshotOrThrow(file);
-    const std::uint32_t mode = (now.status.mode & ~0666u) | (static_cast<std::uint32_t>(values.permissions().mask()) & 0666u);
-    if (mode != now.status.mode)
-        FileAttributes::setMode(file->url().path(), mode).throwIfFailed("cannot set the permissions");
+    const auto* model = dynamic_cast<const MutablePosixFileAttributes*>(&values);
+    const std::uint32_t mode = model && model->wholeMode()
+        ? *model->wholeMode()
+        : (now.status.mode & ~0666u) | (static_cast<std::uint32_t>(values.permissions().mask()) & 0666u);
+    if (mode == now.status.mode)
+        return;
+    const QByteArray& path = file->url().path();
+    FileAttributes::setMode(path, mode).throwIfFailed("cannot set the permissions");
+    // Some volumes (exFAT through FUSE) accept a chmod and keep their fixed modes.
+    const std::uint32_t kept = FileStatus::of(path).valueOrThrow("cannot read the permissions back").mode;
+    if (kept != mode)
+        fail(std::errc::operation_not_supported, "the volume did not keep the permissions (the mode stays "
+                                                     + QString::number(kept, 8).toStdString() + ")");
 }
 
 void writeFinderComment(const FileUrl& url, const std::optional<QString>& text)

@@ -184,8 +184,12 @@ public:
     FinderTagSet tags() const override
     {
         FinderTagSet result;
-        if (m_s.tagNames.isEmpty())
+        if (m_s.tagNames.isEmpty()) {
+            // Before tags, a Mac kept one colour label in the Finder flags (bits 1-3); it is the tag.
+            if (const auto label = colorLabelTag((m_s.finderInfo.flags() >> 1) & 7))
+                result.insert(*label);
             return result;
+        }
         for (const FinderTag& known : finderLabels(false))
             if (m_s.tagNames.contains(known.name))
                 result.insert(known);

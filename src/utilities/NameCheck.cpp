@@ -14,6 +14,11 @@ std::optional<QString> refusedNameReason(const QByteArray& name)
         return QStringLiteral("A name cannot contain a NUL character.");
     if (name.size() > 255)
         return QStringLiteral("A name can be at most 255 bytes long; this one has %1.").arg(name.size());
+    // Macs and this program keep an item's metadata in "._" and its name: the item would strand
+    // its own and pass for another's.
+    if (name.startsWith("._"))
+        return QStringLiteral("A name cannot begin with \"._\": the item would be read as the Mac metadata of "
+                              "another item.");
     return std::nullopt;
 }
 

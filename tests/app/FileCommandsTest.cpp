@@ -7,6 +7,7 @@
 #include "platform/ui/PanelDriver.h"
 #include "support/LogCapture.h"
 #include "support/MacContainers.h"
+#include "support/Mounts.h"
 #include "support/PrivateBus.h"
 #include "support/TrashHome.h"
 
@@ -17,6 +18,8 @@
 #include <QPointer>
 
 #include <gtest/gtest.h>
+
+#include <sys/xattr.h>
 
 #include <mutex>
 
@@ -293,6 +296,35 @@ TEST_F(FileCommandsTest, CopyingAnItemWithItsAppleDoubleFileCarriesIt)
     ASSERT_TRUE(waitUntil([&] { return existsNoFollow(at("D/._a")); }));
     finishWork();
     EXPECT_EQ(readAll(at("D/._a")), side);
+}
+
+// exFAT keeps an item's Mac metadata in its "._name": where that name holds a note of the
+// person's own, the item is left out and told by name, and the rest of the folder is copied.
+TEST_F(FileCommandsTest, CopyingAFolderTellsEachItemItLeftOutAndWhy)
+{
+    const test::ExfatFuseMount volume(at("ex.img"), makeFolder("ex"), 16);
+    if (!volume.mounted())
+        GTEST_SKIP() << "no exFAT volume here: " << volume.problem();
+    const auto folder = makeFolder("F");
+    const auto x = makeFile("F/x", "data");
+    if (::setxattr(x.constData(), "user.xdg.comment", "a comment", 9, 0) != 0)
+        GTEST_SKIP() << "the temporary folder keeps no user extended attributes";
+    makeFile("F/._x", "my own note");
+    makeFile("F/y", "plain");
+
+    store->perform(GlobalCommands::copy(pathsOf({folder})));
+    chooseFolder("ex");
+    QMessageBox* alert = waitForAlert();
+    ASSERT_TRUE(alert) << "the item left out is told";
+    EXPECT_EQ(alert->text(), "The item \"x\" could not be copied.");
+    EXPECT_EQ(alert->informativeText(),
+        "\"x\": it was left out of the copy: its Mac metadata cannot go beside it: the \"._\" file of its name "
+        "is not Mac metadata");
+    finishWork();
+    EXPECT_EQ(readAll(at("ex/F/y")), "plain");
+    EXPECT_EQ(readAll(at("ex/F/._x")), "my own note");
+    EXPECT_FALSE(existsNoFollow(at("ex/F/x")));
+    EXPECT_EQ(readAll(x), "data");
 }
 
 TEST_F(FileCommandsTest, MovingItemsIntoTheirOwnFolderSaysSoAndFiresNothing)

@@ -18,6 +18,7 @@
 #include "support/ForwardingFileSystem.h"
 #include "support/GlobalDelegate.h"
 #include "support/LogCapture.h"
+#include "support/MacContainers.h"
 #include "support/Mounts.h"
 #include "support/TrashHome.h"
 
@@ -391,6 +392,31 @@ TEST_F(ListCommandsTest, RemovingWithoutTheTrashDropsTheSelectedRowsAndTouchesNo
         EXPECT_TRUE(existsNoFollow(at(name)));
 }
 
+// The view reported its selection from rows not yet repainted after a rename: Remove still finds
+// the row, and a case change acts on the item where it is now.
+TEST_F(ListCommandsTest, ASelectionReportedBeforeTheRepaintActsOnTheItemsWhereTheyAreNow)
+{
+    makeFile("a.txt", "mine");
+    makeFile("b.txt");
+    ListStore list;
+    list.list(paths({ "a.txt", "b.txt" }), paths({}));
+    const auto shown = list.state().change().sequence;
+    ASSERT_TRUE(FileManager::move(at("a.txt"), at("renamed.txt")));
+    list.store->fire(ItemsMoved { PathMap { { paths({ "a.txt" })[0], paths({ "renamed.txt" })[0] } } });
+    makeFile("a.txt", "a newcomer at the old name");
+    list.store->fire(ListWindowSelectionChangedEvent { paths({ "a.txt" }), shown });
+
+    list.store->perform(ChangeCaseFormat { CaseFormat::upper });
+    finishWork();
+    EXPECT_EQ(readAll(at("RENAMED.txt")), "mine");
+    EXPECT_EQ(readAll(at("a.txt")), "a newcomer at the old name") << "an item nobody selected";
+
+    // Reported from the same old rows again: it follows the rename and the case change.
+    list.store->fire(ListWindowSelectionChangedEvent { paths({ "a.txt" }), shown });
+    list.store->perform(RemoveSelectedItems { false });
+    EXPECT_EQ(list.rows(), ats({ "b.txt" }));
+}
+
 namespace {
 
 class ListTrashTest : public TrashHome {
@@ -551,6 +577,101 @@ TEST_F(ListRenameTest, AFolderAndItsSelectedChildBothEndUpWhereTheyAre)
     EXPECT_EQ(list.rows(), ats({ "new-Folder", "new-Folder/new-child.txt" }));
 }
 
+// Each row must hold the bytes that started at its old path, whatever the batch did to folders.
+TEST_F(ListRenameTest, EveryRowHoldsTheItemItShowedBeforeTheBatch)
+{
+    struct Case {
+        const char* what;
+        std::vector<const char*> folders;
+        std::vector<const char*> files; // each holds its own path as it was
+        std::vector<const char*> rows; // listed, the first `selected` of them selected
+        std::size_t selected;
+    };
+    const Case cases[] = {
+        // a → xa, xa → xxa, a/y → xa/xy: the old xa's own xy is xxa/xy now.
+        { "a chain with a child", { "a", "xa" }, { "a/y", "xa/xy" }, { "a", "xa", "a/y", "xa/xy" }, 3 },
+        { "a folder with a child renamed too, and one not", { "F" }, { "F/c", "F/d" }, { "F", "F/c", "F/d" }, 2 },
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray dir = "rows-" + QByteArray::number(++n) + "/";
+        for (const char* f : c.folders)
+            makeFolder(dir + f);
+        for (const char* f : c.files)
+            makeFile(dir + f, f);
+        std::vector<QByteArray> rows;
+        for (const char* r : c.rows)
+            rows.push_back(at(dir + r));
+        const auto listed = pathsAt(rows);
+        ListStore list;
+        list.list(listed, std::vector<PathPtr>(listed.begin(), listed.begin() + std::ptrdiff_t(c.selected)));
+        list.store->perform(RenameItems {});
+        end(1, prefixing("x"));
+
+        EXPECT_EQ(visibleAlert(), nullptr);
+        const auto now = list.rows();
+        ASSERT_EQ(now.size(), rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            SCOPED_TRACE(c.rows[i]);
+            EXPECT_NE(now[i], rows[i]) << "the row follows its item";
+            if (std::find(c.files.begin(), c.files.end(), std::string_view(c.rows[i])) != c.files.end())
+                EXPECT_EQ(readAll(now[i]).toStdString(), c.rows[i]) << now[i].toStdString();
+            else
+                EXPECT_TRUE(FileManager::isFolder(now[i])) << now[i].toStdString();
+        }
+    }
+}
+
+// An item's "._name" goes with the item: its row follows, selected too or not, and nothing fails.
+TEST_F(ListRenameTest, TheRowOfAnItemsAppleDoubleFileFollowsTheItem)
+{
+    struct Case {
+        const char* what;
+        std::function<void(ListStore&)> rename;
+        const char* x; // what x.jpg and y.jpg are called after
+        const char* y;
+    };
+    const Case cases[] = {
+        { "Rename Items",
+            [this](ListStore& list) {
+                list.store->perform(RenameItems {});
+                end(1, prefixing("new-"));
+            },
+            "new-x.jpg", "new-y.jpg" },
+        { "Make Upper Case",
+            [](ListStore& list) {
+                list.store->perform(ChangeCaseFormat { CaseFormat::upper });
+                finishWork();
+            },
+            "X.jpg", "Y.jpg" },
+    };
+    const QByteArray appleDouble = test::mac::plainAppleDouble(QByteArray(32, '\0'), {});
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray dir = "companion-" + QByteArray::number(++n) + "/";
+        makeFile(dir + "x.jpg", "x");
+        makeFile(dir + "._x.jpg", appleDouble + "x");
+        makeFile(dir + "y.jpg", "y");
+        makeFile(dir + "._y.jpg", appleDouble + "y");
+        const auto rows = pathsAt({ at(dir + "x.jpg"), at(dir + "._x.jpg"), at(dir + "y.jpg"), at(dir + "._y.jpg") });
+        ListStore list;
+        // ._y.jpg is listed but not selected.
+        list.list(rows, std::vector<PathPtr> { rows[0], rows[1], rows[2] });
+        c.rename(list);
+
+        EXPECT_EQ(visibleAlert(), nullptr) << "both were renamed right";
+        closeAlerts();
+        const QByteArray x = at(dir + c.x), y = at(dir + c.y);
+        const QByteArray xSide = at(dir + "._" + c.x), ySide = at(dir + "._" + c.y);
+        EXPECT_EQ(list.rows(), (std::vector<QByteArray> { x, xSide, y, ySide }));
+        EXPECT_EQ(readAll(x), "x");
+        EXPECT_EQ(readAll(xSide), appleDouble + "x");
+        EXPECT_EQ(readAll(ySide), appleDouble + "y");
+    }
+}
+
 TEST_F(ListRenameTest, CancelledOrWithoutAStrategyRenamesNothingButLetsTheDialogGo)
 {
     struct Case {
@@ -708,6 +829,10 @@ TEST_F(ListCommandsTest, TheContentsOfTheChosenFoldersAreAddedFolderAfterFolder)
 {
     for (const char* name : { "full/a", "full/b", "full/c", "full/d", "full/e" })
         makeFile(name);
+    // An item's "._name" is part of it; an orphan is an item of its own.
+    const QByteArray appleDouble = test::mac::plainAppleDouble(QByteArray(32, '\0'), {});
+    makeFile("full/._a", appleDouble);
+    makeFile("full/._lost", appleDouble);
     makeFolder("empty");
     ListStore list;
     list.store->perform(SelectContainersToAdd {});
@@ -718,8 +843,8 @@ TEST_F(ListCommandsTest, TheContentsOfTheChosenFoldersAreAddedFolderAfterFolder)
     ASSERT_TRUE(driver.select({ "full", "empty" }));
     driver.clickOpen();
 
-    ASSERT_TRUE(waitUntil([&] { return list.rows().size() == 5; }));
+    ASSERT_TRUE(waitUntil([&] { return list.rows().size() == 6; }));
     auto rows = list.rows();
     std::sort(rows.begin(), rows.end());
-    EXPECT_EQ(rows, ats({ "full/a", "full/b", "full/c", "full/d", "full/e" }));
+    EXPECT_EQ(rows, ats({ "full/._lost", "full/a", "full/b", "full/c", "full/d", "full/e" }));
 }

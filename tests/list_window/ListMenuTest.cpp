@@ -379,6 +379,7 @@ TEST_F(Places, TheHomeItemStandsForItsEntriesAndItsSubmenuForItsVisibleFolders)
     makeFolder("home/applications");
     makeFolder("home/.config");
     makeFile("home/notes.txt");
+    makeFile("home/._notes.txt", QByteArray("\0\5\x16\7\0\2\0\0", 8)); // part of notes.txt
     makeLink("home/elsewhere", at("data"));
     const Menu menu = build(inputs());
     const Item* home = find(menu, "ann");

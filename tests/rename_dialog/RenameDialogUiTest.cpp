@@ -479,6 +479,34 @@ TEST_F(RenameSheet, ExecuteEndsWithOneAndLeavesTheStrategy)
     EXPECT_EQ(m_codes.size(), 1u);
 }
 
+// The first keys typed land in the text of the chosen change, in the window and in the sheet, and
+// Return then presses Rename, the default button.
+TEST_F(RenameSheet, TheFirstKeysTypedGoToTheChosenChangesTextAndReturnRenames)
+{
+    for (const bool sheet : { false, true }) {
+        SCOPED_TRACE(sheet ? "sheet" : "window");
+        bool ran = false;
+        const auto d = sheet ? begin()
+                             : window(files({ "one.txt" }), [&](const RenamingStrategyPtr&, const std::vector<PathPtr>&) {
+                                   ran = true;
+                                   return RenameRun {};
+                               });
+        const Form f(*d);
+        d->window()->activateWindow();
+        ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == f.pattern(); }))
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+        QTest::keyClicks(QApplication::focusWidget(), "o");
+        EXPECT_EQ(state(*d).pattern, "o");
+        type(f.replacement(), "0");
+        ASSERT_TRUE(waitUntil([&] { return f.execute()->isEnabled(); }));
+        QTest::keyClick(f.replacement(), Qt::Key_Return);
+        if (sheet)
+            EXPECT_TRUE(waitUntil([&] { return m_codes == std::vector<int> { 1 }; }));
+        else
+            EXPECT_TRUE(waitUntil([&] { return ran; }));
+    }
+}
+
 TEST_F(RenameSheet, EndsAsACancel)
 {
     struct Case {
