@@ -552,7 +552,9 @@ TEST_F(ListMenuUi, AnItemThatStandsForNothingOpensNothingAndIsReported)
     QMenu menu;
     auto* stray = menu.addAction(QStringLiteral("Stray"));
     ListMenu::itemSelected(stray);
-    ASSERT_TRUE(waitUntil([&] { return log.contains("peek fold item had no represented object. title=Stray"); }));
+    // The usage event follows the log line on the same background thread: wait for both.
+    ASSERT_TRUE(waitUntil(
+        [&] { return log.contains("peek fold item had no represented object. title=Stray") && !events.empty(); }));
     drainMainThread();
     AppDelegate::setUsageSink([](const QString&, const QMap<QString, QString>&) {});
     EXPECT_TRUE(m_opened.empty());
