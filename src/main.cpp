@@ -20,8 +20,10 @@
 #include "QuorvelResources.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QIcon>
 #include <QImage>
+#include <QImageReader>
 #include <QPixmap>
 #include <QThreadPool>
 #include <QTimer>
@@ -123,6 +125,12 @@ int main(int argc, char** argv)
     QApplication::setDesktopFileName(QStringLiteral("org.quorvel.Quorvel"));
     Q_INIT_RESOURCE(quorvel);
     quorvel::initQuorvelResources();
+    // Listing the fonts and guessing the format of the first window's icons (which loads every
+    // image plugin) take milliseconds: a pool thread does both now while the window is made.
+    QThreadPool::globalInstance()->start([] {
+        (void)QFontDatabase::families();
+        (void)QImageReader(QStringLiteral(":/icons/QuorvelIcon-16.png")).format();
+    });
     quorvel::installStringTablesForUserLocale();
     quorvel::installMacMetadataWarnings();
     // Rendered sizes read as PNG: the first window waits neither for the SVG renderer nor for the
