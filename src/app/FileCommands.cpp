@@ -150,20 +150,20 @@ Pairs pairsInto(const std::vector<PathPtr>& sources, const PathPtr& folder)
 Alerts::Alert failureAlert(Operation operation, const std::vector<Failure>& failures)
 {
     static const char* const one[] = {
-        "The item \"%1\" could not be opened.",
-        "The item \"%1\" could not be shown in the file manager.",
-        "The item \"%1\" could not be copied.",
-        "The item \"%1\" could not be moved.",
-        "The item \"%1\" could not be moved to the Trash.",
-        "The information window of \"%1\" could not be shown.",
+        QT_TR_NOOP("The item \"%1\" could not be opened."),
+        QT_TR_NOOP("The item \"%1\" could not be shown in the file manager."),
+        QT_TR_NOOP("The item \"%1\" could not be copied."),
+        QT_TR_NOOP("The item \"%1\" could not be moved."),
+        QT_TR_NOOP("The item \"%1\" could not be moved to the Trash."),
+        QT_TR_NOOP("The information window of \"%1\" could not be shown."),
     };
     static const char* const several[] = {
-        "%1 items could not be opened.",
-        "%1 items could not be shown in the file manager.",
-        "%1 items could not be copied.",
-        "%1 items could not be moved.",
-        "%1 items could not be moved to the Trash.",
-        "The information windows of %1 items could not be shown.",
+        QT_TR_NOOP("%1 items could not be opened."),
+        QT_TR_NOOP("%1 items could not be shown in the file manager."),
+        QT_TR_NOOP("%1 items could not be copied."),
+        QT_TR_NOOP("%1 items could not be moved."),
+        QT_TR_NOOP("%1 items could not be moved to the Trash."),
+        QT_TR_NOOP("The information windows of %1 items could not be shown."),
     };
     const auto index = static_cast<int>(operation);
     return failureAlert(
@@ -184,7 +184,8 @@ Alerts::Alert failureAlert(const QString& one, const QString& several, const std
         details << QStringLiteral("%1: %2").arg(f.item->description(), f.reason);
     }
     if (failures.size() > std::size_t(kListedInAlert))
-        listed << localized(QStringLiteral("and %1 more (see the details)")).arg(failures.size() - kListedInAlert);
+        listed << localizedCount(
+            QStringLiteral("and %Ln more (see the details)"), qint64(failures.size()) - kListedInAlert);
     alert.content.informative = listed.join(QLatin1Char('\n'));
     alert.details = details.join(QLatin1Char('\n'));
     return alert;
@@ -205,8 +206,8 @@ Alerts::Alert nothingToMoveAlert(const PathPtr& folder)
 {
     Alerts::Alert alert;
     alert.style = Alerts::Style::informational;
-    alert.content.message = localized(QStringLiteral("No items needed to be moved to")) + QStringLiteral(" \"")
-        + folder->normalize()->displayName() + QLatin1Char('"');
+    alert.content.message
+        = localized(QStringLiteral("No items needed to be moved to \"%1\".")).arg(folder->normalize()->displayName());
     return alert;
 }
 
@@ -309,12 +310,13 @@ void copy(const std::vector<PathPtr>& paths)
                     inBackground([pairs] { copyAndTell(pairs.pairs, pairs.refused); });
             });
         });
-    });
+    }, localized(QStringLiteral("Copy To")));
 }
 
 void move(const std::vector<PathPtr>& paths, std::shared_ptr<Store> store)
 {
-    Dialogs::chooseDirectory([paths, store = std::move(store)](PathPtr folder) { moveInto(paths, folder, store); });
+    Dialogs::chooseDirectory([paths, store = std::move(store)](PathPtr folder) { moveInto(paths, folder, store); },
+        localized(QStringLiteral("Move To")));
 }
 
 void trash(const std::vector<PathPtr>& paths, std::shared_ptr<Store> store)

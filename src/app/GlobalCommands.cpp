@@ -8,6 +8,7 @@
 #include "renaming/RenameAll.h"
 #include "dispatch/Dispatch.h"
 #include "log/AppLog.h"
+#include "platform/StringTables.h"
 #include "store/Store.h"
 #include "utilities/ui/Dialogs.h"
 
@@ -41,7 +42,7 @@ void run(const GlobalCommands::FileInfo& command, const StoreState& state, const
     onMainThread([] {
         Dialogs::chooseFiles(true, true, [](std::vector<PathPtr> chosen) {
             onMainThread([chosen = std::move(chosen)] { GlobalCommands::openInfoWindow(chosen); });
-        });
+        }, localized(QStringLiteral("Get Info")));
     });
 }
 
@@ -52,7 +53,8 @@ void run(const GlobalCommands::FinderInfo& command, const StoreState& state, con
         return;
     }
     onMainThread([] {
-        Dialogs::chooseFiles(true, true, [](std::vector<PathPtr> chosen) { fileCommands::showProperties(chosen); });
+        Dialogs::chooseFiles(true, true, [](std::vector<PathPtr> chosen) { fileCommands::showProperties(chosen); },
+            localized(QStringLiteral("Show Properties")));
     });
 }
 

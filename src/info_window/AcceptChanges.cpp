@@ -226,13 +226,16 @@ private:
         if (m_plan.owner || m_plan.group || !m_plan.access.empty()) {
             const auto posix = fs().posixAttributes(*m_item);
             if (!posix)
-                return failure(
-                    std::errc::no_such_file_or_directory, QStringLiteral("The item's owner cannot be read."));
+                return failure(std::errc::no_such_file_or_directory,
+                    localized(QStringLiteral("The item's owner cannot be read.")));
             // Read before anything is written: a change of owner or group clears the set-ID bits,
             // and the write-back gives the whole mode back.
             const auto status = FileStatus::of(m_item->url().path());
             if (!status)
-                return failure(status.error(), "cannot read the permissions: " + status.error().message());
+                return failure(status.error(),
+                    localized(QStringLiteral("cannot read the permissions: %1"))
+                        .arg(QString::fromStdString(status.error().message()))
+                        .toStdString());
             m_posixBefore.emplace(posix->owner(), posix->group(), posix->permissions());
             m_posixBefore->setWholeMode(status->mode);
             if (!m_plan.access.empty())
@@ -286,7 +289,10 @@ private:
             const Status set = m_setOwner(*m_item, m_owners.uid, m_owners.gid);
             m_ownersWritten = set || set.error() == ownerNotKept(); // the set-ID bits may be gone all the same
             if (!set)
-                return failure(set.error(), "cannot change the owner or group: " + set.error().message());
+                return failure(set.error(),
+                    localized(QStringLiteral("cannot change the owner or group: %1"))
+                        .arg(QString::fromStdString(set.error().message()))
+                        .toStdString());
         }
         auto renamed = m_plan.newName ? rename(*m_plan.newName) : PathPtr();
         if (locks && std::holds_alternative<PathPtr>(renamed))

@@ -82,7 +82,8 @@ void prepareDatePopUp(QComboBox* popUp)
 }
 
 // Item 0 shows the date; item 3 offers the related date only when there is one.
-void fillDatePopUp(QComboBox* popUp, const Date& date, const std::optional<Date>& related, const QString& relatedName)
+// `copyTitle` is the key of the item that copies the related date, "%1" standing for that date.
+void fillDatePopUp(QComboBox* popUp, const Date& date, const std::optional<Date>& related, const char* copyTitle)
 {
     const QSignalBlocker quiet(popUp);
     popUp->setEnabled(true);
@@ -93,8 +94,7 @@ void fillDatePopUp(QComboBox* popUp, const Date& date, const std::optional<Date>
         return; // the date alone
     }
     if (related) {
-        popUp->setItemText(copyItem,
-            localized(QStringLiteral("Copy from %1 Date (%2)")).arg(localized(relatedName), dates::string(*related)));
+        popUp->setItemText(copyItem, localized(QString::fromUtf8(copyTitle)).arg(dates::string(*related)));
         popUp->setItemData(copyItem, dateObject(*related));
     } else {
         popUp->setItemText(copyItem, QString());
@@ -250,11 +250,11 @@ void BasicInfoController::paintDates(const InfoWindowState& s, const PathPtr& pa
     // An item that cannot be read (removed while shown) has no dates to offer.
     const QString unknown = localized(QStringLiteral("Unknown Date"));
     if (modified)
-        fillDatePopUp(m_ui.modifiedField, *modified, created, QStringLiteral("Creation"));
+        fillDatePopUp(m_ui.modifiedField, *modified, created, QT_TR_NOOP("Copy from Creation Date (%1)"));
     else
         showAbsentDate(m_ui.modifiedField, unknown);
     if (accessed)
-        fillDatePopUp(m_ui.accessedField, *accessed, modified, QStringLiteral("Modified"));
+        fillDatePopUp(m_ui.accessedField, *accessed, modified, QT_TR_NOOP("Copy from Modified Date (%1)"));
     else
         showAbsentDate(m_ui.accessedField, unknown);
 }
@@ -268,10 +268,10 @@ void BasicInfoController::paintSize(const PathPtr& path)
         return;
     }
     if (m_sizeTicket && samePath(m_sizePath, path))
-        return; // still on its way; "Calculating..." is up already
+        return; // still on its way; "Calculating…" is up already
     m_sizeTicket.reset(); // the walk for the item shown before stops unless another window waits
     m_sizePath = path;
-    m_ui.totalSizeField->setText(localized(QStringLiteral("Calculating...")));
+    m_ui.totalSizeField->setText(localized(QStringLiteral("Calculating…")));
     m_sizeTicket = TotalSizeJobs::shared().request(path, [this, path](FileSize size) {
         if (!samePath(m_sizePath, path))
             return; // the window has moved on

@@ -130,7 +130,7 @@ void cloneCodes(const std::shared_ptr<Store>& store, std::function<void(Store&, 
     if (const ChooseCodeSource& choose = chooseCodeSource())
         choose(std::move(chosen));
     else
-        Dialogs::chooseFile(true, std::move(chosen));
+        Dialogs::chooseFile(true, std::move(chosen), localized(QStringLiteral("Copy Codes From")));
 }
 
 FieldValue codeValue(const std::optional<QString>& code)

@@ -738,7 +738,8 @@ QVariant ListWindowDataSource2::headerData(int section, Qt::Orientation orientat
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
-    static const char* const titles[] = { "", "Name", "Created", "Modified", "Size", "Location" };
+    static const char* const titles[] = { "", QT_TR_NOOP("Name"), QT_TR_NOOP("Created"), QT_TR_NOOP("Modified"),
+        QT_TR_NOOP("Size"), QT_TR_NOOP("Location") };
     if (section < 0 || section >= int(std::size(titles)))
         return {};
     return section == iconColumn ? QString() : localized(QString::fromLatin1(titles[section]));

@@ -1,6 +1,7 @@
 #include "platform/DesktopFileManager.h"
 
-#include <QCoreApplication>
+#include "platform/StringTables.h"
+
 #include <QDBusConnection>
 #include <QDBusError>
 #include <QDBusMessage>
@@ -13,7 +14,7 @@ std::optional<QString> call(const char* method, const QStringList& uris)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
-        return QCoreApplication::translate("Localizable", "There is no session bus to reach the file manager (%1).")
+        return localized(QStringLiteral("There is no session bus to reach the file manager (%1)."))
             .arg(bus.lastError().message());
     QDBusMessage message = QDBusMessage::createMethodCall(QLatin1String(DesktopFileManager::service),
                                                           QLatin1String(DesktopFileManager::objectPath),
@@ -27,7 +28,7 @@ std::optional<QString> call(const char* method, const QStringList& uris)
             QStringLiteral("org.freedesktop.DBus.Error.NoReply"), QStringLiteral("org.freedesktop.DBus.Error.Timeout"),
             QStringLiteral("org.freedesktop.DBus.Error.TimedOut"), QStringLiteral("org.freedesktop.DBus.Error.NameHasNoOwner") };
         if (absent.contains(reply.errorName()))
-            return QCoreApplication::translate("Localizable", "No file manager answered on the session bus (%1).").arg(detail);
+            return localized(QStringLiteral("No file manager answered on the session bus (%1).")).arg(detail);
         return detail;
     }
     return std::nullopt;

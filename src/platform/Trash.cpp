@@ -86,11 +86,11 @@ bool isInTrash(const QByteArray& path)
 std::optional<Trash::Failure> trashOne(const QByteArray& path)
 {
     if (path.contains('\0'))
-        return Trash::Failure{path, std::make_error_code(std::errc::invalid_argument),
-                              QStringLiteral("the path holds a NUL byte")};
+        return Trash::Failure { path, std::make_error_code(std::errc::invalid_argument),
+            localized(QStringLiteral("the path holds a NUL byte")) };
     if (isInTrash(path))
-        return Trash::Failure{path, std::make_error_code(std::errc::invalid_argument),
-            localized(QStringLiteral("it is in the Trash already"))};
+        return Trash::Failure { path, std::make_error_code(std::errc::invalid_argument),
+            localized(QStringLiteral("it is in the Trash already")) };
     // The local VFS directly: a path is a local file whatever GIO modules are installed.
     GFile* file = g_vfs_get_file_for_path(g_vfs_get_local(), path.constData());
     GError* raw = nullptr;
@@ -100,7 +100,8 @@ std::optional<Trash::Failure> trashOne(const QByteArray& path)
         return std::nullopt;
     std::unique_ptr<GError, ErrorFree> error(raw);
     const int code = error && error->domain == G_IO_ERROR ? errnoFor(error->code) : EIO;
-    const QString reason = error ? QString::fromUtf8(error->message) : QStringLiteral("the Trash refused it");
+    const QString reason
+        = error ? QString::fromUtf8(error->message) : localized(QStringLiteral("the Trash refused it"));
     return Trash::Failure{path, std::error_code(code, std::generic_category()), reason};
 }
 
@@ -123,8 +124,10 @@ Trash::Outcome Trash::moveToTrash(const std::vector<QByteArray>& paths, const Pr
                 outcome.trashed.push_back(path);
                 if (companion) {
                     if (auto stayed = trashOne(*companion)) {
-                        stayed->reason = QStringLiteral("its item went to the Trash, but this AppleDouble file "
-                                                        "stayed: %1").arg(stayed->reason);
+                        stayed->reason
+                            = localized(QStringLiteral("its item went to the Trash, but this AppleDouble file "
+                                                       "stayed: %1"))
+                                  .arg(stayed->reason);
                         outcome.failures.push_back(std::move(*stayed));
                     } else {
                         carried.insert(*companion);

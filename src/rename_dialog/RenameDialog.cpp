@@ -417,7 +417,7 @@ void RenameDialog::Impl::runEnded(const RenameRun& run)
     constexpr int kShown = 12;
     QStringList shown = run.problems.mid(0, kShown);
     if (run.problems.size() > kShown)
-        shown << localized(QStringLiteral("and %1 more (see the details)")).arg(run.problems.size() - kShown);
+        shown << localizedCount(QStringLiteral("and %Ln more (see the details)"), qint64(run.problems.size()) - kShown);
     alert.content.informative = shown.join(QLatin1Char('\n'));
     if (run.problems.size() > kShown)
         alert.details = run.problems.join(QLatin1Char('\n'));

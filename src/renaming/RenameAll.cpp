@@ -1,6 +1,7 @@
 #include "renaming/RenameAll.h"
 
 #include "log/AppLog.h"
+#include "platform/StringTables.h"
 #include "utilities/BatchRename.h"
 #include "utilities/FileSystem.h"
 #include "utilities/FileSystems.h"
@@ -55,14 +56,14 @@ RenameRun renameAll(const RenamingStrategyPtr& strategy, const std::vector<PathP
         }
         const PathPtr parent = item->parent();
         if (!parent) {
-            planned.refusal = QStringLiteral("the root folder cannot be renamed");
+            planned.refusal = localized(QStringLiteral("the root folder cannot be renamed"));
             plan.push_back(std::move(planned));
             continue;
         }
         const RenameResult result = strategy->apply(item->name());
         if (!result) {
-            planned.refusal
-                = result.reason.isEmpty() ? QStringLiteral("the renaming rules gave no new name") : result.reason;
+            planned.refusal = result.reason.isEmpty() ? localized(QStringLiteral("the renaming rules gave no new name"))
+                                                      : result.reason;
             plan.push_back(std::move(planned));
             continue;
         }
@@ -121,7 +122,7 @@ RenameRun renameAll(const RenamingStrategyPtr& strategy, const std::vector<PathP
         case BatchRename::Outcome::notRun:
             APPLOG_INFO("rename stopped before item: {}", planned.item->description().toStdString());
             run.problems.append(
-                QStringLiteral("%1: %2").arg(name, QStringLiteral("not renamed: the rename was stopped")));
+                QStringLiteral("%1: %2").arg(name, localized(QStringLiteral("not renamed: the rename was stopped"))));
             break;
         case BatchRename::Outcome::renamed:
         case BatchRename::Outcome::skipped:

@@ -16,6 +16,7 @@
 #include "platform/FileManager.h"
 #include "platform/TemporaryName.h"
 #include "platform/UniqueFd.h"
+#include "platform/StringTables.h"
 
 #include <QHash>
 #include <QSet>
@@ -267,12 +268,13 @@ private:
         for (qsizetype i = 0; i < m_items.size(); ++i) {
             const auto& item = m_items[i];
             if (item.path.contains('\0')) {
-                refuse(i, std::errc::invalid_argument, QStringLiteral("The path holds a NUL byte."));
+                refuse(i, std::errc::invalid_argument, localized(QStringLiteral("The path holds a NUL byte.")));
                 continue;
             }
             const Split parts = split(item.path);
             if (parts.name.isEmpty() || parts.name == "." || parts.name == "..") {
-                refuse(i, std::errc::invalid_argument, QStringLiteral("This item has no folder it could be renamed in."));
+                refuse(i, std::errc::invalid_argument,
+                    localized(QStringLiteral("This item has no folder it could be renamed in.")));
                 continue;
             }
             // Given twice, an item is renamed once: the second mention only reports where it went.
@@ -298,7 +300,7 @@ private:
             Folder& folder = folderFor(parts.prefix);
             if (folder.listError) {
                 fail(i, folder.listError,
-                    QStringLiteral("Its folder cannot be read: %1")
+                    localized(QStringLiteral("Its folder cannot be read: %1"))
                         .arg(QString::fromStdString(folder.listError.message())));
                 continue;
             }
@@ -337,10 +339,10 @@ private:
             if (!entry || !folder.entries.contains(*entry)) {
                 if (w.active && lexists(folder.path(w.name)))
                     refuse(i, std::errc::device_or_resource_busy,
-                        QStringLiteral("The folder changed while the names were being checked."));
+                        localized(QStringLiteral("The folder changed while the names were being checked.")));
                 else if (w.active)
                     fail(i, std::make_error_code(std::errc::no_such_file_or_directory),
-                        QStringLiteral("The item is no longer there."));
+                        localized(QStringLiteral("The item is no longer there.")));
                 continue;
             }
             w.name = *entry;
@@ -372,7 +374,7 @@ private:
             }
             if (w.active)
                 refuse(i, std::errc::invalid_argument,
-                    QStringLiteral("It holds the Mac metadata of \"%1\" and is renamed with it.")
+                    localized(QStringLiteral("It holds the Mac metadata of \"%1\" and is renamed with it."))
                         .arg(shown(m_work[*owner].name)));
         }
         for (auto it = m_sideOf.constBegin(); it != m_sideOf.constEnd(); ++it) {
@@ -380,7 +382,7 @@ private:
             w.folder->holder.insert(sideName(w.name), it.value());
             if (w.active && sideName(w.target).size() > 255)
                 refuse(it.value(), std::errc::filename_too_long,
-                    QStringLiteral("Its Mac metadata file \"._%1\" would need a name longer than 255 bytes.")
+                    localized(QStringLiteral("Its Mac metadata file \"._%1\" would need a name longer than 255 bytes."))
                         .arg(shown(w.target)));
         }
     }
@@ -401,7 +403,7 @@ private:
                 first = claimed.value(sideKey, -1);
             if (first >= 0) {
                 refuse(i, std::errc::file_exists,
-                    QStringLiteral("\"%1\" is to get the same name.").arg(shown(m_items[first].path)));
+                    localized(QStringLiteral("\"%1\" is to get the same name.")).arg(shown(m_items[first].path)));
                 continue;
             }
             claimed.insert(key, i);
@@ -465,7 +467,8 @@ private:
     {
         const auto entry = m_work[i].folder->entryFor(name);
         refuse(i, std::errc::file_exists,
-            QStringLiteral("An item named \"%1\" is already there and keeps its name.").arg(shown(entry ? *entry : name)));
+            localized(QStringLiteral("An item named \"%1\" is already there and keeps its name."))
+                .arg(shown(entry ? *entry : name)));
     }
 
     const QList<BatchRename::Item>& m_items;
@@ -594,7 +597,8 @@ public:
             const ItemResult& blocker = m_plan.results()[stuck];
             for (qsizetype i : unit.members)
                 failed(i, blocker.error,
-                    QStringLiteral("Not renamed, because \"%1\", whose name it was to take, could not be renamed.")
+                    localized(
+                        QStringLiteral("Not renamed, because \"%1\", whose name it was to take, could not be renamed."))
                         .arg(shown(blocker.from)));
             return;
         }
@@ -819,14 +823,15 @@ private:
                 failed(i, error, why);
             else
                 failed(i, error,
-                    QStringLiteral("Not renamed, because \"%1\", whose name it was to take or give, could not be "
-                                   "renamed: %2")
+                    localized(
+                        QStringLiteral("Not renamed, because \"%1\", whose name it was to take or give, could not be "
+                                       "renamed: %2"))
                         .arg(shown(m_plan.results()[culprit].from), why));
             if (at[i] != work(i).name) {
                 ItemResult& r = m_plan.results()[i];
                 r.to = work(i).folder->path(at[i]);
-                r.reason = ended(r.reason)
-                    + QStringLiteral(" It could not be given its old name back and is now named \"%1\".")
+                r.reason = ended(r.reason) + QLatin1Char(' ')
+                    + localized(QStringLiteral("It could not be given its old name back and is now named \"%1\"."))
                           .arg(shown(at[i]));
                 APPLOG_ERROR("left under another name by a rename put back: {} is now {}", r.from.toStdString(),
                     r.to.toStdString());
@@ -851,10 +856,11 @@ QString leftoversNote(const Folder& folder)
     for (qsizetype k = 0; k < folder.leftovers.size() && k < 10; ++k)
         names.append(QStringLiteral("\"%1\"").arg(shown(folder.leftovers[k])));
     if (folder.leftovers.size() > 10)
-        names.append(QStringLiteral("%1 more").arg(folder.leftovers.size() - 10));
-    return QStringLiteral(" Its folder holds items under temporary names left by a rename that was stopped: %1. "
-                          "The program's log says which item each one was.")
-        .arg(names.join(QStringLiteral(", ")));
+        names.append(localized(QStringLiteral("%1 more")).arg(folder.leftovers.size() - 10));
+    return QLatin1Char(' ')
+        + localized(QStringLiteral("Its folder holds items under temporary names left by a rename that was stopped: "
+                                   "%1. The program's log says which item each one was."))
+              .arg(names.join(QStringLiteral(", ")));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "platform/ExtendedAttributes.h"
 #include "platform/FolderWalk.h"
 #include "platform/PropertyList.h"
+#include "platform/StringTables.h"
 #include "platform/TagList.h"
 #include "platform/Workspace.h"
 #include "utilities/FileSystem.h"
@@ -198,7 +199,7 @@ public:
     std::optional<QString> kind() const override
     {
         return Workspace::kindText(m_s.file->name(), workspaceType(m_s.status), m_s.isPackage())
-            .value_or(QStringLiteral("Unrecognized File Type"));
+            .value_or(localized(QStringLiteral("Unrecognized File Type")));
     }
     bool isLocked() const override { return m_s.status.immutable; }
     bool isNameLocked() const override { return m_s.finderInfo.hasFlag(FinderInfo::nameLocked); }

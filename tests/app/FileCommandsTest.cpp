@@ -3,6 +3,8 @@
 #include "app/FileCommands.h"
 #include "app/GlobalCommands.h"
 #include "store/Store.h"
+#include "platform/StringTables.h"
+#include "QuorvelResources.h"
 
 #include "platform/ui/PanelDriver.h"
 #include "support/LogCapture.h"
@@ -128,6 +130,7 @@ protected:
     {
         QFileDialog* panel = waitForPanel();
         ASSERT_TRUE(panel);
+        m_panelTitle = panel->windowTitle();
         PanelDriver driver(panel);
         const int slash = relative.lastIndexOf('/');
         const QByteArray parent = slash < 0 ? root() : at(relative.left(slash));
@@ -136,6 +139,9 @@ protected:
         ASSERT_TRUE(driver.select({name}));
         driver.clickOpen();
     }
+
+    /// The title of the panel chooseFolder() answered last.
+    QString m_panelTitle;
 
     void finishWork()
     {
@@ -219,6 +225,35 @@ TEST(FileAlerts, TheFailureAlertNamesEveryItemAndWhy)
     EXPECT_TRUE(several.details.endsWith("/t/f11: File exists"));
 }
 
+TEST(FileAlerts, EveryAlertIsWordedInGermanTooWithItsCountsInTheirForms)
+{
+    initQuorvelResources();
+    const std::vector<Failure> one = {{Path::fromLocalPath("/t/report.txt"), "x"}};
+    std::vector<Failure> eleven;
+    for (int i = 0; i < 11; ++i)
+        eleven.push_back({Path::fromLocalPath("/t/f" + QByteArray::number(i)), "x"});
+    const auto texts = [&] {
+        QStringList shown;
+        for (const auto operation : {Operation::open, Operation::reveal, Operation::copy, Operation::move, Operation::trash}) {
+            shown << failureAlert(operation, one).content.message << failureAlert(operation, eleven).content.message;
+        }
+        const auto collision = collisionAlert();
+        shown << collision.content.message << collision.content.informative << collision.buttons;
+        shown << nothingToMoveAlert(Path::fromLocalPath("/t")).content.message;
+        return shown;
+    };
+    const QStringList english = texts();
+    ASSERT_EQ(installStringTables({QStringLiteral("de")}), QStringLiteral("de"));
+    const QStringList german = texts();
+    const QString more = failureAlert(Operation::copy, eleven).content.informative.split('\n').back();
+    installStringTables({QStringLiteral("en")});
+    ASSERT_EQ(german.size(), english.size());
+    for (qsizetype i = 0; i < english.size(); ++i)
+        EXPECT_NE(german[i], english[i]) << "still English: " << english[i].toStdString();
+    EXPECT_EQ(german[4], QString::fromUtf8("Das Objekt „report.txt“ konnte nicht kopiert werden."));
+    EXPECT_EQ(more, QStringLiteral("und 1 weiteres (siehe Details)")) << "one more, in the singular";
+}
+
 TEST_F(FileCommandsTest, CopyingSomeItemsThatAreAlreadyThereAsksAndContinueCopiesTheRest)
 {
     makeFolder("D");
@@ -227,6 +262,7 @@ TEST_F(FileCommandsTest, CopyingSomeItemsThatAreAlreadyThereAsksAndContinueCopie
     const auto c = makeFile("D/c", "C");
     store->perform(GlobalCommands::copy(pathsOf({a, b, c})));
     chooseFolder("D");
+    EXPECT_EQ(m_panelTitle, "Copy To") << "the panel says what it is for";
     QMessageBox* alert = waitForAlert();
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->text(), "At least one of the items copied would be copying over itself.");
@@ -334,7 +370,7 @@ TEST_F(FileCommandsTest, MovingItemsIntoTheirOwnFolderSaysSoAndFiresNothing)
     chooseFolder("D");
     QMessageBox* alert = waitForAlert();
     ASSERT_TRUE(alert);
-    EXPECT_EQ(alert->text(), "No items needed to be moved to \"D\"");
+    EXPECT_EQ(alert->text(), "No items needed to be moved to \"D\".");
     finishWork();
     std::lock_guard lock(state->fired->mutex);
     EXPECT_TRUE(state->fired->moved.empty());
@@ -348,6 +384,7 @@ TEST_F(FileCommandsTest, MovingTwoItemsOfWhichOneFailsFiresOnlyTheOtherAndTellsT
     const auto b = makeFile("b", "B");
     store->perform(GlobalCommands::move(pathsOf({a, b})));
     chooseFolder("D");
+    EXPECT_EQ(m_panelTitle, "Move To") << "the panel says what it is for";
     QMessageBox* alert = waitForAlert();
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->text(), "The item \"a\" could not be moved.");

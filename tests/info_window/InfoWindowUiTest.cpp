@@ -20,6 +20,7 @@
 #include "support/Mounts.h"
 #include "support/TempTree.h"
 #include "support/WaitUntil.h"
+#include "support/widgets/ShownTexts.h"
 #include "utilities/DateExtensions.h"
 #include "utilities/FileSystem.h"
 #include "utilities/FileSystems.h"
@@ -551,14 +552,14 @@ TEST_F(InfoWindowUi, FolderSizeIsCalculatedOnceAndThenKnown)
     makeFile("box/deeper/two", "1234567");
     const auto box = Path::fromLocalPath(at("box"));
     const auto first = open({ box });
-    EXPECT_EQ(Form(*first).totalSizeField->text(), "Calculating...");
+    EXPECT_EQ(Form(*first).totalSizeField->text(), "Calculating…");
     typeText(Form(*first).nameField, "renamed");
     leaveField(Form(*first).nameField); // a repaint must not restart the walk
     ASSERT_TRUE(waitUntil([&] { return Form(*first).nameModifiedMarker->isVisible(); }));
-    EXPECT_EQ(Form(*first).totalSizeField->text(), "Calculating...");
+    EXPECT_EQ(Form(*first).totalSizeField->text(), "Calculating…");
 
     const auto second = open({ box });
-    EXPECT_EQ(Form(*second).totalSizeField->text(), "Calculating...");
+    EXPECT_EQ(Form(*second).totalSizeField->text(), "Calculating…");
     EXPECT_EQ(TotalSizeJobs::shared().running(), 1u) << "the second window joins the running walk";
     gate->open = true;
     const QString size = sizeText(12, 12);
@@ -579,7 +580,7 @@ TEST_F(InfoWindowUi, LateSizeOfAnItemNoLongerShownIsDropped)
     const auto small = Path::fromLocalPath(makeFile("small.txt", "ab"));
     const auto w = open({ big, small });
     const Form ui(*w);
-    ASSERT_EQ(ui.totalSizeField->text(), "Calculating...");
+    ASSERT_EQ(ui.totalSizeField->text(), "Calculating…");
 
     choose(ui.filePicker, 1);
     ASSERT_TRUE(waitUntil([&] { return ui.nameField->text() == "small.txt"; }));
@@ -884,49 +885,6 @@ TEST_F(InfoWindowUi, TheWindowFitsTheScreenWithItsButtonsInViewAndNoGaps)
 
 // ---- the window in another language ----
 
-// Every text a form shows of its own (not the item's), by where it is, so that two loads of the
-// same window can be compared text by text.
-using Texts = std::map<std::string, QString>;
-
-void collectTexts(QWidget* root, const std::set<QString>& data, Texts& out)
-{
-    const auto where = [](const QObject* o, const char* what) {
-        return o->objectName().toStdString() + "." + what;
-    };
-    for (QWidget* w : root->findChildren<QWidget*>()) {
-        if (data.contains(w->objectName()) || w->objectName().startsWith("qt_"))
-            continue;
-        if (!w->toolTip().isEmpty())
-            out[where(w, "toolTip")] = w->toolTip();
-        if (auto* label = qobject_cast<QLabel*>(w); label && !label->text().isEmpty() && label->text() != "●")
-            out[where(w, "text")] = label->text();
-        if (auto* button = qobject_cast<QAbstractButton*>(w); button && !button->text().isEmpty())
-            out[where(w, "text")] = button->text();
-        if (auto* field = qobject_cast<QLineEdit*>(w); field && !field->placeholderText().isEmpty())
-            out[where(w, "placeholder")] = field->placeholderText();
-        if (auto* popUp = qobject_cast<QComboBox*>(w))
-            for (int i = 1; i < popUp->count(); ++i) // item 0 is the date itself
-                if (!popUp->itemText(i).isEmpty())
-                    out[where(w, "item") + std::to_string(i)] = popUp->itemText(i).section(QLatin1Char('('), 0, 0);
-        if (auto* tool = qobject_cast<QToolButton*>(w)) {
-            QMenu* menu = tool->menu() ? tool->menu() : tool->defaultAction() ? tool->defaultAction()->menu() : nullptr;
-            const auto items = menu ? menu->actions() : QList<QAction*> {};
-            for (int i = 0; i < items.size(); ++i)
-                if (!items[i]->isSeparator())
-                    out[where(w, "menu.") + std::to_string(i)] = items[i]->text();
-        }
-        if (auto* bar = qobject_cast<QMenuBar*>(w))
-            for (int m = 0; m < bar->actions().size(); ++m) {
-                QAction* menu = bar->actions()[m];
-                out["menu" + std::to_string(m)] = menu->text();
-                const auto items = menu->menu()->actions();
-                for (int i = 0; i < items.size(); ++i)
-                    if (!items[i]->isSeparator())
-                        out["menu" + std::to_string(m) + "." + std::to_string(i)] = items[i]->text();
-            }
-    }
-}
-
 class InfoWindowInGerman : public InfoWindowUi {
 protected:
     void TearDown() override
@@ -946,7 +904,7 @@ protected:
         const auto w = open(file);
         const Form ui(*w);
         Texts texts;
-        collectTexts(w->window(), data, texts);
+        collectTexts(w->window(), data, texts, 1); // item 0 of a date pop-up is the date itself
         for (const int item : { 5, 6 }) {
             choose(ui.modifiedField, item);
             QDialog* sheet = nullptr;
@@ -993,16 +951,8 @@ TEST_F(InfoWindowInGerman, EveryTextOfTheWindowAndItsSheetsIsTranslated)
              "versionField.text", "resourceForkSizeField.text", "globalPermissionsPopup.item3", "ownerTitle.text",
              "revealItemButton.text", "trashItemButton.toolTip", "copyAttributeItemButton.menu.2", "copyCodesButton.menu.2" })
         EXPECT_TRUE(english.contains(shown)) << shown;
-    // New on this branch; their German entries come with the string tables' next update.
-    const std::set<QString> awaitingGerman { "Linux keeps no backup dates." };
-    for (const auto& [where, text] : english) {
-        SCOPED_TRACE(where);
-        const auto found = german.find(where);
-        ASSERT_NE(found, german.end());
-        if (!awaitingGerman.contains(text)) {
-            EXPECT_NE(found->second, text) << "still English: " << text.toStdString();
-        }
-    }
+    const auto lines = untranslated(english, german);
+    EXPECT_TRUE(lines.empty()) << "still English in German:\n" << joined(lines);
     EXPECT_EQ(german.at("cancelButton.text"), "Schließen");
     EXPECT_EQ(german.at("cancelButton.dirty"), "Abbrechen");
 }

@@ -15,6 +15,7 @@
 #include "utilities/FileSystems.h"
 
 #include "platform/ui/PanelDriver.h"
+#include "platform/ui/SheetDialog.h"
 #include "support/ForwardingFileSystem.h"
 #include "support/GlobalDelegate.h"
 #include "support/LogCapture.h"
@@ -23,16 +24,20 @@
 #include "support/TrashHome.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QThreadPool>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <set>
+#include <thread>
 
 using namespace quorvel;
 using namespace quorvel::test;
@@ -258,6 +263,7 @@ TEST(WithoutDescendants, ItemsInsideAnotherSelectedFolderAndRepeatsGo)
         { "a sibling sharing a prefix stays", { "/t/F", "/t/Fx" }, { "/t/F", "/t/Fx" } },
         { "repeats", { "/t/a", "/t/a", "/t/./a" }, { "/t/a" } },
         { "inside by a dotted path", { "/t/F/./c", "/t/F" }, { "/t/F" } },
+        { "the root holds everything but itself", { "/t/a", "/", "/t", "/" }, { "/" } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -425,13 +431,16 @@ protected:
     {
         TrashHome::SetUp();
         globalDelegate();
+        m_trasher = listCommands::trasher();
     }
     void TearDown() override
     {
         finishWork();
         closeAlerts();
+        listCommands::trasher() = m_trasher;
         TrashHome::TearDown();
     }
+    listCommands::Trasher m_trasher;
     std::vector<PathPtr> paths(std::initializer_list<const char*> names) const
     {
         std::vector<QByteArray> raw;
@@ -506,6 +515,61 @@ TEST_F(ListTrashTest, ItemsInsideASelectedFolderGoWithItAndNotOnTheirOwn)
     EXPECT_TRUE(existsNoFollow(trashFolder() + "/files/Folder/Inner/child.txt"));
     EXPECT_EQ(list.rows(), (std::vector<QByteArray> { item("stays.txt") }));
     EXPECT_EQ(visibleAlert(), nullptr) << "nothing failed";
+}
+
+TEST_F(ListTrashTest, TheSheetCountsTheItemsAndStopEndsBeforeTheNextOne)
+{
+    for (const char* name : { "a.txt", "b.txt", "c.txt" })
+        makeFile(name);
+    makeFile("._b.txt", mac::plainAppleDouble(QByteArray(32, '\0'), "fork"));
+    ListStore list;
+    list.list(paths({ "a.txt", "._b.txt", "b.txt", "c.txt" }));
+    // The Trash waits before its second item until the person has pressed Stop.
+    std::atomic<bool> released { false };
+    std::atomic<int> calls { 0 };
+    // Also when an assertion ends the test early: the Trash's thread uses this test's variables.
+    struct Release {
+        std::atomic<bool>& flag;
+        ~Release()
+        {
+            flag = true;
+            QThreadPool::globalInstance()->waitForDone();
+        }
+    } release { released };
+    listCommands::trasher() = [&, real = m_trasher](const std::vector<QByteArray>& items) {
+        if (++calls == 2) {
+            while (!released)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return real(items);
+    };
+
+    list.store->perform(RemoveSelectedItems { true });
+    QPointer<SheetDialog> sheet;
+    ASSERT_TRUE(waitUntil([&] {
+        sheet = list.window.findChild<SheetDialog*>();
+        return sheet && sheet->isVisible();
+    }));
+    auto* count = sheet->findChild<QLabel*>(QStringLiteral("trashCount"));
+    ASSERT_TRUE(count);
+    EXPECT_TRUE(waitUntil([&] { return count->text() == "1 of 4"; })) << count->text().toStdString();
+    QPushButton* stop = nullptr;
+    for (auto* button : sheet->findChildren<QPushButton*>())
+        if (button->text() == "Stop")
+            stop = button;
+    ASSERT_TRUE(stop);
+    stop->click();
+    released = true;
+    finishWork();
+
+    EXPECT_TRUE(waitUntil([&] { return sheet.isNull() || !sheet->isVisible(); })) << "the sheet ends with the Trash";
+    EXPECT_EQ(calls.load(), 2) << "nothing after the item the Trash was taking";
+    auto names = trashedNames();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (QList<QByteArray> { "._b.txt", "a.txt", "b.txt" })) << "the \"._name\" went with its item";
+    EXPECT_EQ(list.rows(), (std::vector<QByteArray> { item("c.txt") })) << "the rows of what went, and only those";
+    EXPECT_TRUE(existsNoFollow(item("c.txt")));
+    EXPECT_EQ(visibleAlert(), nullptr) << "a Stop is no failure";
 }
 
 // ---- Rename --------------------------------------------------------------------------------------
@@ -814,6 +878,7 @@ TEST_F(ListCommandsTest, ItemsChosenInThePanelAreAddedInItsOrder)
     list.store->perform(SelectItemsToAdd {});
     QFileDialog* panel = waitForPanel();
     ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->windowTitle(), "Add to List") << "the panel says what it is for";
     PanelDriver driver(panel);
     ASSERT_TRUE(driver.showFolder(root(), { "first.txt", "second", "third.txt" }));
     ASSERT_TRUE(driver.select({ "third.txt", "second" }));
@@ -838,6 +903,7 @@ TEST_F(ListCommandsTest, TheContentsOfTheChosenFoldersAreAddedFolderAfterFolder)
     list.store->perform(SelectContainersToAdd {});
     QFileDialog* panel = waitForPanel();
     ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->windowTitle(), "Add Contents");
     PanelDriver driver(panel);
     ASSERT_TRUE(driver.showFolder(root(), { "full", "empty" }));
     ASSERT_TRUE(driver.select({ "full", "empty" }));

@@ -12,9 +12,13 @@
 #include "support/GlobalDelegate.h"
 #include "support/TempTree.h"
 #include "support/WaitUntil.h"
+#include "support/widgets/ShownTexts.h"
+#include "platform/StringTables.h"
+#include "QuorvelResources.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QStackedWidget>
 #include <QTest>
@@ -348,6 +352,112 @@ TEST_F(ListWindowUi, ClosingTheWindowLetsTheControllerGo)
         w->window()->close();
     }
     EXPECT_TRUE(waitUntil([&] { return weak.expired(); }));
+}
+
+// ---- counts, and the window in another language ----
+
+TEST_F(ListWindowUi, CountsAreWordedByTheirNumberAndGroupedAsTheLocaleGroups)
+{
+    initQuorvelResources(); // the English tables hold the singular forms
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    makeFolder("one");
+    makeFile("one/a", "x");
+    makeFile("big.txt", QByteArray(1234, 'x'));
+    const auto w = open({ at("one"), at("one/a"), at("big.txt") });
+    auto& u = w->ui();
+    const struct {
+        int row;
+        const char* size;
+        const char* contents;
+    } cases[] = {
+        { 0, nullptr, "for 1 item (1 file and 0 folders)" },
+        { 1, "1 byte", nullptr },
+        { 2, "1,234 bytes", nullptr },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        select(*w, { c.row });
+        if (c.size) {
+            EXPECT_TRUE(waitUntil([&] { return u.selectedItemSize->text() == c.size; })) << u.selectedItemSize->text().toStdString();
+        }
+        if (c.contents) {
+            EXPECT_TRUE(waitUntil([&] { return u.selectedItemSizePart2->text() == c.contents; }))
+                << u.selectedItemSizePart2->text().toStdString();
+        }
+    }
+    QLocale::setDefault(saved);
+}
+
+TEST_F(ListWindowUi, TheTitleAndThePaneGroupTheirCountsAlike)
+{
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    std::vector<QByteArray> files;
+    for (int i = 0; i < 1200; ++i)
+        files.push_back(makeFile("f" + QByteArray::number(i)));
+    const auto w = open(files);
+    EXPECT_TRUE(waitUntil([&] { return w->window()->windowTitle() == "Items: 1,200"; }))
+        << w->window()->windowTitle().toStdString();
+    w->ui().outlineView->selectAll();
+    EXPECT_TRUE(waitUntil([&] { return w->ui().selectedItemsCountLabel->text() == "Items selected: 1,200"; }))
+        << w->ui().selectedItemsCountLabel->text().toStdString();
+    QLocale::setDefault(saved);
+}
+
+class ListWindowInGerman : public ListWindowUi {
+protected:
+    void TearDown() override
+    {
+        installStringTables({ QStringLiteral("en") });
+        ListWindowUi::TearDown();
+    }
+
+    // The window with a file and a folder: its bars, its column titles, the detail pane of one item
+    // and of several, and the context menu.
+    Texts everythingShown()
+    {
+        static const std::set<QString> data { "selectedItemName", "selectedItemKind", "selectedItemCreationDate",
+            "selectedItemModifiedDate", "selectedItemIcon" };
+        const auto w = open({ at("folder"), at("one.txt") });
+        auto& u = w->ui();
+        Texts texts;
+        select(*w, { 1 });
+        EXPECT_TRUE(waitUntil([&] { return !u.selectedItemSize->text().isEmpty(); }));
+        collectTexts(w->window(), data, texts);
+        select(*w, { 0 });
+        EXPECT_TRUE(waitUntil([&] { return !u.selectedItemSizePart2->text().isEmpty(); }));
+        texts["folderSize.text"] = u.selectedItemSizePart2->text();
+        select(*w, { 0, 1 });
+        EXPECT_TRUE(waitUntil([&] { return u.detailsTabView->currentIndex() == 2; }));
+        texts["several.text"] = u.selectedItemsCountLabel->text();
+        texts["several.button"] = u.multipleSelectionInfoButton->text();
+        QMenu* menu = w->prepareContextMenu(u.outlineView->visualRect(w->model()->index(0, 1)).center());
+        EXPECT_NE(menu, nullptr);
+        collectMenu("contextMenu", menu, texts);
+        w->window()->close();
+        return texts;
+    }
+};
+
+TEST_F(ListWindowInGerman, EveryTextOfTheWindowIsTranslated)
+{
+    initQuorvelResources();
+    makeFolder("folder");
+    makeFile("folder/a");
+    makeFile("folder/b");
+    makeFile("one.txt", "12345");
+    const Texts english = everythingShown();
+    ASSERT_EQ(installStringTables({ QStringLiteral("de") }), QStringLiteral("de"));
+    const Texts german = everythingShown();
+    for (const char* shown : { "windowTitle", "kindCaption.text", "sizeCaption.text", "selectedItemSize.text",
+             "emptyListLabel.text", "outlineView.column1", "outlineView.column5", "folderSize.text", "several.text",
+             "several.button", "contextMenu.0", "menu0", "menu0.0" })
+        EXPECT_TRUE(english.contains(shown)) << shown;
+    const auto lines = untranslated(english, german);
+    EXPECT_TRUE(lines.empty()) << "still English in German:\n" << joined(lines);
+    EXPECT_EQ(german.at("folderSize.text"), QStringLiteral("für 2 Objekte (2 Dateien und 0 Ordner)"));
+    EXPECT_EQ(german.at("selectedItemSize.text"), QStringLiteral("5 Byte"));
 }
 
 } // namespace

@@ -133,7 +133,7 @@ void NameRow::somethingChanged(Sender sender)
         if (auto* reason = std::get_if<QString>(&compiled)) {
             m_value->setStyleSheet(QStringLiteral("QPlainTextEdit { border: 1px solid #b00020; }"));
             if (m_problem)
-                m_problem->setText(localized(QStringLiteral("Not a regular expression: %1")).arg(*reason));
+                m_problem->setText(*reason); // a whole sentence that says what is wrong
             m_showsInvalidPattern = true;
             m_store->fire(InvalidRegexPatternEntered {});
             return;
