@@ -155,7 +155,7 @@ Alerts::Alert failureAlert(Operation operation, const std::vector<Failure>& fail
         QT_TR_NOOP("The item \"%1\" could not be copied."),
         QT_TR_NOOP("The item \"%1\" could not be moved."),
         QT_TR_NOOP("The item \"%1\" could not be moved to the Trash."),
-        QT_TR_NOOP("The information window of \"%1\" could not be shown."),
+        QT_TR_NOOP("The item \"%1\" could not be shown in the file manager."), // its information window
     };
     static const char* const several[] = {
         QT_TR_NOOP("%1 items could not be opened."),
@@ -163,7 +163,7 @@ Alerts::Alert failureAlert(Operation operation, const std::vector<Failure>& fail
         QT_TR_NOOP("%1 items could not be copied."),
         QT_TR_NOOP("%1 items could not be moved."),
         QT_TR_NOOP("%1 items could not be moved to the Trash."),
-        QT_TR_NOOP("The information windows of %1 items could not be shown."),
+        QT_TR_NOOP("%1 items could not be shown in the file manager."),
     };
     const auto index = static_cast<int>(operation);
     return failureAlert(

@@ -94,8 +94,8 @@ TEST(FinderInfo, WithoutAFileManagerAnAlertGivesTheReason)
                 alert = box;
         return alert != nullptr;
     }));
-    EXPECT_EQ(alert->text(), "The information window of \"item\" could not be shown.");
-    EXPECT_TRUE(alert->informativeText().startsWith("\"item\": No file manager answered on the session bus ("))
+    EXPECT_EQ(alert->text(), "The item \"item\" could not be shown in the file manager.");
+    EXPECT_TRUE(alert->informativeText().startsWith("\"item\": org.freedesktop.DBus.Error.ServiceUnknown: "))
         << alert->informativeText().toStdString();
     EXPECT_TRUE(log.contains("[error] failed to execute script. path=[/no/such/item] error=["));
     alert->close();
