@@ -2,6 +2,8 @@
 JOBS    ?= $(shell nproc)
 BUILD   ?= build
 GEN     := -G Ninja
+# WERROR=ON makes every compiler warning an error (CI sets it).
+WERROR  ?= OFF
 
 .PHONY: all deps configure build run test test-asan test-tsan fuzz bench clean
 
@@ -11,7 +13,7 @@ deps:
 	@bash scripts/install-deps.sh
 
 $(BUILD)/build.ninja: | deps
-	cmake -S . -B $(BUILD) $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_WERROR=$(WERROR)
 
 configure: deps $(BUILD)/build.ninja
 
@@ -26,7 +28,7 @@ test: build
 
 # The whole suite again with AddressSanitizer and UndefinedBehaviorSanitizer; any report fails.
 test-asan: deps
-	cmake -S . -B build-asan $(GEN) -DCMAKE_BUILD_TYPE=Debug -DQUORVEL_SANITIZE=address,undefined -DQUORVEL_BENCH=OFF
+	cmake -S . -B build-asan $(GEN) -DCMAKE_BUILD_TYPE=Debug -DQUORVEL_SANITIZE=address,undefined -DQUORVEL_BENCH=OFF -DQUORVEL_WERROR=$(WERROR)
 	cmake --build build-asan -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
@@ -35,7 +37,7 @@ test-asan: deps
 # The concurrent pieces again under ThreadSanitizer.
 TSAN_ENV := TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1 QT_QPA_PLATFORM=offscreen TZ=UTC LC_ALL=C.UTF-8
 test-tsan: deps
-	cmake -S . -B build-tsan $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_SANITIZE=thread -DQUORVEL_BENCH=OFF
+	cmake -S . -B build-tsan $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_SANITIZE=thread -DQUORVEL_BENCH=OFF -DQUORVEL_WERROR=$(WERROR)
 	cmake --build build-tsan -j $(JOBS) --target store_tests files_tests renaming_tests platform_tests
 	$(TSAN_ENV) ./build-tsan/tests/store_tests
 	$(TSAN_ENV) ./build-tsan/tests/files_tests --gtest_filter='AutoExpiringCache*:BatchRename*'
@@ -45,7 +47,7 @@ test-tsan: deps
 # Each libFuzzer target for FUZZ_SECONDS, seeded with the real Mac metadata samples.
 FUZZ_SECONDS ?= 20
 fuzz: deps
-	CC=clang CXX=clang++ cmake -S . -B build-fuzz $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_FUZZ=ON
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_FUZZ=ON -DQUORVEL_WERROR=$(WERROR)
 	cmake --build build-fuzz -j $(JOBS)
 	FUZZ_SECONDS=$(FUZZ_SECONDS) bash scripts/run-fuzzers.sh build-fuzz
 

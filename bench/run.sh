@@ -2,6 +2,7 @@
 # Times the folder walk behind a total size against `du -sb` on the same tree of over 100,000 files
 # in 10,000 folders: warm cache, best of 5 each, both as whole processes; prints both times and the
 # ratio ours/du, then the walk's own time on one thread and without resource-fork lookups.
+# Then the other benchmarks, start-up to the first painted window last.
 # Usage: bench/run.sh BUILD_DIR   (the tree is made once, in $BENCH_TREE or /tmp/quorvel-bench-tree)
 set -euo pipefail
 
@@ -51,3 +52,4 @@ echo "outline selection: $("$build/bench/bench_outline_selection" | tr "\n" " ")
 echo "list window:"
 QT_QPA_PLATFORM=offscreen "$build/bench/bench_list_window" 2>/dev/null | sed 's/^/  /'
 echo "name matching: $("$build/bench/bench_name_matching" | tr "\n" " ")"
+bash "$(dirname "$0")/startup.sh" "$build"

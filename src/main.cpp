@@ -1,6 +1,7 @@
 // Quorvel's entry point: the files on the command line are the files handed to the application;
 // Qt is given no arguments, so that a file named like one of its options is still a file.
 #include "app/AppDelegate.h"
+#include "app/FirstPaintProbe.h"
 #include "app/TerminationSignals.h"
 #include "app/WindowOpeners.h"
 #include "rename_dialog/RenameDialog.h"
@@ -19,11 +20,23 @@
 #include "QuorvelResources.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QIcon>
+#include <QImage>
+#include <QImageReader>
+#include <QPixmap>
 #include <QThreadPool>
 #include <QTimer>
 
+#include <fontconfig/fontconfig.h>
 #include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <thread>
 
 namespace {
 
@@ -38,17 +51,73 @@ void raiseOpenFileLimit()
     }
 }
 
+// Without a graphical session Qt aborts with a long explanation; say so in one line and end with 1.
+// A platform chosen on purpose (offscreen, for the tests) needs no display.
+std::optional<std::string> missingDisplay()
+{
+    const QByteArray chosen = qgetenv("QT_QPA_PLATFORM");
+    bool needsDisplay = chosen.isEmpty();
+    for (const QByteArray& platform : chosen.split(';'))
+        needsDisplay = needsDisplay || platform.startsWith("xcb") || platform.startsWith("wayland");
+    if (needsDisplay && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    return std::nullopt;
+}
+
+[[noreturn]] void endWithoutDisplay(const std::string& why)
+{
+    std::fprintf(stderr, "quorvel: no graphical session (%s); Quorvel needs an X11 or Wayland desktop.\n", why.c_str());
+    std::fflush(stderr);
+    ::_exit(1);
+}
+
+// While the application object is made, a fatal message is Qt failing to reach the display; the
+// first message before it says why ("could not connect to display :1").
+QStringList startingMessages;
+void fatalWhileStarting(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type != QtFatalMsg) {
+        startingMessages << message;
+        return;
+    }
+    const QString why = startingMessages.isEmpty() ? message : startingMessages.first();
+    endWithoutDisplay(why.section(QLatin1Char('\n'), 0, 0).trimmed().toStdString());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     raiseOpenFileLimit();
+    // The terminal shows info and above; QUORVEL_LOG_LEVEL=debug (or verbose) or --verbose shows more.
+    // "--" ends the options, so that a file named "--verbose" can still be opened.
+    if (const char* level = std::getenv("QUORVEL_LOG_LEVEL"))
+        if (const auto severity = quorvel::AppLog::severityNamed(level))
+            quorvel::AppLog::setConsoleSeverity(*severity);
     QList<QByteArray> files;
-    for (int i = 1; i < argc; ++i)
-        files << QByteArray(argv[i]);
+    bool options = true;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (options && argument == "--verbose")
+            quorvel::AppLog::setConsoleSeverity(quorvel::AppLog::Severity::verbose);
+        else if (options && argument == "--")
+            options = false;
+        else
+            files << argument;
+    }
 
+    if (const auto why = missingDisplay())
+        endWithoutDisplay(*why);
+    // Reading the font configuration takes several milliseconds and the first window needs it:
+    // it is read on a thread of its own while Qt reaches the display.
+    std::thread([] { FcInit(); }).detach();
     int qtArgc = 1;
+    const QtMessageHandler previous = qInstallMessageHandler(&fatalWhileStarting);
     QApplication app(qtArgc, argv);
+    qInstallMessageHandler(previous);
+    for (const QString& message : std::as_const(startingMessages))
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+    quorvel::FirstPaintProbe::installIfAsked();
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
     QApplication::setOrganizationName(QStringLiteral("Quorvel"));
     QApplication::setOrganizationDomain(QStringLiteral("quorvel.org"));
@@ -56,9 +125,20 @@ int main(int argc, char** argv)
     QApplication::setDesktopFileName(QStringLiteral("org.quorvel.Quorvel"));
     Q_INIT_RESOURCE(quorvel);
     quorvel::initQuorvelResources();
+    // Listing the fonts and guessing the format of the first window's icons (which loads every
+    // image plugin) take milliseconds: a pool thread does both now while the window is made.
+    QThreadPool::globalInstance()->start([] {
+        (void)QFontDatabase::families();
+        (void)QImageReader(QStringLiteral(":/icons/QuorvelIcon-16.png")).format();
+    });
     quorvel::installStringTablesForUserLocale();
     quorvel::installMacMetadataWarnings();
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/QuorvelIcon.svg")));
+    // Rendered sizes read as PNG: the first window waits neither for the SVG renderer nor for the
+    // image plugins that guessing a file's format loads.
+    QIcon icon;
+    for (const int size : { 16, 32, 48, 64, 128 })
+        icon.addPixmap(QPixmap::fromImage(QImage(QStringLiteral(":/icons/QuorvelIcon-%1.png").arg(size), "PNG")));
+    QApplication::setWindowIcon(icon);
     // The menu window decides when the application ends, not the last window.
     QApplication::setQuitOnLastWindowClosed(false);
     quorvel::quitOnTerminationSignals();
@@ -105,12 +185,11 @@ int main(int argc, char** argv)
             quorvel::onMainThread([self] {});
         });
     };
-    quorvel::MenuWindow menuWindow;
-    auto keeper = std::make_shared<quorvel::MenuWindowKeeper>(&menuWindow);
-    delegate.store()->subscribe(keeper);
-
     if (!files.isEmpty())
         delegate.openFiles(files);
+    // The menu window shows only when no other window opens.
+    auto keeper = std::make_shared<quorvel::MenuWindowKeeper>(delegate.launchOpensAWindow());
+    delegate.store()->subscribe(keeper);
     QTimer::singleShot(0, &app, [&delegate] { delegate.applicationDidFinishLaunching(); });
 
     const int status = QApplication::exec();

@@ -134,6 +134,13 @@ void AppDelegate::applicationDidFinishLaunching()
     execute(currentStartupAction());
 }
 
+bool AppDelegate::launchOpensAWindow() const
+{
+    if (m_dropLaunch)
+        return !m_dropLaunch->paths.empty();
+    return currentStartupAction() != StartupAction::none;
+}
+
 // A new Find Window every time; an open one is not brought to the front.
 void AppDelegate::openOrFocusOnFindWindow() { m_store->perform(GlobalCommands::showSearch()); }
 void AppDelegate::showFileInfo() { m_store->perform(MenuCommand::fileInfo()); }

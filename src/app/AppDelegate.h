@@ -61,6 +61,8 @@ public:
     void openFiles(const QList<QByteArray>& arguments);
     /// The launch sequence; run once, when the event loop is about to start.
     void applicationDidFinishLaunching();
+    /// True when the launch will open a window: files to open, or a start-up action that opens one.
+    bool launchOpensAWindow() const;
     void applicationWillTerminate();
     /// Closes every open window, so that each lets go of its store and widgets while the
     /// application object still lives. Main thread.

@@ -155,6 +155,7 @@ Alerts::Alert failureAlert(Operation operation, const std::vector<Failure>& fail
         QT_TR_NOOP("The item \"%1\" could not be copied."),
         QT_TR_NOOP("The item \"%1\" could not be moved."),
         QT_TR_NOOP("The item \"%1\" could not be moved to the Trash."),
+        QT_TR_NOOP("The item \"%1\" could not be shown in the file manager."), // its information window
     };
     static const char* const several[] = {
         QT_TR_NOOP("%1 items could not be opened."),
@@ -162,6 +163,7 @@ Alerts::Alert failureAlert(Operation operation, const std::vector<Failure>& fail
         QT_TR_NOOP("%1 items could not be copied."),
         QT_TR_NOOP("%1 items could not be moved."),
         QT_TR_NOOP("%1 items could not be moved to the Trash."),
+        QT_TR_NOOP("%1 items could not be shown in the file manager."),
     };
     const auto index = static_cast<int>(operation);
     return failureAlert(
@@ -269,6 +271,26 @@ void reveal(const std::vector<PathPtr>& paths)
             }
             tell(Operation::reveal, std::move(failures));
         });
+    });
+}
+
+void showProperties(const std::vector<PathPtr>& paths)
+{
+    if (paths.empty())
+        return;
+    // The file manager may take its time to answer (or never be there): never on the GUI thread.
+    inBackground([paths] {
+        std::vector<Failure> failures;
+        for (const auto& path : paths) {
+            const std::string text = path->description().toStdString();
+            if (const auto error = DesktopFileManager::showItemProperties({ path->url().toString() })) {
+                APPLOG_ERROR("failed to execute script. path=[{}] error=[{}]", text, error->toStdString());
+                failures.push_back({ path, *error });
+            } else {
+                APPLOG_DEBUG("AppleScript for finder info successful. path=[{}]", text);
+            }
+        }
+        tell(Operation::properties, std::move(failures));
     });
 }
 

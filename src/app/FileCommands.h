@@ -1,4 +1,4 @@
-// FileCommands: the global commands that act on files (open, reveal, copy, move, trash), as
+// FileCommands: the global commands that act on files (open, reveal, properties, copy, move, trash), as
 // GlobalCommands runs them once the paths are known. Each returns at once; panels and alerts are
 // shown on the main thread, file work runs in the background, and every failure of an operation
 // is told in one alert naming each item and why (as well as in the log).
@@ -20,7 +20,7 @@ class Store;
 
 namespace fileCommands {
 
-enum class Operation { open, reveal, copy, move, trash };
+enum class Operation { open, reveal, copy, move, trash, properties };
 
 struct Failure {
     PathPtr item;
@@ -64,6 +64,8 @@ std::vector<Failure> doCopy(const std::vector<Pair>& pairs);
 /// Each on the calling thread up to the point where it hops (see each).
 void open(const std::vector<PathPtr>& paths, const std::optional<QString>& application);
 void reveal(const std::vector<PathPtr>& paths);
+/// The file manager's information window of each item, asked in the background.
+void showProperties(const std::vector<PathPtr>& paths);
 void copy(const std::vector<PathPtr>& paths);
 void move(const std::vector<PathPtr>& paths, std::shared_ptr<Store> store);
 void trash(const std::vector<PathPtr>& paths, std::shared_ptr<Store> store);

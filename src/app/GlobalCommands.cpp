@@ -8,7 +8,6 @@
 #include "renaming/RenameAll.h"
 #include "dispatch/Dispatch.h"
 #include "log/AppLog.h"
-#include "platform/DesktopFileManager.h"
 #include "platform/StringTables.h"
 #include "store/Store.h"
 #include "utilities/ui/Dialogs.h"
@@ -50,15 +49,12 @@ void run(const GlobalCommands::FileInfo& command, const StoreState& state, const
 void run(const GlobalCommands::FinderInfo& command, const StoreState& state, const StorePtr&)
 {
     if (auto paths = GlobalCommands::pathsOrSelection(command.paths, state)) {
-        for (const auto& path : *paths)
-            GlobalCommands::showFinderInfo(path);
+        fileCommands::showProperties(*paths);
         return;
     }
     onMainThread([] {
-        Dialogs::chooseFiles(true, true, [](std::vector<PathPtr> chosen) {
-            for (const auto& path : chosen)
-                GlobalCommands::showFinderInfo(path);
-        }, localized(QStringLiteral("Show Properties")));
+        Dialogs::chooseFiles(true, true, [](std::vector<PathPtr> chosen) { fileCommands::showProperties(chosen); },
+            localized(QStringLiteral("Show Properties")));
     });
 }
 
@@ -196,16 +192,6 @@ void GlobalCommands::openInfoWindow(const std::vector<PathPtr>& paths)
         open(paths);
     else
         APPLOG_WARNING("no info window in this build. files={}", describe(paths).toStdString());
-}
-
-void GlobalCommands::showFinderInfo(const PathPtr& path)
-{
-    const std::string text = path->description().toStdString();
-    APPLOG_DEBUG("script created successfully. path=[{}]", text);
-    if (const auto error = DesktopFileManager::showItemProperties({path->url().toString()}))
-        APPLOG_ERROR("failed to execute script. path=[{}] error=[{}]", text, error->toStdString());
-    else
-        APPLOG_DEBUG("AppleScript for finder info successful. path=[{}]", text);
 }
 
 } // namespace quorvel

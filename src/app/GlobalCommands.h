@@ -87,8 +87,6 @@ struct GlobalCommands {
     static Paths pathsOrSelection(const Paths& paths, const StoreState& state);
     /// Main thread: a new Info Window on the paths.
     static void openInfoWindow(const std::vector<PathPtr>& paths);
-    /// The information window of one item, on the calling thread.
-    static void showFinderInfo(const PathPtr& path);
 };
 
 } // namespace quorvel

@@ -7,6 +7,10 @@
 #include <QCoreApplication>
 #include <QSettings>
 
+#include <optional>
+#include <utility>
+#include <vector>
+
 namespace quorvel {
 
 namespace {
@@ -70,10 +74,17 @@ QString nameOf(StartupAction action)
 std::optional<QString> savePreferences(std::optional<StartupAction> startup, std::optional<DropAction> drop)
 {
     QSettings settings;
+    // What each key held, to put back when the write fails.
+    std::vector<std::pair<QString, std::optional<QVariant>>> previous;
+    const auto set = [&](const char* key, const QString& value) {
+        const QString name = QLatin1String(key);
+        previous.emplace_back(name, settings.contains(name) ? std::optional(settings.value(name)) : std::nullopt);
+        settings.setValue(name, value);
+    };
     if (startup)
-        settings.setValue(QLatin1String(PreferenceKeys::startupAction), nameOf(*startup));
+        set(PreferenceKeys::startupAction, nameOf(*startup));
     if (drop)
-        settings.setValue(QLatin1String(PreferenceKeys::dropAction), nameOf(*drop));
+        set(PreferenceKeys::dropAction, nameOf(*drop));
     settings.sync();
     if (settings.status() == QSettings::NoError) {
         APPLOG_DEBUG("preferences saved. startupAction={} dropAction={} file={}",
@@ -84,6 +95,14 @@ std::optional<QString> savePreferences(std::optional<StartupAction> startup, std
     const char* why = settings.status() == QSettings::AccessError ? "the settings file cannot be written"
                                                                    : "the settings file is not in a readable format";
     APPLOG_ERROR("failed to save preferences. file={} reason={}", settings.fileName().toStdString(), why);
+    // Qt keeps the values that failed in its cache for the whole process, and the next sync anywhere
+    // would write them unasked: the previous values go back in their place.
+    for (const auto& [name, value] : previous) {
+        if (value)
+            settings.setValue(name, *value);
+        else
+            settings.remove(name);
+    }
     return settings.status() == QSettings::AccessError
         ? QCoreApplication::translate("Localizable", "The settings file %1 cannot be written.").arg(settings.fileName())
         : QCoreApplication::translate("Localizable", "The settings file %1 is damaged and was not changed.")

@@ -98,7 +98,7 @@ void ExecuteSearch::run(const StoreState& state, const std::shared_ptr<Store>& s
         if (const auto n = timedOut.load())
             APPLOG_WARNING("the regular expression gave up on {} names; they are not among the results", n);
         APPLOG_DEBUG("finished search");
-        store->fire(SearchCompleted { id });
+        store->fire(SearchCompleted { id, std::nullopt });
     });
 }
 

@@ -191,13 +191,8 @@ void BasicInfoController::refresh(const StoreState& state)
     m_ui.kindLabel->setText(kind ? *kind : localized(QStringLiteral("Unknown File Type")));
 
     const PathPtr parent = path->parent();
-    QString location = path->fileSystem()->volumeName(*path).value_or(QString());
-    const QString folder = (parent ? parent : path->fileSystem()->rootPath())->description();
-    // The root volume is named "/": "/" and "/etc" read as "/etc", not "//etc".
-    if (location.endsWith(QLatin1Char('/')) && folder.startsWith(QLatin1Char('/')))
-        location.chop(1);
-    location += folder;
-    m_ui.locationField->setFullText(location);
+    const PathPtr folder = parent ? parent : path->fileSystem()->rootPath();
+    m_ui.locationField->setFullText(path->fileSystem()->locationText(*folder).value_or(folder->description()));
 
     paintIcon(s, path, finder ? finder->icon() : QString(), path->fileSystem()->isDirectory(*path));
     paintDates(s, path);

@@ -26,29 +26,22 @@ struct PathListItem::Icon {
 
 namespace {
 
-// One volume name per device: a folder of 100,000 files is one volume, read once.
-std::optional<QString> volumeNameOn(std::uint64_t device, const QByteArray& path)
+// One volume per device: a folder of 100,000 files is one volume, read once.
+std::optional<Volumes::Volume> volumeOn(std::uint64_t device, const QByteArray& path)
 {
     static std::mutex mutex;
-    static std::unordered_map<std::uint64_t, QString> names;
+    static std::unordered_map<std::uint64_t, Volumes::Volume> volumes;
     {
         std::lock_guard lock(mutex);
-        if (const auto found = names.find(device); found != names.end())
+        if (const auto found = volumes.find(device); found != volumes.end())
             return found->second;
     }
-    auto name = Volumes::volumeName(path);
-    if (name) {
+    auto volume = Volumes::volumeOf(path);
+    if (volume) {
         std::lock_guard lock(mutex);
-        names.emplace(device, *name);
+        volumes.emplace(device, *volume);
     }
-    return name;
-}
-
-QString parentPathText(const FileUrl& url)
-{
-    if (url.isRoot())
-        return QString();
-    return url.deletingLastComponent().displayPath();
+    return volume;
 }
 
 Workspace::ItemType itemType(FileStatus::Type type)
@@ -73,12 +66,9 @@ void PathListItem::setSource(const PathPtr& path)
     m_source = path;
     m_nameBytes = path->name();
     m_name = QString::fromUtf8(m_nameBytes);
-    // "Work" and /home/a/b.txt give "Work/home/a"; a volume without a label is named by its mount
-    // point, and the root's "/" is not written twice.
-    const QString parent = parentPathText(path->url());
-    m_fullPath = m_volumeName.endsWith(QLatin1Char('/')) && parent.startsWith(QLatin1Char('/'))
-        ? m_volumeName + parent.mid(1)
-        : m_volumeName + parent;
+    // "Work" mounted at /media/a/work and /media/a/work/photos/b.jpg give "Work/photos"; on the root
+    // volume the folder's path as it is.
+    m_fullPath = path->url().isRoot() ? m_volume.name : Volumes::locationText(m_volume, path->url().deletingLastComponent().path());
 }
 
 PathListItemPtr PathListItem::make(const PathPtr& path)
@@ -89,11 +79,16 @@ PathListItemPtr PathListItem::make(const PathPtr& path)
     const auto status = FileStatus::of(bytes, FileStatus::Links::describe);
     if (!status)
         return nullptr;
-    const auto volume = volumeNameOn(status->device, bytes);
+    auto volume = volumeOn(status->device, bytes);
+    if (!volume)
+        return nullptr;
+    // The top of a volume lies in its parent's volume.
+    if (volume->mountPoint == bytes && !path->url().isRoot())
+        volume = Volumes::volumeOf(path->url().deletingLastComponent().path());
     if (!volume)
         return nullptr;
     std::shared_ptr<PathListItem> item(new PathListItem);
-    item->m_volumeName = *volume;
+    item->m_volume = *volume;
     item->setSource(path);
     // A link to a folder opens onto the folder's entries, as the folder test follows links.
     item->m_isExpandable = status->isFolder() || (status->isSymbolicLink() && [&bytes] {
@@ -175,7 +170,7 @@ PathListItemPtr PathListItem::movedTo(const PathPtr& newPath) const
 PathListItemPtr PathListItem::fromValues(const Values& values)
 {
     std::shared_ptr<PathListItem> item(new PathListItem);
-    item->m_volumeName = values.volumeName;
+    item->m_volume = Volumes::Volume{values.volumeName, "/"};
     item->setSource(values.source);
     item->m_isExpandable = values.isExpandable;
     item->m_creationDate = values.creationDate;

@@ -4,6 +4,8 @@
 // paths), read on any thread. The icon itself is made on the GUI thread from `iconName`.
 #pragma once
 
+#include "platform/Volumes.h"
+
 #include "platform/Date.h"
 #include "utilities/Path.h"
 
@@ -49,7 +51,8 @@ public:
     std::int64_t byteCount() const { return m_byteCount; }
     /// The volume's name followed directly by the parent folder's path ("Work/home/someone").
     const QString& fullPath() const { return m_fullPath; }
-    const QString& volumeName() const { return m_volumeName; }
+    /// The volume of the item's folder.
+    const QString& volumeName() const { return m_volume.name; }
     /// The freedesktop icon name (by name and type only), looked up on first use: the MIME
     /// database serialises its callers, and only the rows on screen need it.
     const QString& iconName() const;
@@ -80,7 +83,7 @@ private:
     std::optional<Date> m_lastModifiedDate;
     std::int64_t m_byteCount = -1;
     QString m_fullPath;
-    QString m_volumeName;
+    Volumes::Volume m_volume;
     struct Icon;
     // Shared with movedTo's copies, which keep the old snapshot's icon.
     std::shared_ptr<Icon> m_icon;

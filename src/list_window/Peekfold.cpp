@@ -204,24 +204,6 @@ PathsProducer trashFolders(QByteArray homeTrash, std::vector<QByteArray> mountPo
 
 } // namespace
 
-std::optional<MountEntry> parseMountInfoLine(const QByteArray& line)
-{
-    const QList<QByteArray> f = line.trimmed().split(' ');
-    const qsizetype dash = f.indexOf("-");
-    if (dash < 6 || dash + 2 >= f.size())
-        return std::nullopt;
-    if (!f[2].contains(':') || !f[3].startsWith('/') || !f[4].startsWith('/'))
-        return std::nullopt;
-    MountEntry m;
-    m.device = f[2];
-    m.root = Volumes::unescapeMountField(f[3]);
-    m.mountPoint = Volumes::unescapeMountField(f[4]);
-    m.fsType = Volumes::unescapeMountField(f[dash + 1]);
-    m.source = Volumes::unescapeMountField(f[dash + 2]);
-    m.superOptions = dash + 3 < f.size() ? Volumes::unescapeMountField(f[dash + 3]) : QByteArray();
-    return m;
-}
-
 LabelSource diskLabels(const QByteArray& folder)
 {
     // Device node -> label, resolved once; devices are in /dev, never on a mounted volume.
@@ -258,7 +240,7 @@ VolumeList volumes(const QByteArray& mountInfo, const LabelSource& labels)
     int lineNumber = 0;
     for (const QByteArray& line : mountInfo.split('\n')) {
         ++lineNumber;
-        if (line.trimmed().isEmpty())
+        if (line.isEmpty())
             continue;
         const auto m = parseMountInfoLine(line);
         if (!m) {

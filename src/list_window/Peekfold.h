@@ -5,6 +5,7 @@
 // network mount can never hang the window that opens the menu. Any thread.
 #pragma once
 
+#include "platform/Volumes.h"
 #include "utilities/Path.h"
 
 #include <QByteArray>
@@ -18,18 +19,9 @@
 
 namespace quorvel::peekfold {
 
-/// One line of /proc/self/mountinfo, its escapes undone.
-struct MountEntry {
-    QByteArray device; // "major:minor"
-    QByteArray root; // the folder of the file system that is mounted here
-    QByteArray mountPoint;
-    QByteArray fsType;
-    QByteArray source;
-    QByteArray superOptions;
-};
-
-/// The fields of one mountinfo line; none when the line lacks what the kernel writes.
-std::optional<MountEntry> parseMountInfoLine(const QByteArray& line);
+// One line of /proc/self/mountinfo and its reading, shared with the other readers of the table.
+using quorvel::MountEntry;
+using quorvel::parseMountInfoLine;
 
 /// What the label source says of one mount: its label if it has one, or why it could not tell.
 struct LabelLookup {

@@ -1,6 +1,7 @@
 #include "log/AppLog.h"
 
 #include "log/DailyFileSink.h"
+#include "log/LineFilter.h"
 
 #include <spdlog/sinks/dist_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
@@ -16,6 +17,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
+#include <string_view>
 #include <stop_token>
 #include <string>
 #include <thread>
@@ -28,17 +31,44 @@ namespace {
 namespace fs = std::filesystem;
 
 // The logger's one sink. spdlog's own list of a logger's sinks is not guarded; this one is, so that
-// the files and the tests' captures come and go while other threads log.
+// the files and the tests' captures come and go while other threads log. Every line passes the
+// filter here, so each sink gets it escaped, cut and with its repeats counted.
 class FanOutSink final : public spdlog::sinks::dist_sink<std::mutex> {
 public:
     void insert(std::size_t at, std::shared_ptr<spdlog::sinks::sink> sink)
     {
         std::lock_guard lock(mutex_);
+        m_filter.report(forwarder(), true);
         sinks_.insert(sinks_.begin() + static_cast<std::ptrdiff_t>(std::min(at, sinks_.size())), std::move(sink));
     }
+    void add(std::shared_ptr<spdlog::sinks::sink> sink) { insert(SIZE_MAX, std::move(sink)); }
+    void remove(const std::shared_ptr<spdlog::sinks::sink>& sink)
+    {
+        std::lock_guard lock(mutex_);
+        m_filter.report(forwarder(), true); // a capture that goes sees the counts of its lines
+        sinks_.erase(std::remove(sinks_.begin(), sinks_.end(), sink), sinks_.end());
+    }
+
+protected:
+    void sink_it_(const spdlog::details::log_msg& msg) override { m_filter.pass(msg, forwarder()); }
+    void flush_() override
+    {
+        m_filter.report(forwarder(), false);
+        dist_sink::flush_();
+    }
+
+private:
+    LineFilter::Forward forwarder()
+    {
+        return [this](const spdlog::details::log_msg& msg) { dist_sink::sink_it_(msg); };
+    }
+
+    LineFilter m_filter;
 };
 
+
 struct Core {
+    std::shared_ptr<spdlog::sinks::sink> console;
     std::shared_ptr<FanOutSink> fanOut;
     spdlog::logger* logger = nullptr;
 };
@@ -46,15 +76,15 @@ struct Core {
 Core makeCore()
 {
     auto console = std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
-    console->set_level(spdlog::level::debug);
+    console->set_level(spdlog::level::info);
     console->set_pattern(linePattern);
     auto fanOut = std::make_shared<FanOutSink>();
-    fanOut->add_sink(console);
+    fanOut->add(console);
     auto made = std::make_shared<spdlog::logger>("quorvel", fanOut);
     made->set_level(spdlog::level::trace);
     made->flush_on(spdlog::level::err);
     spdlog::register_logger(made); // the registry keeps it alive for the whole process
-    return { std::move(fanOut), made.get() };
+    return { std::move(console), std::move(fanOut), made.get() };
 }
 
 Core& core()
@@ -146,8 +176,8 @@ Failure openFiles(const fs::path& dataHome, std::shared_ptr<DailyFileSink>& full
     if (failure)
         return failure;
     const fs::path logs = base / applicationId / "logs";
-    full = std::make_shared<DailyFileSink>(logs / "full", 3);
-    error = std::make_shared<DailyFileSink>(logs / "error", 14);
+    full = std::make_shared<DailyFileSink>(logs / "full", 3, fullFileBytes);
+    error = std::make_shared<DailyFileSink>(logs / "error", 14, errorFileBytes);
     for (const auto& sink : { full, error }) {
         if ((failure = makePrivateFolder(sink->folder(), 2)))
             return failure;
@@ -186,12 +216,30 @@ spdlog::logger* logger()
 void addSink(std::shared_ptr<spdlog::sinks::sink> sink)
 {
     sink->set_pattern(linePattern);
-    core().fanOut->add_sink(std::move(sink));
+    core().fanOut->add(std::move(sink));
 }
 
 void removeSink(const std::shared_ptr<spdlog::sinks::sink>& sink)
 {
-    core().fanOut->remove_sink(sink);
+    core().fanOut->remove(sink);
+}
+
+void setConsoleSeverity(Severity least)
+{
+    static constexpr spdlog::level::level_enum levels[] = { spdlog::level::trace, spdlog::level::debug,
+        spdlog::level::info, spdlog::level::warn, spdlog::level::err };
+    core().console->set_level(levels[static_cast<int>(least)]);
+}
+
+std::optional<Severity> severityNamed(std::string_view name)
+{
+    static constexpr std::pair<std::string_view, Severity> names[] = { { "verbose", Severity::verbose },
+        { "debug", Severity::debug }, { "info", Severity::info }, { "warning", Severity::warning },
+        { "error", Severity::error } };
+    for (const auto& [text, severity] : names)
+        if (text == name)
+            return severity;
+    return std::nullopt;
 }
 
 std::error_code enable(const fs::path& dataHome)
@@ -212,14 +260,13 @@ std::error_code enable(const fs::path& dataHome)
     core().fanOut->insert(1, full); // after the console
     core().fanOut->insert(2, error);
     // Lines are batched; this bounds how long one waits for the disk.
-    state.flusher = std::jthread([full, error](std::stop_token stop) {
+    state.flusher = std::jthread([](std::stop_token stop) {
         std::mutex idle;
         std::condition_variable_any wake;
         std::unique_lock idleLock(idle);
         while (!stop.stop_requested()) {
             wake.wait_for(idleLock, stop, std::chrono::seconds(1), [] { return false; });
-            full->flush();
-            error->flush();
+            core().fanOut->flush(); // the files, and the counts of repeated lines
         }
     });
     static const bool registered = (std::atexit(shutdownAtExit), true);
@@ -254,7 +301,7 @@ void shutdown()
     for (auto& sink : crashSinks)
         sink.store(nullptr);
     for (auto* sink : { &state.full, &state.error }) {
-        core().fanOut->remove_sink(*sink);
+        core().fanOut->remove(*sink);
         (*sink)->flush();
         sink->reset();
     }

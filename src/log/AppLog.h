@@ -1,12 +1,16 @@
 // AppLog: the application's log, five severities, each line with its call site. Any thread.
-// Lines go to standard error at debug level from the first use; enable() adds the daily "full" and
+// Lines go to standard error at info level from the first use; enable() adds the daily "full" and
 // "error" files once at launch. Standard output is kept for the few messages that belong there.
+// Every line is escaped, cut and has its repeats counted once, before any sink (log/LineFilter.h).
 #pragma once
 
 #include <spdlog/spdlog.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <system_error>
 
 namespace quorvel::AppLog {
@@ -20,14 +24,23 @@ spdlog::logger* logger();
 void addSink(std::shared_ptr<spdlog::sinks::sink> sink);
 void removeSink(const std::shared_ptr<spdlog::sinks::sink>& sink);
 
+/// The least severity standard error shows (info unless the person asks for more).
+void setConsoleSeverity(Severity least);
+/// "verbose", "debug", "info", "warning" or "error".
+std::optional<Severity> severityNamed(std::string_view name);
+
+/// The size a day's file reaches before it starts anew; the day keeps its one earlier part.
+inline constexpr std::uintmax_t fullFileBytes = 10 * 1024 * 1024;
+inline constexpr std::uintmax_t errorFileBytes = 2 * 1024 * 1024;
+
 /// The readable line format: time, severity, function, file and line, message.
 inline constexpr const char* linePattern = "%Y-%m-%d %H:%M:%S.%e [%l] %!(%s:%#) %v";
 
 inline constexpr const char* applicationId = "org.quorvel.Quorvel";
 
-/// Logging as the application runs it: the console (debug), then the files of
+/// Logging as the application runs it: the console (info), then the files of
 /// <dataHome>/org.quorvel.Quorvel/logs/full (debug, kept 3 days) and .../logs/error (error, kept
-/// 14 days), one file per day, folders private to the user (0700). An empty dataHome means
+/// 14 days), one file per day, each at most fullFileBytes or errorFileBytes, folders private to the user (0700). An empty dataHome means
 /// $XDG_DATA_HOME, else ~/.local/share. When the folders cannot be made, writes "[ERROR] unable to
 /// create log directories. " and the error to the system log and to standard error, keeps the console
 /// alone and returns the error. A second call replaces the files of the first. Lines are written in

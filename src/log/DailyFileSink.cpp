@@ -15,6 +15,7 @@ namespace {
 
 constexpr std::string_view namePrefix = "quorvel-";
 constexpr std::string_view nameSuffix = ".log";
+constexpr std::string_view earlierSuffix = ".earlier.log";
 constexpr std::size_t dateLength = 10; // YYYY-MM-DD
 
 std::tm localDay(DailyFileSink::TimePoint at)
@@ -43,9 +44,10 @@ DailyFileSink::TimePoint modificationTime(const struct stat& st)
 
 } // namespace
 
-DailyFileSink::DailyFileSink(std::filesystem::path folder, int daysToKeep)
+DailyFileSink::DailyFileSink(std::filesystem::path folder, int daysToKeep, std::uintmax_t maxFileBytes)
     : m_folder(std::move(folder))
     , m_keep(std::chrono::hours(24) * daysToKeep)
+    , m_maxFileBytes(maxFileBytes)
     , m_buffer(std::make_unique<char[]>(bufferSize))
 {
 }
@@ -77,10 +79,19 @@ std::string DailyFileSink::fileName(TimePoint day)
     return std::string(namePrefix) + date + std::string(nameSuffix);
 }
 
+std::string DailyFileSink::earlierFileName(TimePoint day)
+{
+    std::string name = fileName(day);
+    return name.replace(name.size() - nameSuffix.size(), nameSuffix.size(), earlierSuffix);
+}
+
 bool DailyFileSink::isLogFileName(std::string_view name)
 {
-    if (name.size() != namePrefix.size() + dateLength + nameSuffix.size() || !name.starts_with(namePrefix)
-        || !name.ends_with(nameSuffix))
+    const std::size_t dated = namePrefix.size() + dateLength;
+    if (!name.starts_with(namePrefix) || name.size() < dated)
+        return false;
+    const std::string_view suffix = name.substr(dated);
+    if (suffix != nameSuffix && suffix != earlierSuffix)
         return false;
     const std::string_view date = name.substr(namePrefix.size(), dateLength);
     for (std::size_t i = 0; i < date.size(); ++i) {
@@ -98,7 +109,10 @@ void DailyFileSink::sink_it_(const spdlog::details::log_msg& msg)
     spdlog::memory_buf_t line;
     formatter_->format(msg, line);
     const std::size_t used = m_used.load(std::memory_order_relaxed);
-    if (used + line.size() > bufferSize)
+    if (m_fileBytes + used > 0 && m_fileBytes + used + line.size() > m_maxFileBytes) {
+        writeOut();
+        startNewPart();
+    } else if (used + line.size() > bufferSize)
         writeOut();
     if (line.size() > bufferSize) {
         writeAll(line.data(), line.size());
@@ -136,6 +150,7 @@ void DailyFileSink::rotate(TimePoint now)
     writeOut();
     closeCurrent();
     removeExpired(now);
+    m_day = now;
     m_current = m_folder / fileName(now);
     m_nextRotation = nextMidnight(now);
     openCurrent();
@@ -164,8 +179,13 @@ void DailyFileSink::openCurrent()
         fd = ::open(m_current.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     while (fd < 0 && errno == EINTR);
     m_openError = fd < 0 ? std::error_code(errno, std::generic_category()) : std::error_code();
-    if (fd >= 0)
+    m_fileBytes = 0;
+    if (fd >= 0) {
         ::fchmod(fd, 0600); // the umask must not leave a file we cannot reopen, nor one others can read
+        struct stat st { };
+        if (::fstat(fd, &st) == 0)
+            m_fileBytes = static_cast<std::uintmax_t>(st.st_size);
+    }
     m_fd.store(fd);
 }
 
@@ -188,8 +208,16 @@ void DailyFileSink::writeOut()
     m_used.store(0, std::memory_order_release);
 }
 
+void DailyFileSink::startNewPart()
+{
+    closeCurrent();
+    ::rename(m_current.c_str(), (m_folder / earlierFileName(m_day)).c_str());
+    openCurrent();
+}
+
 void DailyFileSink::writeAll(const char* data, std::size_t size)
 {
+    m_fileBytes += size;
     const int fd = m_fd.load();
     while (fd >= 0 && size > 0) {
         const ssize_t written = ::write(fd, data, size);

@@ -1,5 +1,6 @@
 // DailyFileSink: one log file per local day in a folder; files older than the days to keep are removed
-// when the sink opens and at each day's rotation. Any thread (spdlog's sink lock); lines are buffered
+// when the sink opens and at each day's rotation. A day's file that reaches the size cap becomes the
+// day's earlier part (replacing the one before, so the oldest lines go first) and a new file starts. Any thread (spdlog's sink lock); lines are buffered
 // and reach the file on flush, when the buffer fills, or through flushAfterCrash().
 #pragma once
 
@@ -8,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -22,7 +24,7 @@ class DailyFileSink final : public spdlog::sinks::base_sink<std::mutex> {
 public:
     using TimePoint = std::chrono::system_clock::time_point;
 
-    DailyFileSink(std::filesystem::path folder, int daysToKeep);
+    DailyFileSink(std::filesystem::path folder, int daysToKeep, std::uintmax_t maxFileBytes = UINTMAX_MAX);
     ~DailyFileSink() override; // writes what is pending
 
     /// Removes expired files and opens the file of `now`'s day; the OS error when it cannot be opened.
@@ -38,7 +40,9 @@ public:
 
     /// "quorvel-YYYY-MM-DD.log" for the local day of `day`.
     static std::string fileName(TimePoint day);
-    /// True for the names fileName() gives; expiry never touches any other file.
+    /// "quorvel-YYYY-MM-DD.earlier.log": the part of the day before the file reached its cap.
+    static std::string earlierFileName(TimePoint day);
+    /// True for the names fileName() and earlierFileName() give; expiry never touches any other file.
     static bool isLogFileName(std::string_view name);
 
 protected:
@@ -54,9 +58,13 @@ private:
     void closeCurrent();
     void writeOut();
     void writeAll(const char* data, std::size_t size);
+    void startNewPart();
 
     const std::filesystem::path m_folder;
     const std::chrono::hours m_keep;
+    const std::uintmax_t m_maxFileBytes;
+    std::uintmax_t m_fileBytes = 0;
+    TimePoint m_day {};
     std::filesystem::path m_current;
     TimePoint m_nextRotation {};
     std::error_code m_openError;

@@ -51,10 +51,38 @@ void MenuWindow::closeEvent(QCloseEvent* event)
     QCoreApplication::quit();
 }
 
+MenuWindowKeeper::MenuWindowKeeper(bool windowExpected, std::chrono::milliseconds patience)
+    : m_waiting(windowExpected)
+{
+    m_patience.setSingleShot(true);
+    QObject::connect(&m_patience, &QTimer::timeout, [this] {
+        m_waiting = false;
+        show(m_noWindows);
+    });
+    if (m_waiting)
+        m_patience.start(patience);
+}
+
+MenuWindowKeeper::~MenuWindowKeeper() = default;
+
 void MenuWindowKeeper::refresh(const StoreState& state)
 {
-    const auto& global = stateAs<AppDelegate::GlobalState>(state);
-    m_window->setVisible(global.activeWindows.empty());
+    m_noWindows = stateAs<AppDelegate::GlobalState>(state).activeWindows.empty();
+    if (!m_noWindows) {
+        m_waiting = false;
+        m_patience.stop();
+    }
+    if (!m_waiting)
+        show(m_noWindows);
+}
+
+void MenuWindowKeeper::show(bool visible)
+{
+    if (!visible && !m_window)
+        return;
+    if (!m_window)
+        m_window = std::make_unique<MenuWindow>();
+    m_window->setVisible(visible);
 }
 
 } // namespace quorvel

@@ -12,6 +12,7 @@
 
 #include "platform/AppleDouble.h"
 #include "platform/Errors.h"
+#include "platform/Volumes.h"
 #include "platform/WalkCalls.h"
 #include "platform/Workspace.h"
 
@@ -49,35 +50,13 @@ constexpr int maxRetries = 2000;
 
 // ---- 1. MountPoints ----------------------------------------------------------------------------
 
-// mountinfo writes space, tab, newline and backslash as octal escapes.
-std::string unescapeMountPath(const std::string& field)
-{
-    std::string out;
-    out.reserve(field.size());
-    for (size_t i = 0; i < field.size(); ++i) {
-        if (field[i] == '\\' && i + 3 < field.size() && std::isdigit(static_cast<unsigned char>(field[i + 1]))) {
-            out += static_cast<char>(std::stoi(field.substr(i + 1, 3), nullptr, 8));
-            i += 3;
-        } else {
-            out += field[i];
-        }
-    }
-    return out;
-}
-
 class MountPoints {
 public:
     /// The mount points strictly below `prefix` (which ends with "/").
     explicit MountPoints(const std::string& prefix)
     {
-        std::ifstream info("/proc/self/mountinfo");
-        std::string line;
-        while (std::getline(info, line)) {
-            std::istringstream fields(line);
-            std::string id, parent, device, mountRoot, field;
-            if (!(fields >> id >> parent >> device >> mountRoot >> field))
-                continue;
-            const std::string point = unescapeMountPath(field);
+        for (const MountEntry& mount : parseMountInfo(readMountInfo())) {
+            const std::string point = mount.mountPoint.toStdString();
             if (point.size() <= prefix.size() || point.compare(0, prefix.size(), prefix) != 0)
                 continue;
             m_points.insert(point);

@@ -43,15 +43,52 @@ FileUrl FileUrl::fromPath(const QByteArray& path)
     return FileUrl(withoutTrailingSlash(path));
 }
 
+namespace {
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// "%" with two hex digits is a byte; any other "%" is itself ("50%off.txt", "100%.txt").
+QByteArray percentDecoded(QByteArrayView text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const int high = text[i] == '%' && i + 2 < text.size() ? hexValue(text[i + 1]) : -1;
+        const int low = high >= 0 ? hexValue(text[i + 2]) : -1;
+        if (low >= 0) {
+            out += static_cast<char>(high * 16 + low);
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+} // namespace
+
 std::optional<FileUrl> FileUrl::fromUrlText(const QString& text)
 {
     const QByteArray bytes = text.toUtf8();
-    static constexpr std::string_view scheme = "file://";
-    if (!bytes.startsWith(scheme.data()))
+    if (bytes.contains('\0'))
+        return std::nullopt; // a raw NUL is no part of a URL
+    // Scheme and host are case-insensitive: "FILE://LOCALHOST/x" is "file:///x".
+    static constexpr QByteArrayView scheme = "file://";
+    static constexpr QByteArrayView localhost = "localhost/";
+    if (!bytes.startsWith(scheme) && bytes.left(scheme.size()).toLower() != scheme)
         return std::nullopt;
-    QByteArray rest = bytes.mid(static_cast<qsizetype>(scheme.size()));
-    if (rest.startsWith("localhost/"))
-        rest = rest.mid(9);
+    QByteArray rest = bytes.mid(scheme.size());
+    if (rest.left(localhost.size()).toLower() == localhost)
+        rest = rest.mid(localhost.size() - 1);
     if (!rest.startsWith('/'))
         return std::nullopt;
     const int query = rest.indexOf('?');
@@ -61,7 +98,7 @@ std::optional<FileUrl> FileUrl::fromUrlText(const QString& text)
         end = query;
     if (fragment >= 0 && fragment < end)
         end = fragment;
-    const QByteArray path = QByteArray::fromPercentEncoding(rest.left(end));
+    const QByteArray path = percentDecoded(QByteArrayView(rest).first(end));
     if (path.contains('\0'))
         return std::nullopt; // "%00": no file has such a path, and a system call would cut it short
     return FileUrl(withoutTrailingSlash(path));

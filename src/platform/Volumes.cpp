@@ -1,22 +1,25 @@
 #include "platform/Volumes.h"
 
+#include "log/AppLog.h"
+
 #include <QDir>
 #include <QFile>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <string_view>
 
 namespace quorvel {
 
 namespace {
-
-struct Mount {
-    QByteArray mountPoint;
-    QByteArray source;
-};
 
 QByteArray realPath(const QByteArray& path)
 {
@@ -32,21 +35,13 @@ bool isBelow(const QByteArray& path, const QByteArray& mountPoint)
 }
 
 // The mount of the item's device whose mount point is the longest prefix of the item's real path.
-std::optional<Mount> mountOf(const QByteArray& real, dev_t device)
+std::optional<MountEntry> mountOf(const QByteArray& real, dev_t device)
 {
-    QFile info(QStringLiteral("/proc/self/mountinfo"));
-    if (!info.open(QIODevice::ReadOnly))
-        return std::nullopt;
     const QByteArray wanted = QByteArray::number(major(device)) + ':' + QByteArray::number(minor(device));
-    std::optional<Mount> best;
-    for (const QByteArray& line : info.readAll().split('\n')) {
-        const QList<QByteArray> f = line.split(' ');
-        const int dash = f.indexOf("-");
-        if (f.size() < 5 || dash < 0 || dash + 2 >= f.size() || f[2] != wanted)
-            continue;
-        Mount m{Volumes::unescapeMountField(f[4]), Volumes::unescapeMountField(f[dash + 2])};
-        if (isBelow(real, m.mountPoint) && (!best || m.mountPoint.size() > best->mountPoint.size()))
-            best = m;
+    std::optional<MountEntry> best;
+    for (MountEntry& m : parseMountInfo(readMountInfo())) {
+        if (m.device == wanted && isBelow(real, m.mountPoint) && (!best || m.mountPoint.size() > best->mountPoint.size()))
+            best = std::move(m);
     }
     return best;
 }
@@ -65,6 +60,25 @@ std::optional<QByteArray> labelOf(const QByteArray& source)
     return std::nullopt;
 }
 
+// The label the file system keeps itself, as written ("Work", not the mount point's "work"); asked
+// of the mounted folder, so that it needs no udev link and no right to read the device.
+std::optional<QByteArray> ownLabel(const MountEntry& mount)
+{
+    static const QByteArrayList labelled = {"ext2", "ext3", "ext4", "btrfs", "xfs", "f2fs"};
+    if (!labelled.contains(mount.fsType))
+        return std::nullopt;
+    const int fd = ::open(mount.mountPoint.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    char label[FSLABEL_MAX + 1] = {};
+    const bool read = ::ioctl(fd, FS_IOC_GETFSLABEL, label) == 0;
+    ::close(fd);
+    if (!read)
+        return std::nullopt;
+    label[FSLABEL_MAX] = '\0';
+    return QByteArray(label);
+}
+
 int hexValue(char c)
 {
     if (c >= '0' && c <= '9') return c - '0';
@@ -75,23 +89,82 @@ int hexValue(char c)
 
 } // namespace
 
-QByteArray Volumes::unescapeMountField(const QByteArray& field)
+namespace {
+
+// "\ooo" (three octal digits) is one byte; the kernel writes no other backslash.
+std::optional<QByteArray> unescapedField(QByteArrayView field)
 {
     QByteArray out;
+    out.reserve(field.size());
     for (qsizetype i = 0; i < field.size(); ++i) {
-        if (field[i] == '\\' && i + 3 < field.size()) {
-            const QByteArray oct = field.mid(i + 1, 3);
-            bool ok = false;
-            const int v = oct.toInt(&ok, 8);
-            if (ok && oct.size() == 3 && v < 256) {
-                out += static_cast<char>(v);
-                i += 3;
-                continue;
-            }
+        if (field[i] != '\\') {
+            out += field[i];
+            continue;
         }
-        out += field[i];
+        int value = 0;
+        for (qsizetype k = 1; k <= 3; ++k) {
+            const char digit = i + k < field.size() ? field[i + k] : '\0';
+            if (digit < '0' || digit > '7')
+                return std::nullopt;
+            value = value * 8 + (digit - '0');
+        }
+        if (value > 0xFF)
+            return std::nullopt;
+        out += static_cast<char>(value);
+        i += 3;
     }
     return out;
+}
+
+} // namespace
+
+std::optional<MountEntry> parseMountInfoLine(QByteArrayView line)
+{
+    // "id parent major:minor root mount-point options [optional fields] - type source super-options"
+    std::vector<QByteArrayView> f;
+    for (qsizetype start = 0;;) {
+        const qsizetype space = line.indexOf(' ', start);
+        f.push_back(space < 0 ? line.sliced(start) : line.sliced(start, space - start));
+        if (space < 0)
+            break;
+        start = space + 1;
+    }
+    std::size_t dash = 6;
+    while (dash < f.size() && f[dash] != "-")
+        ++dash;
+    if (dash + 2 >= f.size() || !f[2].contains(':') || !f[3].startsWith('/') || !f[4].startsWith('/'))
+        return std::nullopt;
+    const auto root = unescapedField(f[3]);
+    const auto mountPoint = unescapedField(f[4]);
+    const auto fsType = unescapedField(f[dash + 1]);
+    const auto source = unescapedField(f[dash + 2]);
+    const auto superOptions = dash + 3 < f.size() ? unescapedField(f[dash + 3]) : QByteArray();
+    if (!root || !mountPoint || !fsType || !source || !superOptions)
+        return std::nullopt;
+    return MountEntry { f[2].toByteArray(), *root, *mountPoint, *fsType, *source, *superOptions };
+}
+
+std::vector<MountEntry> parseMountInfo(const QByteArray& text)
+{
+    std::vector<MountEntry> mounts;
+    int lineNumber = 0;
+    for (const QByteArray& line : text.split('\n')) {
+        ++lineNumber;
+        if (line.isEmpty())
+            continue;
+        if (auto m = parseMountInfoLine(line))
+            mounts.push_back(std::move(*m));
+        else
+            APPLOG_WARNING("mount table line skipped: it could not be read. line={} text={}", lineNumber,
+                std::string_view(line.constData(), static_cast<std::size_t>(std::min<qsizetype>(line.size(), 200))));
+    }
+    return mounts;
+}
+
+QByteArray readMountInfo()
+{
+    QFile info(QStringLiteral("/proc/self/mountinfo"));
+    return info.open(QIODevice::ReadOnly) ? info.readAll() : QByteArray();
 }
 
 QByteArray Volumes::unescapeUdevName(const QByteArray& name)
@@ -112,7 +185,7 @@ QByteArray Volumes::unescapeUdevName(const QByteArray& name)
     return out;
 }
 
-std::optional<QString> Volumes::volumeName(const QByteArray& path)
+std::optional<Volumes::Volume> Volumes::volumeOf(const QByteArray& path)
 {
     struct stat st;
     if (::stat(path.constData(), &st) != 0)
@@ -120,14 +193,43 @@ std::optional<QString> Volumes::volumeName(const QByteArray& path)
     const QByteArray real = realPath(path);
     const auto mount = mountOf(real.isEmpty() ? path : real, st.st_dev);
     if (!mount)
-        return QStringLiteral("/");
+        return Volume{QStringLiteral("/"), "/"};
+    if (auto label = ownLabel(*mount); label && !label->isEmpty())
+        return Volume{QString::fromUtf8(*label), mount->mountPoint};
     if (const auto label = labelOf(mount->source); label && !label->isEmpty())
-        return QString::fromUtf8(*label);
+        return Volume{QString::fromUtf8(*label), mount->mountPoint};
     if (mount->mountPoint == "/")
-        return QStringLiteral("/");
+        return Volume{QStringLiteral("/"), "/"};
     const int slash = mount->mountPoint.lastIndexOf('/');
     const QByteArray last = mount->mountPoint.mid(slash + 1);
-    return last.isEmpty() ? QStringLiteral("/") : QString::fromUtf8(last);
+    return Volume{last.isEmpty() ? QStringLiteral("/") : QString::fromUtf8(last), mount->mountPoint};
+}
+
+std::optional<QString> Volumes::volumeName(const QByteArray& path)
+{
+    const auto volume = volumeOf(path);
+    return volume ? std::optional(volume->name) : std::nullopt;
+}
+
+std::optional<QString> Volumes::locationOf(const QByteArray& folder)
+{
+    const auto volume = volumeOf(folder);
+    return volume ? std::optional(locationText(*volume, folder)) : std::nullopt;
+}
+
+QString Volumes::locationText(const Volume& volume, const QByteArray& folder)
+{
+    if (volume.mountPoint != "/") {
+        // The mount point is a real path; the folder may be reached through a link.
+        const QByteArray real = isBelow(folder, volume.mountPoint) ? folder : realPath(folder);
+        if (isBelow(real, volume.mountPoint))
+            return volume.name + QString::fromUtf8(real.mid(volume.mountPoint.size()));
+        return QString::fromUtf8(folder);
+    }
+    // The root volume is named "/": "/" and "/etc" read as "/etc", not "//etc".
+    const QString path = QString::fromUtf8(folder);
+    return volume.name.endsWith(QLatin1Char('/')) && path.startsWith(QLatin1Char('/')) ? volume.name + path.mid(1)
+                                                                                       : volume.name + path;
 }
 
 } // namespace quorvel

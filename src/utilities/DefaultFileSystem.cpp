@@ -76,6 +76,13 @@ std::optional<QString> DefaultFileSystem::volumeName(const Path& containingPath)
     return Volumes::volumeName(containingPath.url().path());
 }
 
+std::optional<QString> DefaultFileSystem::locationText(const Path& folder) const
+{
+    if (!exists(folder))
+        return std::nullopt;
+    return Volumes::locationOf(folder.url().path());
+}
+
 std::optional<std::error_code> DefaultFileSystem::copy(const Path& from, const Path& to) const
 {
     const Status done = FileManager::copy(from.url().path(), to.url().path());

@@ -19,6 +19,7 @@ public:
     std::shared_ptr<const AppleAttributeView> finderAttributes(const Path& forPath) const override;
     std::shared_ptr<const FullAttributeView> allAttributes(const Path& forPath) const override;
     std::optional<QString> volumeName(const Path& containingPath) const override;
+    std::optional<QString> locationText(const Path& folder) const override;
     std::optional<std::error_code> copy(const Path& from, const Path& to) const override;
     Status move(const Path& from, const Path& to) const override;
     std::optional<std::error_code> copyLeavingOut(

@@ -35,6 +35,9 @@ public:
     virtual std::shared_ptr<const AppleAttributeView> finderAttributes(const Path& forPath) const = 0;
     virtual std::shared_ptr<const FullAttributeView> allAttributes(const Path& forPath) const = 0;
     virtual std::optional<QString> volumeName(const Path& containingPath) const = 0;
+    /// Where a folder is, as "Where:" and the Location column show it: its volume's name and the
+    /// folder's path inside that volume ("Work/photos"); on the root volume its path ("/home/a").
+    virtual std::optional<QString> locationText(const Path& folder) const = 0;
     /// The error, or none on success. Never merges into or replaces an existing item.
     virtual std::optional<std::error_code> copy(const Path& from, const Path& to) const = 0;
     /// Never replaces an existing item.

@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace quorvel {
 
 Path::Path(std::shared_ptr<const FileSystem> fileSystem, FileUrl url)
@@ -86,9 +88,13 @@ PathPtr Path::normalize() const
 
 QString describe(const std::vector<PathPtr>& paths)
 {
+    // A log line stays short: a long list gives its count and its first items.
+    constexpr std::size_t shown = 10;
     QStringList texts;
-    for (const auto& p : paths)
-        texts << (p ? p->description() : QStringLiteral("(none)"));
+    for (std::size_t i = 0; i < std::min(paths.size(), shown); ++i)
+        texts << (paths[i] ? paths[i]->description() : QStringLiteral("(none)"));
+    if (paths.size() > shown)
+        return QStringLiteral("[%1 items: %2, …]").arg(paths.size()).arg(texts.join(QStringLiteral(", ")));
     return QLatin1Char('[') + texts.join(QStringLiteral(", ")) + QLatin1Char(']');
 }
 

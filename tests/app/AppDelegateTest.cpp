@@ -214,8 +214,9 @@ TEST_F(AppDelegateTest, LaunchActionsPerformTheGlobalCommandsOnTheGlobalStore)
         ASSERT_TRUE(test::waitUntil([&] { return !m_opened.empty(); }));
         EXPECT_EQ(m_opened[0].first, c.opened);
         EXPECT_TRUE(log.contains(c.logged)) << c.logged;
-        if (c.opened == std::string("info"))
+        if (c.opened == std::string("info")) {
             EXPECT_TRUE(log.contains("showing info window. files=[/dropped]"));
+        }
     }
 }
 

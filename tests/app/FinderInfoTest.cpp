@@ -6,7 +6,9 @@
 #include "support/LogCapture.h"
 #include "support/PrivateBus.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QMessageBox>
 #include <QDBusConnection>
 
 #include "support/WaitUntil.h"
@@ -71,19 +73,32 @@ TEST(FinderInfo, AsksTheDesktopFileManagerWithTheItemsUriAsData)
         std::lock_guard lock(manager.mutex);
         EXPECT_EQ(manager.shown, QStringList{odd->url().toString()});
     }
-    EXPECT_TRUE(log.contains("AppleScript for finder info successful. path=[/tmp/say \"hi\" \\ 'now'.txt]"));
+    EXPECT_TRUE(waitUntil(
+        [&] { return log.contains("AppleScript for finder info successful. path=[/tmp/say \"hi\" \\ 'now'.txt]"); }));
     service.unregisterService(QStringLiteral("org.freedesktop.FileManager1"));
     QDBusConnection::disconnectFromBus(QStringLiteral("fake-file-manager"));
 }
 
-TEST(FinderInfo, WithoutAFileManagerTheFailureIsLogged)
+// As Reveal and Open do, a failure is told in an alert with its reason, not only logged.
+TEST(FinderInfo, WithoutAFileManagerAnAlertGivesTheReason)
 {
     if (bus().address().isEmpty())
         GTEST_SKIP() << "dbus-daemon is not available";
     test::LogCapture log;
     auto store = Store::create(std::make_shared<EmptyState>());
     store->perform(GlobalCommands::finderInfo(std::vector<PathPtr>{Path::fromLocalPath("/no/such/item")}));
+    QMessageBox* alert = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
+                alert = box;
+        return alert != nullptr;
+    }));
+    EXPECT_EQ(alert->text(), "The item \"item\" could not be shown in the file manager.");
+    EXPECT_TRUE(alert->informativeText().startsWith("\"item\": org.freedesktop.DBus.Error.ServiceUnknown: "))
+        << alert->informativeText().toStdString();
     EXPECT_TRUE(log.contains("[error] failed to execute script. path=[/no/such/item] error=["));
+    alert->close();
 }
 
 #include "FinderInfoTest.moc"

@@ -133,8 +133,9 @@ TEST_F(OpenWindowCommandsTest, ListWithoutPathsTakesTheSelectionAndFiresNothingW
         for (const auto& step : steps())
             got.push_back(step.what);
         EXPECT_EQ(got, c.expected);
-        if (got.size() == 3)
+        if (got.size() == 3) {
             EXPECT_EQ(steps()[1].paths, "[/selected]");
+        }
     }
 }
 

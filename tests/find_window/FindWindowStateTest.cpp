@@ -103,7 +103,7 @@ TEST_P(SearchSequences, EndEachSearchWithOneDeliveryAtMost)
             store->fire(SearchTerminated { s.show, s.id });
             break;
         case Step::complete:
-            store->fire(SearchCompleted { s.id });
+            store->fire(SearchCompleted { s.id, std::nullopt });
             break;
         case Step::maximum:
             store->fire(MaxResultsUpdated { s.count ? std::optional(s.count) : std::nullopt });
@@ -125,12 +125,14 @@ TEST_P(SearchSequences, EndEachSearchWithOneDeliveryAtMost)
     }
     const auto& state = stateAs<FindWindowState>(*store->state());
     ASSERT_EQ(state.currentSearch.has_value(), c.currentAfter.has_value());
-    if (c.currentAfter)
+    if (c.currentAfter) {
         EXPECT_EQ(state.currentSearch->id, *c.currentAfter);
+    }
     for (const auto id : c.stopped)
         EXPECT_TRUE(tasks.at(id)->stop_requested()) << "search " << id;
-    if (c.currentAfter)
+    if (c.currentAfter) {
         EXPECT_FALSE(tasks.at(*c.currentAfter)->stop_requested());
+    }
 }
 
 constexpr auto NEW = ResultAction::newList;

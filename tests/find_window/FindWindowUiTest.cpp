@@ -338,7 +338,7 @@ TEST_F(FindWindowUi, ClosingTheWindowCancelsItsSearch)
     w->window()->close();
     EXPECT_TRUE(task->stop_requested());
     EXPECT_FALSE(currentSearch(*w));
-    w->core()->fire(SearchCompleted { 61 });
+    w->core()->fire(SearchCompleted { 61, std::nullopt });
     DeliveryRecorder::settle();
     EXPECT_TRUE(recorder.deliveries().empty());
 }

@@ -13,9 +13,11 @@
 #include "platform/StringTables.h"
 #include "platform/TagList.h"
 #include "QuorvelResources.h"
+#include "info_window/MiddleElidedLabel.h"
 #include "support/ForwardingFileSystem.h"
 #include "support/GlobalDelegate.h"
 #include "support/MacContainers.h"
+#include "support/Mounts.h"
 #include "support/TempTree.h"
 #include "support/WaitUntil.h"
 #include "support/widgets/ShownTexts.h"
@@ -222,6 +224,20 @@ TEST_F(InfoWindowUi, ShowsTheItemAndOnlyTheCloseButtonWhileClean)
     for (QWidget* hidden : { ui.applyButton, ui.revertButton, ui.saveAndCloseButton })
         EXPECT_FALSE(hidden->isVisible()) << hidden->objectName().toStdString();
     EXPECT_EQ(ui.modifiedField->currentText(), dates::string(Files::dates(*Path::fromLocalPath(file))->modified));
+}
+
+// "Where:" on a second volume: its label as written, then the folder's path inside it.
+TEST_F(InfoWindowUi, WhereNamesTheVolumeByItsLabelThenThePathInsideIt)
+{
+    makeFolder("work");
+    const test::LoopExt4Image volume(at("work.img"), at("work"), 4, 0, "Work");
+    if (!volume.mounted())
+        GTEST_SKIP() << volume.problem();
+    const auto file = makeFile("work/photos/a.jpg", "jpeg");
+    const auto w = open(file);
+    const auto* where = dynamic_cast<MiddleElidedLabel*>(Form(*w).locationField);
+    ASSERT_TRUE(where);
+    EXPECT_EQ(where->fullText(), "Work/photos");
 }
 
 TEST_F(InfoWindowUi, TypedNameIsPendingUntilAppliedThenTheFileIsRenamed)

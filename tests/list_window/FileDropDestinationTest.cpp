@@ -51,6 +51,10 @@ TEST(FileDropParseTest, EachLineIsAFileUrlOnThisMachineOrRefusedWithAWarning)
         { "web URL", "http://example.com/x", std::nullopt },
         { "NUL byte", "file:///tmp/a%00b", std::nullopt },
         { "no scheme", "/tmp/x", std::nullopt },
+        { "a % that escapes nothing", "file:///tmp/50%off.txt", QByteArray("/tmp/50%off.txt") },
+        { "a % before a full stop", "file:///tmp/100%.txt", QByteArray("/tmp/100%.txt") },
+        { "raw NUL inside the line", QByteArray("file:///tmp/a\0b", 15), std::nullopt },
+        { "scheme and host in capitals", "FILE://LOCALHOST/tmp/x", QByteArray("/tmp/x") },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

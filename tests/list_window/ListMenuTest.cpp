@@ -81,6 +81,10 @@ TEST(MountInfo, LinesAreReadFieldByFieldWithTheirEscapesUndone)
         {"28 1 254:0 / / rw,relatime ext4 /dev/vda rw", std::nullopt}, // no separator
         {"28 1 254:0 / / rw - ext4", std::nullopt}, // no source
         {"28 1 nodevice / / rw - ext4 /dev/vda rw", std::nullopt},
+        // Bytes the kernel does not escape stay in the name, a carriage return at its end too.
+        {"43 28 8:19 / /media/a\vb\fc rw - ext4 /dev/sdb3 rw", MountEntry{"8:19", "/", "/media/a\vb\fc", "ext4", "/dev/sdb3", "rw"}},
+        {"44 28 8:20 / /media/Disk\r rw - ext4 /dev/sdb4 rw", MountEntry{"8:20", "/", "/media/Disk\r", "ext4", "/dev/sdb4", "rw"}},
+        {"45 28 8:21 / /media/bad\09 rw - ext4 /dev/sdb5 rw", std::nullopt}, // an escape the kernel never writes
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -555,7 +559,9 @@ TEST_F(ListMenuUi, AnItemThatStandsForNothingOpensNothingAndIsReported)
     QMenu menu;
     auto* stray = menu.addAction(QStringLiteral("Stray"));
     ListMenu::itemSelected(stray);
-    ASSERT_TRUE(waitUntil([&] { return log.contains("peek fold item had no represented object. title=Stray"); }));
+    // The usage event follows the log line on the same background thread: wait for both.
+    ASSERT_TRUE(waitUntil(
+        [&] { return log.contains("peek fold item had no represented object. title=Stray") && !events.empty(); }));
     drainMainThread();
     AppDelegate::setUsageSink([](const QString&, const QMap<QString, QString>&) {});
     EXPECT_TRUE(m_opened.empty());

@@ -6,6 +6,7 @@
 #include "app/ApplicationEvents.h"
 #include "platform/Volumes.h"
 #include "list_window/StateSteps.h"
+#include "support/Mounts.h"
 #include "support/TempTree.h"
 
 #include <gtest/gtest.h>
@@ -80,6 +81,32 @@ TEST_F(PathListItemTest, FullPathIsTheVolumeNameFollowedByTheParentFolder)
     ASSERT_TRUE(item);
     EXPECT_FALSE(item->volumeName().isEmpty());
     EXPECT_EQ(item->fullPath(), location(item->volumeName(), at("a/b")));
+}
+
+// On a second volume the Location column is the volume's label, then the path inside it; the
+// volume's own top lies in the folder that holds its mount point.
+TEST_F(PathListItemTest, OnASecondVolumeTheLocationIsTheLabelThenThePathInsideIt)
+{
+    makeFolder("work");
+    const test::LoopExt4Image volume(at("work.img"), at("work"), 4, 0, "Work");
+    if (!volume.mounted())
+        GTEST_SKIP() << volume.problem();
+    makeFile("work/photos/a.jpg");
+    makeFile("work/top.txt");
+    const struct {
+        QByteArray item;
+        QString location;
+    } cases[] = {
+        { at("work/photos/a.jpg"), "Work/photos" },
+        { at("work/top.txt"), "Work" },
+        { at("work"), location(*Volumes::volumeName(root()), root()) },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item.toStdString());
+        const auto item = PathListItem::make(pathAt(c.item));
+        ASSERT_TRUE(item);
+        EXPECT_EQ(item->fullPath(), c.location);
+    }
 }
 
 TEST_F(PathListItemTest, NoPathOrAMissingPathGivesNoRow)

@@ -1,5 +1,6 @@
 #include "log/AppLog.h"
 #include "log/DailyFileSink.h"
+#include "log/LineFilter.h"
 
 #include "support/LogCapture.h"
 #include "support/TempTree.h"
@@ -347,19 +348,27 @@ TEST_F(AppLogTest, LinesFromManyThreadsAllArriveWhole)
     ::testing::internal::GetCapturedStderr();
     AppLog::shutdown();
 
-    const std::regex whole(
-        R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} \[info\] \S+\(AppLogTest\.cpp:\d+\) writer (\d+) line (\d+)$)");
+    // One call site: the first lines of the burst are written, the others counted, and every line is
+    // either written whole or in a count.
+    const std::regex whole(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} \[info\] \S+\(AppLogTest\.cpp:\d+\) )"
+                           R"((?:writer (\d+) line (\d+)|… repeated (\d+) times)$)");
     std::set<std::pair<int, int>> seen;
+    std::size_t counted = 0;
     std::istringstream lines(readLogs("full"));
     for (std::string line; std::getline(lines, line);) {
         std::smatch match;
         ASSERT_TRUE(std::regex_match(line, match, whole)) << line;
-        seen.emplace(std::stoi(match[1]), std::stoi(match[2]));
+        if (match[3].matched)
+            counted += std::stoul(match[3]);
+        else
+            seen.emplace(std::stoi(match[1]), std::stoi(match[2]));
     }
-    EXPECT_EQ(seen.size(), std::size_t(threads * perThread));
+    EXPECT_GE(seen.size(), 1u);
+    EXPECT_LE(seen.size(), 20u);
+    EXPECT_EQ(seen.size() + counted, std::size_t(threads * perThread));
 }
 
-TEST_F(AppLogTest, ALineLongerThanTheBufferIsWrittenWholeAndInOrder)
+TEST_F(AppLogTest, ALongLineIsCutToAFewKilobytesAndKeepsItsPlace)
 {
     const std::string huge(200 * 1024, 'x');
     enableHere();
@@ -371,12 +380,135 @@ TEST_F(AppLogTest, ALineLongerThanTheBufferIsWrittenWholeAndInOrder)
     AppLog::shutdown();
     const std::string full = readLogs("full");
     const auto before = full.find("before");
-    const auto hugeAt = full.find(huge);
+    const auto cut = full.find("… (" + std::to_string(huge.size() - (maxMessageBytes - 0)) + " more bytes)\n");
     const auto after = full.find("after");
-    ASSERT_NE(hugeAt, std::string::npos);
-    EXPECT_LT(before, hugeAt);
-    EXPECT_LT(hugeAt, after);
+    ASSERT_NE(cut, std::string::npos) << full.substr(0, 200);
+    EXPECT_LT(before, cut);
+    EXPECT_LT(cut, after);
     EXPECT_NE(after, std::string::npos);
+    EXPECT_LT(full.size(), maxMessageBytes + 1024);
+}
+
+TEST(AppLogLineTest, ControlCharactersAndBytesThatAreNoTextAreEscaped)
+{
+    struct Case {
+        const char* label;
+        std::string name;
+        std::string shown;
+    };
+    const Case cases[] = {
+        { "a newline cannot forge a line", "a\n2027-01-01 00:00:00.000 [error] forged", "a\\n2027-01-01 00:00:00.000 [error] forged" },
+        { "carriage return and tab", "a\rb\tc", "a\\rb\\tc" },
+        { "escape, bell, delete and NUL", std::string("\x1B[31m\a\x7F\0z", 9), "\\x1B[31m\\x07\\x7F\\x00z" },
+        { "a Latin-1 byte is no UTF-8", "caf\xE9", "caf\\xE9" },
+        { "a cut sequence and a surrogate", "\xE2\x82 \xED\xA0\x80", "\\xE2\\x82 \\xED\\xA0\\x80" },
+        { "UTF-8 stays as it is", "café ışık 🍎", "café ışık 🍎" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        test::LogCapture capture;
+        APPLOG_WARNING("name=[{}]", c.name);
+        ASSERT_EQ(capture.lines().size(), 1u);
+        EXPECT_EQ(capture.lines()[0], "[warning] name=[" + c.shown + "]\n");
+    }
+}
+
+TEST(AppLogLineTest, TheCutFallsBetweenCharacters)
+{
+    const std::string text = "é" + std::string(10, 'x');
+    EXPECT_EQ(escapedMessage(text, 1), "… (12 more bytes)");
+    EXPECT_EQ(escapedMessage(text, 3), "éx… (9 more bytes)");
+    EXPECT_EQ(escapedMessage("a\nb", 2), "a… (2 more bytes)"); // never half an escape
+}
+
+// A site that fires many times in a row: its first lines, then their count. A pause starts anew.
+TEST(AppLogLineTest, RepeatedLinesOfOneSiteAreCountedNotRepeated)
+{
+    using namespace std::chrono;
+    LineFilter filter(3, 2s);
+    std::vector<std::string> out;
+    const auto forward = [&](const spdlog::details::log_msg& msg) {
+        out.push_back(fmt::format("{}:{} {}", msg.source.line, static_cast<int>(msg.level),
+            std::string_view(msg.payload.data(), msg.payload.size())));
+    };
+    const auto start = spdlog::log_clock::now();
+    const auto lineAt = [&](int site, spdlog::level::level_enum level, milliseconds at, const std::string& text) {
+        spdlog::details::log_msg msg(spdlog::source_loc("Here.cpp", site, "f"), "quorvel", level, text);
+        msg.time = start + at;
+        filter.pass(msg, forward);
+    };
+    for (int n = 0; n < 10; ++n)
+        lineAt(10, spdlog::level::err, milliseconds(n * 100), "gone " + std::to_string(n));
+    lineAt(20, spdlog::level::info, 1000ms, "another site");
+    lineAt(10, spdlog::level::warn, 1000ms, "same site, another severity");
+    filter.report(forward, false); // the flush tick
+    lineAt(10, spdlog::level::err, 1500ms, "gone 10");
+    lineAt(10, spdlog::level::err, 4000ms, "gone again");
+    const std::vector<std::string> expected = {
+        "10:4 gone 0",
+        "10:4 gone 1",
+        "10:4 gone 2",
+        "20:2 another site",
+        "10:3 same site, another severity",
+        "10:4 … repeated 7 times",
+        "10:4 … repeated once",
+        "10:4 gone again",
+    };
+    EXPECT_EQ(out, expected);
+}
+
+TEST(AppLogConsoleTest, ShowsInfoAndAboveUnlessAskedForMore)
+{
+    ::testing::internal::CaptureStderr();
+    APPLOG_DEBUG("console-debug-1");
+    APPLOG_INFO("console-info-1");
+    AppLog::setConsoleSeverity(Severity::verbose);
+    APPLOG_VERBOSE("console-verbose-2");
+    AppLog::setConsoleSeverity(Severity::info);
+    APPLOG_DEBUG("console-debug-3");
+    AppLog::flush();
+    const std::string console = ::testing::internal::GetCapturedStderr();
+    EXPECT_THAT(console, Not(HasSubstr("console-debug-1")));
+    EXPECT_THAT(console, HasSubstr("console-info-1"));
+    EXPECT_THAT(console, HasSubstr("console-verbose-2"));
+    EXPECT_THAT(console, Not(HasSubstr("console-debug-3")));
+    EXPECT_EQ(AppLog::severityNamed("debug"), Severity::debug);
+    EXPECT_EQ(AppLog::severityNamed("loud"), std::nullopt);
+}
+
+// A file that reaches its cap becomes the day's earlier part and replaces the one before: the oldest
+// lines go first and no file passes the cap.
+TEST_F(AppLogTest, EachFileHasASizeCapAndTheOldestLinesGoFirst)
+{
+    constexpr std::uintmax_t cap = 2000;
+    const std::filesystem::path folder = at("capped").toStdString();
+    std::filesystem::create_directories(folder);
+    const auto now = Clock::now();
+    {
+        DailyFileSink sink(folder, 3, cap);
+        sink.set_pattern("%v");
+        ASSERT_FALSE(sink.open(now));
+        for (int n = 0; n < 1000; ++n) {
+            const std::string text = "line " + std::to_string(n);
+            sink.log(spdlog::details::log_msg(now, {}, "quorvel", spdlog::level::info, text));
+        }
+    }
+    const auto current = folder / DailyFileSink::fileName(now);
+    const auto earlier = folder / DailyFileSink::earlierFileName(now);
+    EXPECT_LE(std::filesystem::file_size(current), cap);
+    EXPECT_LE(std::filesystem::file_size(earlier), cap);
+    EXPECT_GT(std::filesystem::file_size(earlier), cap / 2);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 2);
+    // What is kept is the newest lines, whole and in order, up to the last.
+    std::istringstream lines(readFile(earlier) + readFile(current));
+    std::string line;
+    ASSERT_TRUE(std::getline(lines, line));
+    int next = std::stoi(line.substr(5));
+    EXPECT_GT(next, 0);
+    for (++next; std::getline(lines, line); ++next)
+        ASSERT_EQ(line, "line " + std::to_string(next));
+    EXPECT_EQ(next, 1000);
+    EXPECT_TRUE(DailyFileSink::isLogFileName(earlier.filename().native()));
 }
 
 // The two ends a process may meet: exit() without a shutdown, and a crash handler's flush. Each runs
@@ -419,12 +551,18 @@ TEST_F(AppLogEndTest, NothingIsLostAtExit)
             AppLog::enable(home());
             for (int n = 0; n < 5000; ++n)
                 APPLOG_DEBUG("exit-line {}", n);
+            APPLOG_DEBUG("last-line");
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");
     const std::string full = readFull();
-    EXPECT_EQ(countOf(full, "exit-line "), 5000u);
-    EXPECT_THAT(full, HasSubstr("exit-line 4999\n"));
+    // The burst's first lines and the count of the others: the count reaches the file at exit too.
+    std::size_t counted = 0;
+    const std::regex repeated(R"(\) … repeated (\d+) times)");
+    for (std::sregex_iterator it(full.begin(), full.end(), repeated), end; it != end; ++it)
+        counted += std::stoul((*it)[1]);
+    EXPECT_EQ(countOf(full, "exit-line ") + counted, 5000u);
+    EXPECT_THAT(full, HasSubstr("last-line\n"));
 }
 
 TEST_F(AppLogEndTest, ACrashHandlerCanWriteThePendingLines)

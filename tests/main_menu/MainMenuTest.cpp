@@ -1,4 +1,5 @@
 #include "main_menu/MainMenu.h"
+#include "main_menu/MenuWindow.h"
 
 #include "app/AppDelegate.h"
 #include "app/WindowOpeners.h"
@@ -119,6 +120,40 @@ TEST_F(MainMenuTest, GetInfoAsksForItemsAndCancellingOpensNothing)
     openPanel()->reject();
     drainMainThread();
     EXPECT_TRUE(opened.empty());
+}
+
+// A launch that opens a window of its own never maps the menu window before it; the menu window
+// comes once every window has closed, or when the expected window never opened.
+TEST(MenuWindowKeeperTest, ShowsTheMenuWindowOnlyWhenNoOtherWindowOpens)
+{
+    AppDelegate::setUsageSink({});
+    AppDelegate::GlobalState none;
+    AppDelegate::GlobalState one;
+    one.activeWindows.insert(std::make_shared<NoWindow>());
+    {
+        MenuWindowKeeper keeper(false);
+        keeper.refresh(none);
+        ASSERT_TRUE(keeper.window());
+        EXPECT_TRUE(keeper.window()->isVisible()) << "nothing else opens: the menu window at once";
+        keeper.refresh(one);
+        EXPECT_FALSE(keeper.window()->isVisible());
+    }
+    {
+        MenuWindowKeeper keeper(true);
+        keeper.refresh(none);
+        keeper.refresh(one);
+        EXPECT_EQ(keeper.window(), nullptr) << "never made, let alone shown, while the launch's window comes";
+        keeper.refresh(none);
+        ASSERT_TRUE(keeper.window());
+        EXPECT_TRUE(keeper.window()->isVisible()) << "the last window closed";
+    }
+    {
+        MenuWindowKeeper keeper(true, std::chrono::milliseconds(20));
+        keeper.refresh(none);
+        EXPECT_EQ(keeper.window(), nullptr);
+        EXPECT_TRUE(waitUntil([&] { return keeper.window() && keeper.window()->isVisible(); }))
+            << "the expected window never opened";
+    }
 }
 
 } // namespace

@@ -189,6 +189,31 @@ INSTANTIATE_TEST_SUITE_P(Mounts, CatalogWalkMountTest,
         MountCase{"ramfs", "ramfs", false}),
     [](const auto& info) { return std::string(info.param.label); });
 
+// The kernel writes a vertical tab, a form feed or a carriage return in a mount point as it is: such
+// a mount point is still known as one and never opened.
+TEST_F(CatalogWalkTest, AMountPointWithBytesTheKernelDoesNotEscapeIsNotEntered)
+{
+    for (const QByteArray& name : { QByteArray("v\vt"), QByteArray("f\ff"), QByteArray("cr\r"), QByteArray("s p") }) {
+        SCOPED_TRACE(name.toStdString());
+        const QByteArray tree = "tree-" + name.toHex();
+        makeFolder(tree + "/" + name);
+        const test::ScopedMount mount(at(tree + "/" + name), "tmpfs");
+        if (!mount.mounted())
+            GTEST_SKIP() << mount.problem();
+        makeFile(tree + "/" + name + "/on-the-mount");
+        std::set<QByteArray> opened;
+        std::mutex lock;
+        CatalogWalk::Options options;
+        options.openFolder = [&](int parent, const char* entry) {
+            { const std::lock_guard hold(lock); opened.insert(entry); }
+            return ::openat(parent, entry, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        };
+        const auto found = collect(at(tree), everything, options).sorted();
+        EXPECT_EQ(found, (std::set<QByteArray>{at(tree + "/" + name)}));
+        EXPECT_EQ(opened.count(name), 0u) << "a mount point is never opened";
+    }
+}
+
 // A mount that appears after the mount table was read is found by its mount id once opened.
 TEST_F(CatalogWalkTest, AMountMadeDuringTheWalkIsNotEntered)
 {

@@ -1,5 +1,7 @@
 #include "platform/FileUrl.h"
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 #include <unordered_set>
@@ -69,6 +71,40 @@ TEST(FileUrl, ParsesOnlyFileUrls)
     EXPECT_FALSE(FileUrl::fromUrlText("http://example.org/a").has_value());
     EXPECT_FALSE(FileUrl::fromUrlText("file://otherhost/a").has_value());
     EXPECT_FALSE(FileUrl::fromUrlText("/plain/path").has_value());
+}
+
+// Scheme and host are case-insensitive; a "%" that is not followed by two hex digits is a "%"; a NUL,
+// raw or escaped, refuses the text.
+TEST(FileUrl, ReadsUrlTextAsItsSendersMeantIt)
+{
+    struct Case {
+        const char* what;
+        QByteArray text;
+        std::optional<QByteArray> path;
+    };
+    const Case cases[] = {
+        { "a % before letters", "file:///tmp/50%off.txt", QByteArray("/tmp/50%off.txt") },
+        { "a % before a full stop", "file:///tmp/100%.txt", QByteArray("/tmp/100%.txt") },
+        { "a % at the end", "file:///tmp/100%", QByteArray("/tmp/100%") },
+        { "a % and one hex digit at the end", "file:///tmp/a%4", QByteArray("/tmp/a%4") },
+        { "an escaped % before hex digits", "file:///tmp/100%25ff", QByteArray("/tmp/100%ff") },
+        { "lower-case escapes", "file:///tmp/caf%c3%a9", QByteArray("/tmp/caf\xC3\xA9") },
+        { "upper-case scheme", "FILE:///tmp/x", QByteArray("/tmp/x") },
+        { "mixed-case scheme and host", "File://LocalHost/tmp/x", QByteArray("/tmp/x") },
+        { "upper-case host", "file://LOCALHOST/tmp/x", QByteArray("/tmp/x") },
+        { "a host that only starts like localhost", "file://localhostx/tmp/x", std::nullopt },
+        { "a raw NUL", QByteArray("file:///tmp/a\0b", 15), std::nullopt },
+        { "an escaped NUL", "file:///tmp/a%00b", std::nullopt },
+        { "another scheme", "files:///tmp/x", std::nullopt },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto url = FileUrl::fromUrlText(QString::fromUtf8(c.text));
+        ASSERT_EQ(url.has_value(), c.path.has_value());
+        if (url) {
+            EXPECT_EQ(url->path(), *c.path);
+        }
+    }
 }
 
 // A decoded NUL would cut the path short at the first system call: "/tmp/a%00b" is no "/tmp/a".

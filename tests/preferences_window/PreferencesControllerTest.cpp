@@ -2,6 +2,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/GlobalCommands.h"
+#include "app/PreferenceActions.h"
 #include "app/WindowOpeners.h"
 #include "platform/StringTables.h"
 #include "QuorvelResources.h"
@@ -12,6 +13,7 @@
 #include "support/WaitUntil.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -88,6 +90,12 @@ protected:
     static QPushButton* button(const std::shared_ptr<PreferencesController>& c, const char* name)
     {
         return c->window()->findChild<QPushButton*>(QString::fromLatin1(name));
+    }
+
+    static QByteArray readAll(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
     }
 
     static QString stored(const char* key) { return QSettings().value(QLatin1String(key)).toString(); }
@@ -278,6 +286,47 @@ TEST_F(PreferencesWindowTest, AFailedWriteIsLoggedAndToldInTheWindow)
     EXPECT_EQ(c->startupActionPopup()->currentIndex(), 3);
     EXPECT_TRUE(isOpen(c));
     EXPECT_TRUE(log.contains("[error] failed to save preferences.")) << "logged";
+    alert->accept();
+    c->window()->close();
+    useSettingsIn(m_dir.path());
+}
+
+// Qt keeps the values of a failed write in its cache, where the next sync (the usage reporter's, every
+// 30 s) would write them unasked: a failed save puts the previous values back.
+TEST_F(PreferencesWindowTest, AFailedSaveLeavesThePreviousValuesInPlace)
+{
+    QTemporaryDir folder;
+    ScopedMount mount(folder.path().toUtf8(), "tmpfs", "tmpfs");
+    if (!mount.mounted())
+        GTEST_SKIP() << "no folder to make read-only: " << mount.problem();
+    useSettingsIn(folder.path());
+    QString file;
+    {
+        QSettings settings;
+        settings.setValue(QLatin1String(PreferenceKeys::startupAction), QStringLiteral("newList"));
+        settings.sync();
+        ASSERT_EQ(settings.status(), QSettings::NoError);
+        file = settings.fileName();
+    }
+    const QByteArray before = readAll(file);
+    ASSERT_TRUE(before.contains("newList"));
+    ASSERT_EQ(::mount(nullptr, folder.path().toUtf8().constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+
+    LogCapture log;
+    const auto c = open();
+    c->startupActionPopup()->setCurrentIndex(3); // find
+    c->dropActionPopup()->setCurrentIndex(3); // rename, where the file had no value
+    QTest::mouseClick(button(c, "saveButton"), Qt::LeftButton);
+    QMessageBox* alert = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (alert = c->window()->findChild<QMessageBox*>()) && alert->isVisible(); }));
+    EXPECT_TRUE(log.contains("[error] failed to save preferences."));
+    EXPECT_EQ(stored(PreferenceKeys::startupAction), "newList");
+    EXPECT_FALSE(QSettings().contains(QLatin1String(PreferenceKeys::dropAction)));
+
+    // Once the folder can be written again, a later sync does not write what failed.
+    ASSERT_EQ(::mount(nullptr, folder.path().toUtf8().constData(), nullptr, MS_REMOUNT, nullptr), 0);
+    QSettings().sync();
+    EXPECT_EQ(readAll(file), before);
     alert->accept();
     c->window()->close();
     useSettingsIn(m_dir.path());

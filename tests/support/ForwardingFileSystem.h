@@ -32,6 +32,7 @@ public:
         return base().allAttributes(p);
     }
     std::optional<QString> volumeName(const Path& p) const override { return base().volumeName(p); }
+    std::optional<QString> locationText(const Path& p) const override { return base().locationText(p); }
     std::optional<std::error_code> copy(const Path& from, const Path& to) const override
     {
         return base().copy(from, to);

@@ -96,10 +96,11 @@ public:
 
 /// A small ext4 image file `image` of `megabytes` without large attribute values (one value holds
 /// at most a block), mounted through a loop device on the existing folder `target`. `blockSize` 0
-/// leaves the block size to mkfs.ext4 (1 KiB for such small images).
+/// leaves the block size to mkfs.ext4 (1 KiB for such small images); a `label` names the volume.
 class LoopExt4Image : public Mount {
 public:
-    LoopExt4Image(const QByteArray& image, const QByteArray& target, int megabytes, int blockSize = 0)
+    LoopExt4Image(const QByteArray& image, const QByteArray& target, int megabytes, int blockSize = 0,
+        const char* label = nullptr)
         : Mount(target)
     {
         if (!installed("mkfs.ext4")) {
@@ -117,6 +118,8 @@ public:
         QStringList make { "-q", "-F", "-O", "^ea_inode" };
         if (blockSize > 0)
             make << "-b" << QString::number(blockSize);
+        if (label)
+            make << "-L" << QString::fromUtf8(label);
         make << QString::fromUtf8(image);
         m_mounted = run("mkfs.ext4", make, 60000, &m_problem)
             && run("mount", { "-o", "loop", QString::fromUtf8(image), QString::fromUtf8(target) }, 60000, &m_problem);

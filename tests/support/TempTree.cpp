@@ -162,8 +162,13 @@ bool TempTree::existsNoFollow(const QByteArray& path)
 
 std::optional<QByteArray> corpusSample(const char* name)
 {
+    return testDataFile(QByteArray("mac-metadata/") + name);
+}
+
+std::optional<QByteArray> testDataFile(const QByteArray& relative)
+{
     // The samples are fixtures of the repository: a missing one is a failure, never a skip.
-    QFile f(QString::fromUtf8(QByteArray(QUORVEL_CORPUS_DIR) + '/' + name));
+    QFile f(QString::fromUtf8(QByteArray(QUORVEL_TEST_DATA_DIR) + '/' + relative));
     if (!f.open(QIODevice::ReadOnly)) {
         ADD_FAILURE() << "missing fixture " << f.fileName().toStdString();
         return std::nullopt;

@@ -54,5 +54,7 @@ private:
 
 /// One real Mac metadata sample's bytes from tests/data/mac-metadata; a missing one fails the test.
 std::optional<QByteArray> corpusSample(const char* name);
+/// A fixture file of tests/data ("mountinfo/odd-names.txt"); a missing one fails the test.
+std::optional<QByteArray> testDataFile(const QByteArray& relative);
 
 } // namespace quorvel::test

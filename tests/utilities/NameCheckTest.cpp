@@ -50,7 +50,8 @@ TEST(NameCheck, WarnsOfANameThatHidesTheItem)
         SCOPED_TRACE(c.label);
         const auto warning = nameWarningReason(c.name, c.oldName);
         EXPECT_EQ(warning.has_value(), c.warned);
-        if (warning)
+        if (warning) {
             EXPECT_TRUE(warning->contains(QString::fromUtf8(c.name)));
+        }
     }
 }

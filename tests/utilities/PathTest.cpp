@@ -51,6 +51,11 @@ TEST(Path, DescribesListsAsLogLinesWriteThem)
 {
     EXPECT_EQ(describe({Path::fromLocalPath("/a"), Path::fromLocalPath("/b c")}), "[/a, /b c]");
     EXPECT_EQ(describe({}), "[]");
+    // A long list gives its count and its first ten items.
+    std::vector<PathPtr> many;
+    for (int n = 0; n < 100000; ++n)
+        many.push_back(Path::fromLocalPath("/f" + QByteArray::number(n)));
+    EXPECT_EQ(describe(many), "[100000 items: /f0, /f1, /f2, /f3, /f4, /f5, /f6, /f7, /f8, /f9, …]");
 }
 
 TEST(Path, LookupFindsPathsByValueAndNoOthers)

@@ -192,7 +192,7 @@ TEST_F(WriteBackTest, ACodeThatIsNotFourBytesIsRefusedBeforeAnyWrite)
 {
     REQUIRE_USER_XATTRS();
     const auto file = makeFile("a.txt");
-    for (const QString bad : {QStringLiteral("TXT"), QStringLiteral("TEXTS"), QStringLiteral("\u4e2dABC")}) {
+    for (const QString& bad : {QStringLiteral("TXT"), QStringLiteral("TEXTS"), QStringLiteral("\u4e2dABC")}) {
         SCOPED_TRACE(bad.toStdString());
         auto model = appleModel(file);
         model.setTypeCode(bad);
