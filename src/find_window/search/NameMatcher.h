@@ -68,9 +68,8 @@ public:
     static bool isPackage(std::string_view folderName, std::optional<std::uint16_t> finderFlags);
 
 private:
-    enum class Kind { always, never, containsLiteral, containsFolded, startsWith, endsWith, is, matches, length };
+    enum class Kind { always, never, contains, startsWith, endsWith, is, matches, length };
     struct Term {
-        std::string bytes; ///< UTF-8, for the literal contains
         std::u16string key; ///< decomposed, case-mapped by the kind's mode
         std::string asciiKey; ///< the key as bytes when it is all ASCII, else empty
     };
