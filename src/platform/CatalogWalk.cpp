@@ -42,6 +42,10 @@ using errors::retryingEintr;
 constexpr const char* finderInfoAttribute = "user.com.apple.FinderInfo";
 constexpr std::uint16_t bundleFlag = 0x2000;
 constexpr unsigned maxThreads = 16;
+// Walkers by default, whatever the core count: every open and close takes the process's
+// descriptor-table lock, and past about eight walkers they spin on it (on 15 cores, 8 walkers
+// walked 1.1 million entries 1.4 times as fast as 15, with half the CPU time).
+constexpr unsigned defaultThreadsAtMost = 8;
 constexpr size_t listingStep = 64 * 1024;
 constexpr int foldersBeforeThreads = 32;
 // Out of descriptors: the folder waits for others to close theirs, up to about two seconds.
@@ -419,7 +423,20 @@ FolderRef CatalogWalker::enter(Pending& pending)
 {
     const char* name = pending.path.c_str() + pending.nameAt;
     const auto& open = m_walk.options.openFolder;
-    const int fd = open ? open(pending.parent->fd, name) : walk::openFolderAt(pending.parent->fd, name);
+    // Mounted after the mount table was read, or not listed there: still another mount. openat2
+    // refuses to enter it in the same call; without openat2, a statx per folder tells.
+    bool onMount = false;
+    int fd = -1;
+    if (open) {
+        fd = open(pending.parent->fd, name);
+    } else {
+        fd = walk::openFolderOnMountAt(pending.parent->fd, name);
+        onMount = fd >= 0;
+        if (fd < 0 && errno == EXDEV)
+            return nullptr;
+        if (fd < 0 && errno == ENOSYS)
+            fd = walk::openFolderAt(pending.parent->fd, name);
+    }
     if (fd < 0) {
         if ((errno == EMFILE || errno == ENFILE) && pending.retries < maxRetries) {
             ++pending.retries; // last on this walker's stack: after the others, which free fds
@@ -430,9 +447,8 @@ FolderRef CatalogWalker::enter(Pending& pending)
         unreadable += errno != ENOENT; // vanished meanwhile: not unreadable
         return nullptr;
     }
-    // Mounted after the mount table was read, or not listed there: still another mount.
     struct statx sx;
-    if (::statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &sx) == 0) {
+    if (!onMount && ::statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &sx) == 0) {
         const bool same = m_walk.hasMountId && (sx.stx_mask & STATX_MNT_ID)
             ? sx.stx_mnt_id == m_walk.mountId
             : makedev(sx.stx_dev_major, sx.stx_dev_minor) == m_walk.device;
@@ -654,7 +670,8 @@ namespace {
 
 unsigned threadCount(const CatalogWalk::Options& options)
 {
-    const unsigned wanted = options.threads ? options.threads : std::thread::hardware_concurrency();
+    const unsigned wanted
+        = options.threads ? options.threads : std::min(std::thread::hardware_concurrency(), defaultThreadsAtMost);
     return std::clamp(wanted, 1u, maxThreads);
 }
 

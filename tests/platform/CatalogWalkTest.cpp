@@ -1,4 +1,5 @@
 #include "platform/CatalogWalk.h"
+#include "platform/WalkCalls.h"
 
 #include "platform/AppleDouble.h"
 #include "platform/PermissionChecksOn.h"
@@ -208,6 +209,29 @@ TEST_F(CatalogWalkTest, AMountMadeDuringTheWalkIsNotEntered)
         GTEST_SKIP() << (mount ? mount->problem() : "the walk never opened the folder");
     EXPECT_EQ(c.sorted(), (std::set<QByteArray>{at("tree/late")}));
     EXPECT_EQ(c.summary.unreadable, 0);
+}
+
+// The walk's own open refuses to enter another mount in the same call, so it needs no statx per folder.
+TEST_F(CatalogWalkTest, TheWalksOpenRefusesAMountPoint)
+{
+    makeFile("tree/plain/file");
+    makeFile("tree/mnt/under-the-mount");
+    const test::ScopedMount mount(at("tree/mnt"), "tmpfs");
+    if (!mount.mounted())
+        GTEST_SKIP() << mount.problem();
+    const int tree = ::open(at("tree").constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(tree, 0);
+    const int plain = walk::openFolderOnMountAt(tree, "plain");
+    if (plain < 0 && errno == ENOSYS) {
+        ::close(tree);
+        GTEST_SKIP() << "no openat2 here: the walk checks each folder's mount with statx";
+    }
+    EXPECT_GE(plain, 0);
+    errno = 0;
+    EXPECT_EQ(walk::openFolderOnMountAt(tree, "mnt"), -1);
+    EXPECT_EQ(errno, EXDEV);
+    ::close(plain);
+    ::close(tree);
 }
 
 TEST_F(CatalogWalkTest, AnUnreadableFolderIsCountedAndSkipped)
