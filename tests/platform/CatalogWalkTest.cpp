@@ -211,6 +211,35 @@ TEST_F(CatalogWalkTest, AMountMadeDuringTheWalkIsNotEntered)
     EXPECT_EQ(c.summary.unreadable, 0);
 }
 
+// A folder of many thousand entries is walked in slices by several walkers: each entry once, and
+// each still told whether its "._name" is in the folder, wherever in the listing that stands.
+TEST_F(CatalogWalkTest, AHugeFolderIsSharedOutWholeAndOnce)
+{
+    constexpr int files = 3000;
+    for (int i = 0; i < files; ++i) {
+        makeFile("big/f" + QByteArray::number(i));
+        if (i % 2 == 0)
+            makeFile("big/._f" + QByteArray::number(i));
+    }
+    makeFile("big/sub/inside");
+    for (unsigned threads : {1u, 4u}) {
+        SCOPED_TRACE(threads);
+        CatalogWalk::Options options;
+        options.threads = threads;
+        std::mutex lock;
+        std::map<std::string, bool> companion;
+        const auto c = collect(at("big"), [&](const CatalogEntry& e) {
+            const std::lock_guard guard(lock);
+            companion[std::string(e.name)] = e.hasAppleDouble;
+            return true;
+        }, options);
+        EXPECT_EQ(c.paths.size(), std::size_t(files + files / 2 + 2)) << "no entry twice";
+        EXPECT_EQ(c.sorted(), referenceWalk(at("big")));
+        for (int i = 0; i < files; ++i)
+            EXPECT_EQ(companion["f" + std::to_string(i)], i % 2 == 0) << i;
+    }
+}
+
 // The walk's own open refuses to enter another mount in the same call, so it needs no statx per folder.
 TEST_F(CatalogWalkTest, TheWalksOpenRefusesAMountPoint)
 {
