@@ -147,6 +147,8 @@ TEST(NameMatcher, ContainsFindsWholeCharactersUnderCanonicalEquivalence)
         { "case-sensitive: no e inside é", u8"cafe", false, u8"cafe\u0301.txt", false },
         { "case-sensitive: case still matters", u8"CAF\u00C9", false, u8"cafe\u0301", false },
         { "case-sensitive: ASCII", u8"Read", false, u8"ReadMe", true },
+        { "case-sensitive: the Kelvin sign is K", u8"K", false, u8"\u212A-scale.txt", true },
+        { "case-sensitive: an ASCII term absent from an accented name", u8"xyz", false, u8"caf\u00E9", false },
     };
     const ScopedLocale english("en_US");
     for (const auto& r : rows) {

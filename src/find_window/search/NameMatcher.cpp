@@ -163,6 +163,18 @@ NameMatcher::Match NameMatcher::testOption(std::string_view utf8NameBytes) const
         return testLength(name, ascii);
     case Kind::matches:
         return testExpression(name);
+    case Kind::contains:
+        // The commonest search, case-sensitive on an ASCII name: the name is its own key.
+        if (ascii && m_asciiTermKeys && m_mode == KeyMode::exact) {
+            const auto boundary = [&](std::size_t at) {
+                return at == 0 || at >= name.size() || !(name[at - 1] == '\r' && name[at] == '\n');
+            };
+            const auto hit = [&](const Term& t) { return containsWhole(name, std::string_view(t.asciiKey), boundary); };
+            const bool result = m_join == BooleanOperator::and_ ? std::all_of(m_terms.begin(), m_terms.end(), hit)
+                                                                : std::any_of(m_terms.begin(), m_terms.end(), hit);
+            return result ? Match::yes : Match::no;
+        }
+        return testKeyed(name, ascii);
     default:
         return testKeyed(name, ascii);
     }
@@ -207,12 +219,40 @@ std::optional<bool> NameMatcher::testAsciiBytes(std::string_view asciiName) cons
                                            : std::any_of(m_terms.begin(), m_terms.end(), hit);
 }
 
+namespace {
+
+// Whether the name holds one of the three characters whose canonical decomposition is a single
+// ASCII character: ";" (U+037E), "`" (U+1FEF) and "K" (U+212A).
+bool holdsAsciiSingleton(std::string_view name)
+{
+    return name.find("\xCD\xBE") != std::string_view::npos || name.find("\xE1\xBF\xAF") != std::string_view::npos
+        || name.find("\xE2\x84\xAA") != std::string_view::npos;
+}
+
+} // namespace
+
 NameMatcher::Match NameMatcher::testKeyed(std::string_view name, bool ascii) const
 {
     if (ascii && m_asciiTermKeys) {
         if (const auto result = testAsciiBytes(name))
             return *result ? Match::yes : Match::no;
     }
+    // Case-sensitive ASCII terms in a name that is not: a term whose bytes are not there is not in
+    // the decomposed name either (a letter that decomposition brings out is followed by its accent),
+    // so most names need no decomposing.
+    if (!ascii && m_asciiTermKeys && m_kind == Kind::contains && m_mode == KeyMode::exact && !holdsAsciiSingleton(name)) {
+        const auto there = [&](const Term& t) { return name.find(t.asciiKey) != std::string_view::npos; };
+        const bool possible = m_join == BooleanOperator::and_ ? std::all_of(m_terms.begin(), m_terms.end(), there)
+                                                              : std::any_of(m_terms.begin(), m_terms.end(), there);
+        if (!possible)
+            return Match::no;
+    }
+    return testUtf16Key(name, ascii);
+}
+
+// Apart from the byte paths above, so that their calls need none of this one's large frame.
+NameMatcher::Match NameMatcher::testUtf16Key(std::string_view name, bool ascii) const
+{
     Utf16Buffer key;
     if (ascii) {
         asciiKeyOfAscii(name, m_mode, m_rules, key);

@@ -77,6 +77,7 @@ private:
     void prepare(const NameSearchOption& option, bool ignoringCase);
     void addTerms(const QStringList& terms, KeyMode mode);
     Match testKeyed(std::string_view name, bool ascii) const;
+    [[gnu::noinline]] Match testUtf16Key(std::string_view name, bool ascii) const;
     std::optional<bool> testAsciiBytes(std::string_view asciiName) const;
     Match testLength(std::string_view name, bool ascii) const;
     Match testExpression(std::string_view name) const;
