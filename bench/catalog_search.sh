@@ -4,7 +4,8 @@
 # Each query's outputs are first checked equal (sorted); then the tools run in turn, run by run, so
 # that a busy moment costs them alike. Prints each tool's median wall time and ours/bfs, then the
 # search body alone (the walk run in one process, as the window runs it: no process start, which
-# for any program linking Qt is some 8 ms on a small virtual machine) and body/bfs.
+# for any program linking Qt is some 8 ms on a small virtual machine) and body/bfs. The paired
+# ratio ours/bfs is given as its median and (lowest-highest).
 # Then a copy of /usr/share, and the walk against a bare getdents64 walk of each tree.
 # Usage: bench/catalog_search.sh BUILD_DIR [small|large|share|both]
 #   trees are made once under $BENCH_TREES (default /tmp); $BENCH_RUNS runs each (default 7)
@@ -86,6 +87,7 @@ bench_query() { # query root
   done
   local ratio peak inside
   ratio=$(tr ' ' '\n' <<<"$ratios" | grep . | median)
+  ratio+=" ($(tr ' ' '\n' <<<"$ratios" | grep . | sort -g | awk 'NR == 1 { lo = $1 } { hi = $1 } END { printf "%s-%s", lo, hi }'))"
   peak=$("$ours" "$q" "$r" 2>&1 >/dev/null | sed "s/.*peak //")
   inside=$("$ours" --runs "$runs" "$q" "$r")
   local body
