@@ -2,11 +2,17 @@
 // uniform row heights, each step until the rows are painted, over a folder of 100,000 empty files
 // (scattered modification dates) and a nested tree made in a temporary folder and walked once
 // first (warm cache). Prints each step's wall time against its goal, the resident memory after it
-// and the peak (getrusage). Not a test. Run with QT_QPA_PLATFORM=offscreen.
-//   bench_list_window [--files N] [--runs N]
+// and the peak (getrusage). Then, in real List Windows: the Trash command over every row, with a
+// Trash of the benchmark's own that takes each item at once (so the window's own work is timed),
+// and the resident memory before a window of a large generated tree opens and after it closes.
+// Not a test. Run with QT_QPA_PLATFORM=offscreen.
+//   bench_list_window [--files N] [--runs N] [--large-files N (0: no memory step)] [--only trash|memory]
 #include "app/AppDelegate.h"
+#include "list_window/ListCommands.h"
+#include "list_window/ListWindow.h"
 #include "list_window/ListWindowDataSource2.h"
 #include "list_window/ListWindowState.h"
+#include "platform/Trash.h"
 #include "utilities/FileSystem.h"
 #include "utilities/ui/OutlineSelection.h"
 
@@ -15,6 +21,7 @@
 #include <QEventLoop>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -33,6 +40,10 @@
 #include <cstring>
 #include <random>
 #include <string>
+
+#ifdef QUORVEL_JEMALLOC
+#include <jemalloc/jemalloc.h>
+#endif
 
 using namespace quorvel;
 
@@ -224,6 +235,184 @@ double runUntil(Done done, double& longestGapMs, int timeoutMs = 30000)
     return msSince(start);
 }
 
+
+// Folders of 1,000 files each, `count` files in all, under `root`.
+bool makeLargeTree(const std::string& root, int count)
+{
+    if (::mkdir(root.c_str(), 0755) != 0)
+        return false;
+    std::string folder;
+    for (int i = 0; i < count; ++i) {
+        if (i % 1000 == 0) {
+            folder = root + "/Folder " + std::to_string(i / 1000);
+            if (::mkdir(folder.c_str(), 0755) != 0)
+                return false;
+        }
+        if (!makeFile(folder + "/item " + std::to_string(i) + ".dat", 1'600'000'000 + i))
+            return false;
+    }
+    return true;
+}
+
+// Every entry below `folder`, each folder before its entries, as a search hands them on.
+std::vector<PathPtr> everythingIn(const std::string& folder)
+{
+    std::vector<PathPtr> all;
+    std::vector<PathPtr> pending { Path::fromLocalPath(QByteArray::fromStdString(folder)) };
+    while (!pending.empty()) {
+        const PathPtr next = pending.back();
+        pending.pop_back();
+        const auto& fs = *next->fileSystem();
+        if (auto entries = fs.contentsOf(*next)) {
+            for (const auto& entry : *entries) {
+                all.push_back(entry);
+                if (fs.isDirectory(*entry))
+                    pending.push_back(entry);
+            }
+        }
+    }
+    return all;
+}
+
+void closeAlerts()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
+            box->done(0);
+}
+
+// A List Window as the program opens one, its rows added and painted.
+std::shared_ptr<ListWindow> openListWindow(std::vector<PathPtr> paths)
+{
+    auto window = ListWindow::create();
+    window->showWindow();
+    if (!QTest::qWaitForWindowExposed(window->window()))
+        std::fprintf(stderr, "the window was never exposed\n");
+    const int expected = int(paths.size());
+    window->core()->fire(ItemsAddedEvent::built(std::move(paths)));
+    double stall = 0;
+    runUntil([&] { return window->model()->rowCount() == expected; }, stall, 120000);
+    window->window()->repaint();
+    return window;
+}
+
+// Closes the window as the person does and lets go of it; its last holds go with the events.
+void closeListWindow(std::shared_ptr<ListWindow>& window)
+{
+    window->window()->close();
+    window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// 6. The Trash command over every row of a window: the flat folder's files and the nested tree's
+// folders with everything in them as rows of their own, so that the items inside selected folders
+// are pruned. The benchmark's Trash takes each item at once, or refuses every `failEvery`-th.
+void benchTrash(const std::vector<PathPtr>& rows, int runs)
+{
+    for (const int failEvery : { 0, 100 }) {
+        std::vector<double> totals, stalls;
+        std::size_t calls = 0, left = 0;
+        for (int r = 0; r < runs; ++r) {
+            auto window = openListWindow(rows);
+            window->window()->findChild<QTreeView*>()->selectAll();
+            double stall = 0;
+            runUntil([&] { return stateAs<ListWindowState>(*window->core()->state()).selectedItems().size() == rows.size(); },
+                stall);
+            std::atomic<std::size_t> called { 0 };
+            listCommands::trasher() = [failEvery, &called](const std::vector<QByteArray>& items) {
+                Trash::Outcome outcome;
+                if (failEvery && ++called % failEvery == 0) {
+                    for (const auto& item : items)
+                        outcome.failures.push_back({ item, std::make_error_code(std::errc::permission_denied),
+                            QStringLiteral("Permission denied") });
+                } else {
+                    called += failEvery ? 0 : 1;
+                    outcome.trashed = items;
+                }
+                return outcome;
+            };
+            const int before = window->model()->rowCount();
+            const auto start = Clock::now();
+            window->core()->perform(RemoveSelectedItems { true });
+            // Until the rows have gone and, when some could not, the alert is up.
+            runUntil([&] {
+                if (window->model()->rowCount() == before)
+                    return false;
+                if (!failEvery)
+                    return true;
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (qobject_cast<QMessageBox*>(w) && w->isVisible())
+                        return true;
+                return false;
+            }, stall, 120000);
+            window->window()->repaint();
+            QCoreApplication::processEvents();
+            totals.push_back(msSince(start));
+            stalls.push_back(stall);
+            calls = called;
+            left = std::size_t(window->model()->rowCount());
+            closeAlerts();
+            closeListWindow(window);
+        }
+        std::printf("  (%zu Trash calls; %zu rows left; runs %.1f to %.1f ms; longest GUI-thread stall %.1f ms)\n",
+            calls, left, *std::min_element(totals.begin(), totals.end()), *std::max_element(totals.begin(), totals.end()),
+            *std::max_element(stalls.begin(), stalls.end()));
+        report(qPrintable(QStringLiteral("6%1. trash all %2 rows%3, median of %4")
+                              .arg(failEvery ? "b" : "a")
+                              .arg(rows.size())
+                              .arg(failEvery ? QStringLiteral(", 1 in %1 refused").arg(failEvery) : QString())
+                              .arg(runs)),
+            median(totals), 1000);
+    }
+    listCommands::trasher() = [](const std::vector<QByteArray>& items) { return Trash::moveToTrash(items); };
+}
+
+// 7. A window of every entry of a large tree, opened and closed twice: the memory it took goes
+// back to the system within a few seconds of closing.
+void benchMemory(const std::string& large, int files)
+{
+    auto start = Clock::now();
+    if (!makeLargeTree(large, files)) {
+        std::printf("cannot make the tree %s\n", large.c_str());
+        return;
+    }
+    std::printf("made %d files in %d folders (%zu entries walked) in %.0f ms\n", files, (files + 999) / 1000, walk(large),
+        msSince(start));
+    const double before = residentMb();
+    for (int round = 1; round <= 2; ++round) {
+        auto window = openListWindow(everythingIn(large));
+        const int rows = window->model()->rowCount();
+        const double open = residentMb();
+        closeListWindow(window);
+        double stall = 0;
+        start = Clock::now();
+        double after = residentMb();
+        std::vector<std::pair<double, double>> samples;
+        for (const double at : { 100.0, 1000.0, 3000.0, 5000.0 }) {
+            runUntil([&] { return msSince(start) >= at; }, stall);
+            after = residentMb();
+            samples.emplace_back(at, after);
+        }
+        std::printf("7%c. a window of %d rows: rss before %.1f MB, open %.1f MB, after closing", round == 1 ? 'a' : 'b',
+            rows, before, open);
+        for (const auto& [at, mb] : samples)
+            std::printf(" %.1fs %.1f MB", at / 1000, mb);
+        std::printf("\n");
+        const double kept = after - before;
+        std::printf("%-58s %9.1f MB  (goal %5.0f MB %s)  rss %6.1f MB  peak %6.1f MB\n",
+            round == 1 ? "7a. kept 5 s after closing the window" : "7b. kept 5 s after closing a second one", kept, 50.0,
+            kept <= 50 ? "met   " : "MISSED", residentMb(), peakMb());
+        std::fflush(stdout);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -231,16 +420,38 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
     AppDelegate::setUsageSink([](const QString&, const QMap<QString, QString>&) {});
+    // The global store the windows announce themselves to, as in the program.
+    AppDelegate delegate(AppDelegate::LaunchServices::none());
     int files = 100000;
     int runs = 3;
+    int largeFiles = 500000;
+    std::string only;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--files"))
             files = std::atoi(argv[i + 1]);
         else if (!std::strcmp(argv[i], "--runs"))
             runs = std::max(1, std::atoi(argv[i + 1]));
+        else if (!std::strcmp(argv[i], "--large-files"))
+            largeFiles = std::atoi(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--only"))
+            only = argv[i + 1];
     }
 
+#ifdef QUORVEL_JEMALLOC
+    // As jemalloc took the program's settings.
+    bool background = false;
+    ssize_t decayMs = 0;
+    std::size_t size = sizeof background;
+    mallctl("opt.background_thread", &background, &size, nullptr, 0);
+    size = sizeof decayMs;
+    mallctl("opt.dirty_decay_ms", &decayMs, &size, nullptr, 0);
+    std::printf("allocator: jemalloc, background thread %s, dirty pages purged over %zd ms\n",
+        background ? "on" : "off", decayMs);
+#else
+    std::printf("allocator: the C library's\n");
+#endif
     QTemporaryDir temp(QDir::tempPath() + QStringLiteral("/quorvel-bench-list-XXXXXX"));
     if (!temp.isValid()) {
         std::fprintf(stderr, "cannot make a temporary folder\n");
@@ -263,6 +474,18 @@ int main(int argc, char** argv)
     const std::vector<PathPtr> paths = entriesOf(flat);
     const std::vector<PathPtr> nestedFolders = entriesOf(nested);
     std::printf("listed %zu paths; rss %.1f MB  peak %.1f MB\n\n", paths.size(), residentMb(), peakMb());
+
+    if (only == "memory") {
+        benchMemory(root + "/Large", largeFiles);
+        return 0;
+    }
+    if (only == "trash") {
+        std::vector<PathPtr> rows = paths;
+        const auto inside = everythingIn(nested);
+        rows.insert(rows.end(), inside.begin(), inside.end());
+        benchTrash(rows, runs);
+        return 0;
+    }
 
     const QString count = QString::number(paths.size());
     {
@@ -453,6 +676,14 @@ int main(int argc, char** argv)
         report("4b. expand the nested tree's 110 folders until painted", all2, 500);
         report("4b. longest GUI-thread stall meanwhile", std::max(longest, longestSub), 50);
     }
+    {
+        std::vector<PathPtr> rows = paths;
+        const auto inside = everythingIn(nested);
+        rows.insert(rows.end(), inside.begin(), inside.end());
+        benchTrash(rows, runs);
+    }
+    if (largeFiles > 0)
+        benchMemory(root + "/Large", largeFiles);
     std::printf("\npeak resident %.1f MB\n", peakMb());
     return 0;
 }

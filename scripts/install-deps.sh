@@ -5,8 +5,8 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-l10n-tools qt6-svg-dev
-  libspdlog-dev libfmt-dev libplist-dev libicu-dev libglib2.0-dev
+  qt6-base-dev qt6-base-dev-tools qt6-l10n-tools qt6-svg-dev qt6-translations-l10n
+  libspdlog-dev libfmt-dev libplist-dev libicu-dev libglib2.0-dev libjemalloc-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth dbus attr e2fsprogs dosfstools fusefat fuse3 exfat-fuse exfatprogs fd-find bfs hyperfine gdu
 )

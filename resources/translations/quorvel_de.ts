@@ -12,7 +12,7 @@
         <translation>Eine Aktion mit den ausgewählten Objekten ausführen</translation>
     </message>
     <message>
-        <source>Calculating...</source>
+        <source>Calculating…</source>
         <translation>Wird berechnet …</translation>
     </message>
     <message>
@@ -32,7 +32,7 @@
         <translation>Kein Sicherungsdatum</translation>
     </message>
     <message>
-        <source>Open List...</source>
+        <source>Open List…</source>
         <translation>Liste öffnen …</translation>
     </message>
     <message>
@@ -53,7 +53,7 @@
     </message>
     <message>
         <source>Tags:</source>
-        <translation>Markierungen:</translation>
+        <translation>Tags:</translation>
     </message>
     <message>
         <source>Size:</source>
@@ -73,7 +73,7 @@
     </message>
     <message>
         <source>No Tags</source>
-        <translation>Keine Markierungen</translation>
+        <translation>Keine Tags</translation>
     </message>
     <message>
         <source>Edited, not yet applied</source>
@@ -100,27 +100,19 @@
         <translation>Jetzt</translation>
     </message>
     <message>
-        <source>Copy from %1 Date (%2)</source>
-        <translation>%1 übernehmen (%2)</translation>
-    </message>
-    <message>
         <source>Copy from Modified Date</source>
         <translation>Änderungsdatum übernehmen</translation>
     </message>
     <message>
         <source>Modified</source>
-        <translation>Änderungsdatum</translation>
+        <translation>Geändert</translation>
     </message>
     <message>
-        <source>Creation</source>
-        <translation>Erstellungsdatum</translation>
-    </message>
-    <message>
-        <source>Set Date...</source>
+        <source>Set Date…</source>
         <translation>Datum festlegen …</translation>
     </message>
     <message>
-        <source>Adjust Date...</source>
+        <source>Adjust Date…</source>
         <translation>Datum anpassen …</translation>
     </message>
     <message>
@@ -388,11 +380,11 @@
         <translation>Neuer Name</translation>
     </message>
     <message>
-        <source>Items to rename: %1</source>
-        <translation>Umzubenennende Objekte: %1</translation>
+        <source>Items to rename: %L1</source>
+        <translation>Umzubenennende Objekte: %L1</translation>
     </message>
     <message>
-        <source>Renaming...</source>
+        <source>Renaming…</source>
         <translation>Wird umbenannt …</translation>
     </message>
     <message>
@@ -402,10 +394,6 @@
     <message>
         <source>Some items could not be renamed.</source>
         <translation>Einige Objekte konnten nicht umbenannt werden.</translation>
-    </message>
-    <message>
-        <source>and %1 more (see the details)</source>
-        <translation>und %1 weitere (siehe Details)</translation>
     </message>
     <message>
         <source>The rename stopped for an unknown reason.</source>
@@ -420,8 +408,8 @@
         <translation>Objekte: %1</translation>
     </message>
     <message>
-        <source>Items selected: %1</source>
-        <translation>Ausgewählte Objekte: %1</translation>
+        <source>Items selected: %L1</source>
+        <translation>Ausgewählte Objekte: %L1</translation>
     </message>
     <message>
         <source>Items selected: 0</source>
@@ -556,20 +544,12 @@
         <translation>Informationen im Dateimanager</translation>
     </message>
     <message>
-        <source>Calculating size...</source>
+        <source>Calculating size…</source>
         <translation>Größe wird berechnet …</translation>
     </message>
     <message>
         <source>Unknown</source>
         <translation>Unbekannt</translation>
-    </message>
-    <message>
-        <source>%1 bytes</source>
-        <translation>%1 Byte</translation>
-    </message>
-    <message>
-        <source>for %1 items (%2 files and %3 folders)</source>
-        <translation>für %1 Objekte (%2 Dateien und %3 Ordner)</translation>
     </message>
     <message>
         <source>Tool Bar</source>
@@ -618,7 +598,7 @@
     </message>
     <message>
         <source>Hide extension</source>
-        <translation>Erweiterung ausblenden</translation>
+        <translation>Endung ausblenden</translation>
     </message>
     <message>
         <source>Invisible</source>
@@ -674,7 +654,7 @@
     </message>
     <message>
         <source>Alias</source>
-        <translation>Verknüpfung</translation>
+        <translation>Alias</translation>
     </message>
     <message>
         <source>Package</source>
@@ -746,7 +726,7 @@
     </message>
     <message>
         <source>Show them in an Info Window</source>
-        <translation>In einem Informationsfenster zeigen</translation>
+        <translation>In einem Infofenster zeigen</translation>
     </message>
     <message>
         <source>Show them in a List Window</source>
@@ -775,6 +755,8 @@
     <message>
         <source>The settings file %1 is damaged and was not changed.</source>
         <translation>Die Einstellungsdatei %1 ist beschädigt und wurde nicht geändert.</translation>
+    </message>
+    <message>
         <source>Reveal</source>
         <translation>Zeigen</translation>
     </message>
@@ -922,6 +904,776 @@
         <source>Copy Type and Creator Codes From…</source>
         <translation>Typ- und Erstellercode übernehmen von …</translation>
     </message>
+    <message>
+        <source>&quot;%1&quot; begins with &quot;.&quot;, so the item will be hidden.</source>
+        <translation>„%1“ beginnt mit „.“, daher wird das Objekt ausgeblendet.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; cannot be used as a name.</source>
+        <translation>„%1“ kann nicht als Name verwendet werden.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; could not be searched: %2</source>
+        <translation>„%1“ konnte nicht durchsucht werden: %2</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is to get the same name.</source>
+        <translation>„%1“ soll denselben Namen erhalten.</translation>
+    </message>
+    <message>
+        <source>%1 items could not be copied.</source>
+        <translation>%1 Objekte konnten nicht kopiert werden.</translation>
+    </message>
+    <message>
+        <source>%1 items could not be moved to the Trash.</source>
+        <translation>%1 Objekte konnten nicht in den Papierkorb gelegt werden.</translation>
+    </message>
+    <message>
+        <source>%1 items could not be moved.</source>
+        <translation>%1 Objekte konnten nicht bewegt werden.</translation>
+    </message>
+    <message>
+        <source>%1 items could not be opened.</source>
+        <translation>%1 Objekte konnten nicht geöffnet werden.</translation>
+    </message>
+    <message>
+        <source>%1 items could not be shown in the file manager.</source>
+        <translation>%1 Objekte konnten nicht im Dateimanager gezeigt werden.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln bytes</source>
+        <translation>
+            <numerusform>%Ln Byte</numerusform>
+            <numerusform>%Ln Byte</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln files</source>
+        <translation>
+            <numerusform>%Ln Datei</numerusform>
+            <numerusform>%Ln Dateien</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln folders</source>
+        <translation>
+            <numerusform>%Ln Ordner</numerusform>
+            <numerusform>%Ln Ordner</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln items</source>
+        <translation>
+            <numerusform>%Ln Objekt</numerusform>
+            <numerusform>%Ln Objekte</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 (%Ln bytes used)</source>
+        <translation>
+            <numerusform>%1 (%Ln Byte belegt)</numerusform>
+            <numerusform>%1 (%Ln Byte belegt)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>and %Ln more (see the details)</source>
+        <translation>
+            <numerusform>und %Ln weiteres (siehe Details)</numerusform>
+            <numerusform>und %Ln weitere (siehe Details)</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>1,000 items</source>
+        <translation>1.000 Objekte</translation>
+    </message>
+    <message>
+        <source>10,000 items</source>
+        <translation>10.000 Objekte</translation>
+    </message>
+    <message>
+        <source>100 items</source>
+        <translation>100 Objekte</translation>
+    </message>
+    <message>
+        <source>A &quot;$&quot; in the template must be followed by a group number; write &quot;\$&quot; for the sign itself.</source>
+        <translation>Auf ein „$“ in der Vorlage muss eine Gruppennummer folgen; für das Zeichen selbst „\$“ schreiben.</translation>
+    </message>
+    <message>
+        <source>A &quot;${&quot; in the template has no closing &quot;}&quot;.</source>
+        <translation>Zu einem „${“ in der Vorlage fehlt die schließende „}“.</translation>
+    </message>
+    <message>
+        <source>A folder cannot go into itself or a folder inside it.</source>
+        <translation>Ein Ordner kann nicht in sich selbst oder in einen seiner Unterordner gelegt werden.</translation>
+    </message>
+    <message>
+        <source>A name can be at most 255 bytes long; this one has %1.</source>
+        <translation>Ein Name darf höchstens 255 Byte lang sein; dieser hat %1.</translation>
+    </message>
+    <message>
+        <source>A name cannot be empty.</source>
+        <translation>Ein Name darf nicht leer sein.</translation>
+    </message>
+    <message>
+        <source>A name cannot contain &quot;/&quot;.</source>
+        <translation>Ein Name darf kein „/“ enthalten.</translation>
+    </message>
+    <message>
+        <source>A name cannot contain a NUL character.</source>
+        <translation>Ein Name darf kein NUL-Zeichen enthalten.</translation>
+    </message>
+    <message>
+        <source>An item named &quot;%1&quot; is already there and keeps its name.</source>
+        <translation>Ein Objekt namens „%1“ ist bereits vorhanden und behält seinen Namen.</translation>
+    </message>
+    <message>
+        <source>Another item of the same name already goes into that folder.</source>
+        <translation>Ein anderes Objekt mit demselben Namen wird bereits in diesen Ordner gelegt.</translation>
+    </message>
+    <message>
+        <source>At least one of the items copied would be copying over itself.</source>
+        <translation>Mindestens eines der kopierten Objekte würde sich selbst überschreiben.</translation>
+    </message>
+    <message>
+        <source>At most:</source>
+        <translation>Höchstens:</translation>
+    </message>
+    <message>
+        <source>Choose the startup volume or the home folder to search.</source>
+        <translation>Wählen Sie das Startvolume oder den Benutzerordner als Suchort.</translation>
+    </message>
+    <message>
+        <source>Extension</source>
+        <translation>Endung</translation>
+    </message>
+    <message>
+        <source>Find items whose</source>
+        <translation>Objekte suchen, bei denen</translation>
+    </message>
+    <message>
+        <source>Found: %L1</source>
+        <translation>Gefunden: %L1</translation>
+    </message>
+    <message>
+        <source>Home</source>
+        <translation>Benutzerordner</translation>
+    </message>
+    <message>
+        <source>It could not be given its old name back and is now named &quot;%1&quot;.</source>
+        <translation>Es konnte seinen alten Namen nicht zurückerhalten und heißt jetzt „%1“.</translation>
+    </message>
+    <message>
+        <source>It holds the Mac metadata of &quot;%1&quot; and is renamed with it.</source>
+        <translation>Es enthält die Mac-Metadaten von „%1“ und wird mit diesem umbenannt.</translation>
+    </message>
+    <message>
+        <source>Items: 0</source>
+        <translation>Objekte: 0</translation>
+    </message>
+    <message>
+        <source>Its Mac metadata file &quot;._%1&quot; would need a name longer than 255 bytes.</source>
+        <translation>Seine Mac-Metadatendatei „._%1“ bräuchte einen Namen mit mehr als 255 Byte.</translation>
+    </message>
+    <message>
+        <source>Its folder cannot be read: %1</source>
+        <translation>Sein Ordner kann nicht gelesen werden: %1</translation>
+    </message>
+    <message>
+        <source>No items needed to be moved to &quot;%1&quot;.</source>
+        <translation>Es musste kein Objekt nach „%1“ bewegt werden.</translation>
+    </message>
+    <message>
+        <source>Not renamed, because &quot;%1&quot;, whose name it was to take or give, could not be renamed: %2</source>
+        <translation>Nicht umbenannt, weil „%1“, dessen Namen es übernehmen oder abgeben sollte, nicht umbenannt werden konnte: %2</translation>
+    </message>
+    <message>
+        <source>Not renamed, because &quot;%1&quot;, whose name it was to take, could not be renamed.</source>
+        <translation>Nicht umbenannt, weil „%1“, dessen Namen es übernehmen sollte, nicht umbenannt werden konnte.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>One term per line</source>
+        <translation>Ein Begriff pro Zeile</translation>
+    </message>
+    <message>
+        <source>Open files and folders with Quorvel to see and change their attributes.</source>
+        <translation>Öffnen Sie Dateien und Ordner mit Quorvel, um ihre Attribute zu sehen und zu ändern.</translation>
+    </message>
+    <message>
+        <source>Packages</source>
+        <translation>Pakete</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Suchen</translation>
+    </message>
+    <message>
+        <source>Search in:</source>
+        <translation>Suchen in:</translation>
+    </message>
+    <message>
+        <source>Search inside packages</source>
+        <translation>In Paketen suchen</translation>
+    </message>
+    <message>
+        <source>Searching</source>
+        <translation>Suche läuft</translation>
+    </message>
+    <message>
+        <source>Searching &quot;%1&quot;</source>
+        <translation>„%1“ wird durchsucht</translation>
+    </message>
+    <message>
+        <source>Show Results</source>
+        <translation>Ergebnisse zeigen</translation>
+    </message>
+    <message>
+        <source>Show results in:</source>
+        <translation>Ergebnisse zeigen in:</translation>
+    </message>
+    <message>
+        <source>Startup Volume</source>
+        <translation>Startvolume</translation>
+    </message>
+    <message>
+        <source>The creator code of &quot;%1&quot; could not be cleared.</source>
+        <translation>Der Erstellercode von „%1“ konnte nicht gelöscht werden.</translation>
+    </message>
+    <message>
+        <source>The creator codes of %1 items could not be cleared.</source>
+        <translation>Die Erstellercodes von %1 Objekten konnten nicht gelöscht werden.</translation>
+    </message>
+    <message>
+        <source>The folder changed while the names were being checked.</source>
+        <translation>Der Ordner hat sich geändert, während die Namen geprüft wurden.</translation>
+    </message>
+    <message>
+        <source>The item &quot;%1&quot; could not be copied.</source>
+        <translation>Das Objekt „%1“ konnte nicht kopiert werden.</translation>
+    </message>
+    <message>
+        <source>The item &quot;%1&quot; could not be moved to the Trash.</source>
+        <translation>Das Objekt „%1“ konnte nicht in den Papierkorb gelegt werden.</translation>
+    </message>
+    <message>
+        <source>The item &quot;%1&quot; could not be moved.</source>
+        <translation>Das Objekt „%1“ konnte nicht bewegt werden.</translation>
+    </message>
+    <message>
+        <source>The item &quot;%1&quot; could not be opened.</source>
+        <translation>Das Objekt „%1“ konnte nicht geöffnet werden.</translation>
+    </message>
+    <message>
+        <source>The item &quot;%1&quot; could not be shown in the file manager.</source>
+        <translation>Das Objekt „%1“ konnte nicht im Dateimanager gezeigt werden.</translation>
+    </message>
+    <message>
+        <source>The item cannot be read.</source>
+        <translation>Das Objekt kann nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>The item is listed more than once.</source>
+        <translation>Das Objekt ist mehr als einmal aufgeführt.</translation>
+    </message>
+    <message>
+        <source>The item is no longer there.</source>
+        <translation>Das Objekt ist nicht mehr vorhanden.</translation>
+    </message>
+    <message>
+        <source>The name is not valid UTF-8, so it is left as it is.</source>
+        <translation>Der Name ist kein gültiges UTF-8 und bleibt daher, wie er ist.</translation>
+    </message>
+    <message>
+        <source>The name of &quot;%1&quot; could not be changed.</source>
+        <translation>Der Name von „%1“ konnte nicht geändert werden.</translation>
+    </message>
+    <message>
+        <source>The names of %1 items could not be changed.</source>
+        <translation>Die Namen von %1 Objekten konnten nicht geändert werden.</translation>
+    </message>
+    <message>
+        <source>The path holds a NUL byte.</source>
+        <translation>Der Pfad enthält ein NUL-Byte.</translation>
+    </message>
+    <message>
+        <source>The regular expression could not be applied: %1.</source>
+        <translation>Der reguläre Ausdruck konnte nicht angewendet werden: %1.</translation>
+    </message>
+    <message>
+        <source>The regular expression is not valid at character %1: %2.</source>
+        <translation>Der reguläre Ausdruck ist bei Zeichen %1 ungültig: %2.</translation>
+    </message>
+    <message>
+        <source>The regular expression is not valid: %1.</source>
+        <translation>Der reguläre Ausdruck ist ungültig: %1.</translation>
+    </message>
+    <message>
+        <source>The regular expression took too long on the names before this one.</source>
+        <translation>Der reguläre Ausdruck hat für die Namen davor zu lange gebraucht.</translation>
+    </message>
+    <message>
+        <source>The regular expression took too long on this name.</source>
+        <translation>Der reguläre Ausdruck hat für diesen Namen zu lange gebraucht.</translation>
+    </message>
+    <message>
+        <source>The root folder cannot go into a folder.</source>
+        <translation>Der Wurzelordner kann nicht in einen Ordner gelegt werden.</translation>
+    </message>
+    <message>
+        <source>The search could not look through the folder.</source>
+        <translation>Die Suche konnte den Ordner nicht durchsuchen.</translation>
+    </message>
+    <message>
+        <source>The template names the group &quot;%1&quot;, which the expression lacks.</source>
+        <translation>Die Vorlage nennt die Gruppe „%1“, die der Ausdruck nicht hat.</translation>
+    </message>
+    <message>
+        <source>The template refers to group %1, but the expression has %2.</source>
+        <translation>Die Vorlage verweist auf Gruppe %1, der Ausdruck hat aber nur %2.</translation>
+    </message>
+    <message>
+        <source>The type code of &quot;%1&quot; could not be cleared.</source>
+        <translation>Der Typcode von „%1“ konnte nicht gelöscht werden.</translation>
+    </message>
+    <message>
+        <source>The type codes of %1 items could not be cleared.</source>
+        <translation>Die Typcodes von %1 Objekten konnten nicht gelöscht werden.</translation>
+    </message>
+    <message>
+        <source>There is no regular expression.</source>
+        <translation>Es gibt keinen regulären Ausdruck.</translation>
+    </message>
+    <message>
+        <source>This Computer</source>
+        <translation>Dieser Computer</translation>
+    </message>
+    <message>
+        <source>This item has no folder it could be renamed in.</source>
+        <translation>Dieses Objekt hat keinen Ordner, in dem es umbenannt werden könnte.</translation>
+    </message>
+    <message>
+        <source>Unknown File Size</source>
+        <translation>Unbekannte Dateigröße</translation>
+    </message>
+    <message>
+        <source>Unrecognized File Type</source>
+        <translation>Nicht erkannter Dateityp</translation>
+    </message>
+    <message>
+        <source>Visibility</source>
+        <translation>Sichtbarkeit</translation>
+    </message>
+    <message>
+        <source>You can skip those items and continue copying the rest, or cancel copying all items.</source>
+        <translation>Sie können diese Objekte überspringen und den Rest kopieren oder das Kopieren aller Objekte abbrechen.</translation>
+    </message>
+    <message>
+        <source>a &quot;[&quot; has no closing &quot;]&quot;</source>
+        <translation>zu einem „[“ fehlt die schließende „]“</translation>
+    </message>
+    <message>
+        <source>a Unicode property such as \p{L} is written wrongly</source>
+        <translation>eine Unicode-Eigenschaft wie \p{L} ist falsch geschrieben</translation>
+    </message>
+    <message>
+        <source>a backslash is followed by a character it cannot escape</source>
+        <translation>auf einen Backslash folgt ein Zeichen, das er nicht maskieren kann</translation>
+    </message>
+    <message>
+        <source>a group name is not valid</source>
+        <translation>ein Gruppenname ist ungültig</translation>
+    </message>
+    <message>
+        <source>a look-behind can match text of any length</source>
+        <translation>ein Lookbehind kann Text beliebiger Länge treffen</translation>
+    </message>
+    <message>
+        <source>a new Info Window</source>
+        <translation>einem neuen Infofenster</translation>
+    </message>
+    <message>
+        <source>a new List Window</source>
+        <translation>einem neuen Listenfenster</translation>
+    </message>
+    <message>
+        <source>the front List Window</source>
+        <translation>dem vordersten Listenfenster</translation>
+    </message>
+    <message>
+        <source>a number in it is too large</source>
+        <translation>eine Zahl darin ist zu groß</translation>
+    </message>
+    <message>
+        <source>a range in square brackets runs backwards</source>
+        <translation>ein Bereich in eckigen Klammern läuft rückwärts</translation>
+    </message>
+    <message>
+        <source>a repeat count in braces has its largest number before its smallest</source>
+        <translation>eine Wiederholungsangabe in geschweiften Klammern nennt die größere Zahl vor der kleineren</translation>
+    </message>
+    <message>
+        <source>a repeat count in braces such as {2,5} is written wrongly</source>
+        <translation>eine Wiederholungsangabe in geschweiften Klammern wie {2,5} ist falsch geschrieben</translation>
+    </message>
+    <message>
+        <source>a set in square brackets holds more than single characters</source>
+        <translation>eine Menge in eckigen Klammern enthält mehr als einzelne Zeichen</translation>
+    </message>
+    <message>
+        <source>an octal escape is larger than \377</source>
+        <translation>eine oktale Angabe ist größer als \377</translation>
+    </message>
+    <message>
+        <source>contains all of</source>
+        <translation>enthält alle von</translation>
+    </message>
+    <message>
+        <source>contains any of</source>
+        <translation>enthält eines von</translation>
+    </message>
+    <message>
+        <source>does not contain any of</source>
+        <translation>enthält keines von</translation>
+    </message>
+    <message>
+        <source>ends with any of</source>
+        <translation>endet mit einem von</translation>
+    </message>
+    <message>
+        <source>starts with any of</source>
+        <translation>beginnt mit einem von</translation>
+    </message>
+    <message>
+        <source>is one of</source>
+        <translation>ist eines von</translation>
+    </message>
+    <message>
+        <source>matches the expression</source>
+        <translation>passt zum Ausdruck</translation>
+    </message>
+    <message>
+        <source>has at least (characters)</source>
+        <translation>hat mindestens (Zeichen)</translation>
+    </message>
+    <message>
+        <source>for %1 (%2 and %3)</source>
+        <translation>für %1 (%2 und %3)</translation>
+    </message>
+    <message>
+        <source>invisible</source>
+        <translation>unsichtbar</translation>
+    </message>
+    <message>
+        <source>visible</source>
+        <translation>sichtbar</translation>
+    </message>
+    <message>
+        <source>is</source>
+        <translation>ist</translation>
+    </message>
+    <message>
+        <source>is not</source>
+        <translation>ist nicht</translation>
+    </message>
+    <message>
+        <source>it is too long</source>
+        <translation>er ist zu lang</translation>
+    </message>
+    <message>
+        <source>it needs more memory than it may use</source>
+        <translation>er braucht mehr Speicher, als er nutzen darf</translation>
+    </message>
+    <message>
+        <source>it refers back to a group it does not have</source>
+        <translation>er verweist auf eine Gruppe, die er nicht hat</translation>
+    </message>
+    <message>
+        <source>it sets a mode that does not exist</source>
+        <translation>er setzt einen Modus, den es nicht gibt</translation>
+    </message>
+    <message>
+        <source>it uses a feature that is not supported</source>
+        <translation>er nutzt eine Funktion, die nicht unterstützt wird</translation>
+    </message>
+    <message>
+        <source>its item went to the Trash, but this AppleDouble file stayed: %1</source>
+        <translation>sein Objekt wurde in den Papierkorb gelegt, aber diese AppleDouble-Datei blieb: %1</translation>
+    </message>
+    <message>
+        <source>its parentheses do not pair up</source>
+        <translation>seine Klammern passen nicht zusammen</translation>
+    </message>
+    <message>
+        <source>jpg</source>
+        <translation>jpg</translation>
+    </message>
+    <message>
+        <source>no application could be started to open it</source>
+        <translation>kein Programm konnte gestartet werden, um es zu öffnen</translation>
+    </message>
+    <message>
+        <source>no limit</source>
+        <translation>unbegrenzt</translation>
+    </message>
+    <message>
+        <source>no packages</source>
+        <translation>keine Pakete</translation>
+    </message>
+    <message>
+        <source>only packages</source>
+        <translation>nur Pakete</translation>
+    </message>
+    <message>
+        <source>not renamed: the rename was stopped</source>
+        <translation>nicht umbenannt: das Umbenennen wurde abgebrochen</translation>
+    </message>
+    <message>
+        <source>somewhere</source>
+        <translation>irgendwo</translation>
+    </message>
+    <message>
+        <source>the Trash refused it</source>
+        <translation>der Papierkorb hat es abgelehnt</translation>
+    </message>
+    <message>
+        <source>the application &quot;%1&quot; could not be started</source>
+        <translation>das Programm „%1“ konnte nicht gestartet werden</translation>
+    </message>
+    <message>
+        <source>the expression engine cannot use it</source>
+        <translation>er lässt sich nicht verarbeiten</translation>
+    </message>
+    <message>
+        <source>the path holds a NUL byte</source>
+        <translation>der Pfad enthält ein NUL-Byte</translation>
+    </message>
+    <message>
+        <source>the renaming rules gave no new name</source>
+        <translation>die Umbenennungsregeln ergaben keinen neuen Namen</translation>
+    </message>
+    <message>
+        <source>the root folder cannot be renamed</source>
+        <translation>der Wurzelordner kann nicht umbenannt werden</translation>
+    </message>
+    <message>
+        <source>the text there is not valid expression syntax</source>
+        <translation>der Text dort ist kein gültiger Ausdruck</translation>
+    </message>
+    <message>
+        <source>Get Info</source>
+        <translation>Informationen</translation>
+    </message>
+    <message>
+        <source>Show Properties</source>
+        <translation>Eigenschaften zeigen</translation>
+    </message>
+    <message>
+        <source>Add to List</source>
+        <translation>Zur Liste hinzufügen</translation>
+    </message>
+    <message>
+        <source>Copy Codes From</source>
+        <translation>Codes übernehmen von</translation>
+    </message>
+    <message>
+        <source>Copy from Modified Date (%1)</source>
+        <translation>Änderungsdatum übernehmen (%1)</translation>
+    </message>
+    <message>
+        <source>Copy from Creation Date (%1)</source>
+        <translation>Erstellungsdatum übernehmen (%1)</translation>
+    </message>
+    <message>
+        <source>Another item in this folder has or gets this name; this one cannot be renamed to it.</source>
+        <translation>Ein anderes Objekt in diesem Ordner hat oder erhält diesen Namen; dieses kann nicht so umbenannt werden.</translation>
+    </message>
+    <message>
+        <source>Names cannot be cut to fewer than %1 characters.</source>
+        <translation>Namen können nicht auf weniger als %1 Zeichen gekürzt werden.</translation>
+    </message>
+    <message>
+        <source>The regular expression takes too long on &quot;%1&quot;.</source>
+        <translation>Der reguläre Ausdruck braucht für „%1“ zu lange.</translation>
+    </message>
+    <message>
+        <source>The root folder cannot be renamed.</source>
+        <translation>Der Wurzelordner kann nicht umbenannt werden.</translation>
+    </message>
+    <message>
+        <source>Type as many characters to put in their places as characters to replace (%1 and %2).</source>
+        <translation>Geben Sie so viele Ersatzzeichen ein, wie Zeichen ersetzt werden (%1 und %2).</translation>
+    </message>
+    <message>
+        <source>Type the characters to delete.</source>
+        <translation>Geben Sie die zu löschenden Zeichen ein.</translation>
+    </message>
+    <message>
+        <source>Type the characters to put in their places.</source>
+        <translation>Geben Sie die Zeichen ein, die an ihre Stelle treten.</translation>
+    </message>
+    <message>
+        <source>Type the characters to replace.</source>
+        <translation>Geben Sie die zu ersetzenden Zeichen ein.</translation>
+    </message>
+    <message>
+        <source>Type the text to delete.</source>
+        <translation>Geben Sie den zu löschenden Text ein.</translation>
+    </message>
+    <message>
+        <source>Type the text to put in its place.</source>
+        <translation>Geben Sie den Text ein, der an seine Stelle tritt.</translation>
+    </message>
+    <message>
+        <source>Type the text to replace.</source>
+        <translation>Geben Sie den zu ersetzenden Text ein.</translation>
+    </message>
+    <message>
+        <source>Type what replaces each match (&quot;$1&quot; stands for the first group).</source>
+        <translation>Geben Sie ein, was jeden Treffer ersetzt („$1“ steht für die erste Gruppe).</translation>
+    </message>
+    <message>
+        <source>cannot lock the item</source>
+        <translation>das Objekt kann nicht geschützt werden</translation>
+    </message>
+    <message>
+        <source>cannot unlock the item</source>
+        <translation>der Schutz des Objekts kann nicht aufgehoben werden</translation>
+    </message>
+    <message>
+        <source>cannot read the item</source>
+        <translation>das Objekt kann nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>cannot remove the comment</source>
+        <translation>der Kommentar kann nicht entfernt werden</translation>
+    </message>
+    <message>
+        <source>cannot save the Finder flags</source>
+        <translation>die Finder-Flags können nicht gesichert werden</translation>
+    </message>
+    <message>
+        <source>cannot set the dates</source>
+        <translation>die Datumsangaben können nicht festgelegt werden</translation>
+    </message>
+    <message>
+        <source>cannot set the permissions</source>
+        <translation>die Zugriffsrechte können nicht festgelegt werden</translation>
+    </message>
+    <message>
+        <source>creator code</source>
+        <translation>Erstellercode</translation>
+    </message>
+    <message>
+        <source>type code</source>
+        <translation>Typcode</translation>
+    </message>
+    <message>
+        <source>folders have no %1</source>
+        <translation>Ordner haben keinen %1</translation>
+    </message>
+    <message>
+        <source>names that begin with a full stop are always hidden</source>
+        <translation>Namen, die mit einem Punkt beginnen, sind immer ausgeblendet</translation>
+    </message>
+    <message>
+        <source>the %1 &quot;%2&quot; cannot be stored as four characters</source>
+        <translation>der %1 „%2“ kann nicht als vier Zeichen gesichert werden</translation>
+    </message>
+    <message>
+        <source>the comment cannot be stored</source>
+        <translation>der Kommentar kann nicht gesichert werden</translation>
+    </message>
+    <message>
+        <source>the creation date cannot be changed on this system</source>
+        <translation>das Erstellungsdatum kann auf diesem System nicht geändert werden</translation>
+    </message>
+    <message>
+        <source>The item's owner cannot be read.</source>
+        <translation>Der Eigentümer des Objekts kann nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>cannot change the owner or group: %1</source>
+        <translation>Eigentümer oder Gruppe können nicht geändert werden: %1</translation>
+    </message>
+    <message>
+        <source>no session bus: %1</source>
+        <translation>kein Sitzungsbus: %1</translation>
+    </message>
+    <message>
+        <source>%1 more</source>
+        <translation>%1 weitere</translation>
+    </message>
+    <message>
+        <source>A name cannot begin with "._": the item would be read as the Mac metadata of another item.</source>
+        <translation>Ein Name darf nicht mit „._“ beginnen: Das Objekt würde als Mac-Metadaten eines anderen Objekts gelesen.</translation>
+    </message>
+    <message>
+        <source>Its folder holds items under temporary names left by a rename that was stopped: %1. The program's log says which item each one was.</source>
+        <translation>Sein Ordner enthält Objekte unter vorläufigen Namen, die ein abgebrochenes Umbenennen hinterlassen hat: %1. Welches Objekt jeder davon war, steht im Protokoll des Programms.</translation>
+    </message>
+    <message>
+        <source>Linux cannot set the permissions of a symbolic link.</source>
+        <translation>Linux kann die Zugriffsrechte eines symbolischen Links nicht setzen.</translation>
+    </message>
+    <message>
+        <source>Linux keeps no Finder flags on a symbolic link.</source>
+        <translation>Linux speichert an einem symbolischen Link keine Finder-Flags.</translation>
+    </message>
+    <message>
+        <source>Linux keeps no backup dates.</source>
+        <translation>Linux speichert kein Sicherungsdatum.</translation>
+    </message>
+    <message>
+        <source>Names that begin with a full stop are always hidden.</source>
+        <translation>Namen, die mit einem Punkt beginnen, sind immer unsichtbar.</translation>
+    </message>
+    <message>
+        <source>cannot read the permissions back</source>
+        <translation>die Zugriffsrechte können nicht zurückgelesen werden</translation>
+    </message>
+    <message>
+        <source>cannot read the permissions: %1</source>
+        <translation>die Zugriffsrechte können nicht gelesen werden: %1</translation>
+    </message>
+    <message>
+        <source>it is in the Trash already</source>
+        <translation>es ist bereits im Papierkorb</translation>
+    </message>
+    <message>
+        <source>it stays where it was: %1</source>
+        <translation>es bleibt, wo es war: %1</translation>
+    </message>
+    <message>
+        <source>it was left out of the copy: %1</source>
+        <translation>es wurde beim Kopieren ausgelassen: %1</translation>
+    </message>
+    <message>
+        <source>the volume did not keep the permissions (the mode stays %1)</source>
+        <translation>das Volume hat die Zugriffsrechte nicht übernommen (der Modus bleibt %1)</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 von %2</translation>
+    </message>
+    <message>
+        <source>Moving the items to the Trash…</source>
+        <translation>Die Objekte werden in den Papierkorb gelegt …</translation>
+    </message>
+    <message>
+        <source>Moving to the Trash</source>
+        <translation>In den Papierkorb legen</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stoppen</translation>
+    </message>
+    <message>
+        <source>Stopping…</source>
+        <translation>Wird gestoppt …</translation>
+    </message>
 </context>
 <context>
     <name>MainMenu</name>
@@ -963,8 +1715,8 @@
         <translation>Neue Liste</translation>
     </message>
     <message>
-        <source>Peekfold</source>
-        <translation>Peekfold</translation>
+        <source>Places</source>
+        <translation>Orte</translation>
     </message>
     <message>
         <source>Add to List…</source>
@@ -993,6 +1745,14 @@
     <message>
         <source>Find</source>
         <translation>Suchen</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
+        <source>Window</source>
+        <translation>Fenster</translation>
     </message>
 </context>
 </TS>

@@ -45,6 +45,27 @@ void tell(Operation operation, std::vector<Failure> failures)
         [operation, failures = std::move(failures)] { Alerts::show(nullptr, failureAlert(operation, failures)); });
 }
 
+QString intoItselfText()
+{
+    return localized(QStringLiteral("A folder cannot go into itself or a folder inside it."));
+}
+
+// A folder found to go into itself only by identity (a bind mount, another spelling) is told as
+// the one whose path shows it.
+QString reasonText(const std::error_code& error)
+{
+    return error == fileErrors::intoItself() ? intoItselfText() : QString::fromStdString(error.message());
+}
+
+// Each item a copy or move left out is a failure of its own, named with its reason.
+void tellLeftOut(const std::vector<FileSystem::LeftOut>& leftOut, const QString& what, std::vector<Failure>& failures)
+{
+    for (const auto& item : leftOut) {
+        APPLOG_ERROR("left out of a copy. item={} error={}", urlText(item.item), item.reason.message());
+        failures.push_back({ item.item, what.arg(QString::fromStdString(item.reason.message())) });
+    }
+}
+
 void logRefusals(const char* verb, const std::vector<Failure>& refused)
 {
     for (const auto& r : refused)
@@ -73,14 +94,16 @@ void moveInto(const std::vector<PathPtr>& paths, const PathPtr& folder, const st
     std::vector<Failure> failures = pairs.refused;
     const auto& fileSystem = FileSystems::default_();
     for (const Pair& pair : pairs.pairs) {
-        const Status done = fileSystem->move(*pair.source, *pair.destination);
+        std::vector<FileSystem::LeftOut> leftOut;
+        const Status done = fileSystem->moveLeavingOut(*pair.source, *pair.destination, leftOut);
         if (done) {
             moved.items.emplace(pair.given, pair.destination);
             continue;
         }
         APPLOG_ERROR("failed to move file. source={} destination={} error={}", urlText(pair.source),
             urlText(pair.destination), done.error().message());
-        failures.push_back({ pair.given, QString::fromStdString(done.error().message()) });
+        failures.push_back({ pair.given, reasonText(done.error()) });
+        tellLeftOut(leftOut, localized(QStringLiteral("it stays where it was: %1")), failures);
     }
     if (!moved.items.empty())
         store->fire(std::move(moved));
@@ -111,7 +134,7 @@ Pairs pairsInto(const std::vector<PathPtr>& sources, const PathPtr& folder)
         }
         if (liesWithin(into->url(), source->url())) {
             result.refused.push_back(
-                { given, localized(QStringLiteral("A folder cannot go into itself or a folder inside it.")) });
+                { given, intoItselfText() });
             continue;
         }
         if (!takenNames.insert(destination->url()).second) {
@@ -127,18 +150,18 @@ Pairs pairsInto(const std::vector<PathPtr>& sources, const PathPtr& folder)
 Alerts::Alert failureAlert(Operation operation, const std::vector<Failure>& failures)
 {
     static const char* const one[] = {
-        "The item \"%1\" could not be opened.",
-        "The item \"%1\" could not be shown in the file manager.",
-        "The item \"%1\" could not be copied.",
-        "The item \"%1\" could not be moved.",
-        "The item \"%1\" could not be moved to the Trash.",
+        QT_TR_NOOP("The item \"%1\" could not be opened."),
+        QT_TR_NOOP("The item \"%1\" could not be shown in the file manager."),
+        QT_TR_NOOP("The item \"%1\" could not be copied."),
+        QT_TR_NOOP("The item \"%1\" could not be moved."),
+        QT_TR_NOOP("The item \"%1\" could not be moved to the Trash."),
     };
     static const char* const several[] = {
-        "%1 items could not be opened.",
-        "%1 items could not be shown in the file manager.",
-        "%1 items could not be copied.",
-        "%1 items could not be moved.",
-        "%1 items could not be moved to the Trash.",
+        QT_TR_NOOP("%1 items could not be opened."),
+        QT_TR_NOOP("%1 items could not be shown in the file manager."),
+        QT_TR_NOOP("%1 items could not be copied."),
+        QT_TR_NOOP("%1 items could not be moved."),
+        QT_TR_NOOP("%1 items could not be moved to the Trash."),
     };
     const auto index = static_cast<int>(operation);
     return failureAlert(
@@ -159,7 +182,8 @@ Alerts::Alert failureAlert(const QString& one, const QString& several, const std
         details << QStringLiteral("%1: %2").arg(f.item->description(), f.reason);
     }
     if (failures.size() > std::size_t(kListedInAlert))
-        listed << localized(QStringLiteral("and %1 more (see the details)")).arg(failures.size() - kListedInAlert);
+        listed << localizedCount(
+            QStringLiteral("and %Ln more (see the details)"), qint64(failures.size()) - kListedInAlert);
     alert.content.informative = listed.join(QLatin1Char('\n'));
     alert.details = details.join(QLatin1Char('\n'));
     return alert;
@@ -180,8 +204,8 @@ Alerts::Alert nothingToMoveAlert(const PathPtr& folder)
 {
     Alerts::Alert alert;
     alert.style = Alerts::Style::informational;
-    alert.content.message = localized(QStringLiteral("No items needed to be moved to")) + QStringLiteral(" \"")
-        + folder->normalize()->displayName() + QLatin1Char('"');
+    alert.content.message
+        = localized(QStringLiteral("No items needed to be moved to \"%1\".")).arg(folder->normalize()->displayName());
     return alert;
 }
 
@@ -189,12 +213,14 @@ std::vector<Failure> doCopy(const std::vector<Pair>& pairs)
 {
     std::vector<Failure> failures;
     for (const Pair& pair : pairs) {
-        const auto error = pair.source->fileSystem()->copy(*pair.source, *pair.destination);
+        std::vector<FileSystem::LeftOut> leftOut;
+        const auto error = pair.source->fileSystem()->copyLeavingOut(*pair.source, *pair.destination, leftOut);
+        tellLeftOut(leftOut, localized(QStringLiteral("it was left out of the copy: %1")), failures);
         if (!error)
             continue;
         APPLOG_ERROR("failed to copy file. source={} destination={} error={}", urlText(pair.source),
             urlText(pair.destination), error->message());
-        failures.push_back({ pair.given, QString::fromStdString(error->message()) });
+        failures.push_back({ pair.given, reasonText(*error) });
     }
     return failures;
 }
@@ -262,12 +288,13 @@ void copy(const std::vector<PathPtr>& paths)
                     inBackground([pairs] { copyAndTell(pairs.pairs, pairs.refused); });
             });
         });
-    });
+    }, localized(QStringLiteral("Copy To")));
 }
 
 void move(const std::vector<PathPtr>& paths, std::shared_ptr<Store> store)
 {
-    Dialogs::chooseDirectory([paths, store = std::move(store)](PathPtr folder) { moveInto(paths, folder, store); });
+    Dialogs::chooseDirectory([paths, store = std::move(store)](PathPtr folder) { moveInto(paths, folder, store); },
+        localized(QStringLiteral("Move To")));
 }
 
 void trash(const std::vector<PathPtr>& paths, std::shared_ptr<Store> store)

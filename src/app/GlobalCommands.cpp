@@ -9,6 +9,7 @@
 #include "dispatch/Dispatch.h"
 #include "log/AppLog.h"
 #include "platform/DesktopFileManager.h"
+#include "platform/StringTables.h"
 #include "store/Store.h"
 #include "utilities/ui/Dialogs.h"
 
@@ -42,7 +43,7 @@ void run(const GlobalCommands::FileInfo& command, const StoreState& state, const
     onMainThread([] {
         Dialogs::chooseFiles(true, true, [](std::vector<PathPtr> chosen) {
             onMainThread([chosen = std::move(chosen)] { GlobalCommands::openInfoWindow(chosen); });
-        });
+        }, localized(QStringLiteral("Get Info")));
     });
 }
 
@@ -57,7 +58,7 @@ void run(const GlobalCommands::FinderInfo& command, const StoreState& state, con
         Dialogs::chooseFiles(true, true, [](std::vector<PathPtr> chosen) {
             for (const auto& path : chosen)
                 GlobalCommands::showFinderInfo(path);
-        });
+        }, localized(QStringLiteral("Show Properties")));
     });
 }
 

@@ -7,8 +7,10 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QList>
+#include <QPlainTextEdit>
 #include <QSet>
 #include <QWidget>
 
@@ -27,7 +29,7 @@ void awake(QObject* object)
 }
 
 // The form's other own texts, which no control class of ours carries: button titles, tool tips,
-// placeholders and the window's title. Marked once done, so a second pass translates nothing twice.
+// placeholders, group titles and the window's title. Marked once done, so a second pass translates nothing twice.
 void localizeWidgetTexts(QWidget* widget)
 {
     static const char* const done = "quorvelTextsLocalized";
@@ -40,6 +42,10 @@ void localizeWidgetTexts(QWidget* widget)
         button->setText(localized(button->text()));
     if (auto* field = qobject_cast<QLineEdit*>(widget); field && !field->placeholderText().isEmpty())
         field->setPlaceholderText(localized(field->placeholderText()));
+    if (auto* field = qobject_cast<QPlainTextEdit*>(widget); field && !field->placeholderText().isEmpty())
+        field->setPlaceholderText(localized(field->placeholderText()));
+    if (auto* group = qobject_cast<QGroupBox*>(widget); group && !group->title().isEmpty())
+        group->setTitle(localized(group->title()));
     if (widget->isWindow() && !widget->windowTitle().isEmpty())
         widget->setWindowTitle(localized(widget->windowTitle()));
 }

@@ -9,7 +9,7 @@ namespace quorvel {
 /// Runs awake() on every LocalizableMenuItem, LocalizableToolBarItem and LocalizedTextField among
 /// `root`, its descendants and the actions added to any of them. A control already awake is left
 /// alone, so calling this again, or on an enclosing form, localises nothing twice. The texts no
-/// control of ours carries (button titles, tool tips, placeholders, the window's title) are looked
+/// control of ours carries (button titles, tool tips, placeholders, group titles, the window's title) are looked
 /// up in "Localizable" in the same pass, also once.
 void localizeLoadedForm(QWidget* root);
 

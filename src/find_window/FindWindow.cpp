@@ -259,7 +259,7 @@ void FindWindow::refresh(const StoreState& storeState)
     if (m_sheetSearchId != s.currentSearch->id)
         beginProgressSheet(*s.currentSearch);
     if (m_sheetCount)
-        m_sheetCount->setText(localized(QStringLiteral("Found: %1")).arg(s.currentSearch->results.count()));
+        m_sheetCount->setText(localized(QStringLiteral("Found: %L1")).arg(s.currentSearch->results.count()));
 }
 
 void FindWindow::beginProgressSheet(const ActiveSearch& search)
@@ -276,7 +276,7 @@ void FindWindow::beginProgressSheet(const ActiveSearch& search)
     auto* layout = new QVBoxLayout(sheet);
     m_sheetLocation = new QLabel(localized(QStringLiteral("Searching \"%1\"")).arg(where), sheet);
     m_sheetLocation->setTextFormat(Qt::PlainText);
-    m_sheetCount = new QLabel(localized(QStringLiteral("Found: %1")).arg(0), sheet);
+    m_sheetCount = new QLabel(localized(QStringLiteral("Found: %L1")).arg(0), sheet);
     layout->addWidget(m_sheetLocation);
     layout->addWidget(m_sheetCount);
     auto* buttons = new QHBoxLayout;

@@ -1,6 +1,7 @@
 #include "formatters/FileSizeFormatter.h"
 
 #include "formatters/SizeRepresentation.h"
+#include "platform/StringTables.h"
 
 namespace quorvel {
 
@@ -26,12 +27,14 @@ std::optional<QString> FileSizeFormatter::string(const QVariant& forObjectValue)
 QString FileSizeFormatter::string(const FileSize& size) const
 {
     if (size == FileSize::Unknown)
-        return QStringLiteral("Unknown File Size");
+        return localized(QStringLiteral("Unknown File Size"));
     const QLocale locale = m_locale.value_or(QLocale());
     const QString actual = groupedCount(size.actual, locale);
     if (m_actualBytesOnly)
-        return QStringLiteral("%1 bytes").arg(actual);
-    return QStringLiteral("%1 (%2 bytes used)").arg(toSizeRepresentation(size.allocated, locale), actual);
+        return localizedCountForm(QStringLiteral("%Ln bytes"), size.actual).replace(QLatin1String("%Ln"), actual);
+    return localizedCountForm(QStringLiteral("%1 (%Ln bytes used)"), size.actual)
+        .replace(QLatin1String("%Ln"), actual)
+        .arg(toSizeRepresentation(size.allocated, locale));
 }
 
 bool FileSizeFormatter::getObjectValue(QVariant& objectValue, const QString& forString, QString*) const

@@ -1,5 +1,5 @@
 // Parts: names, where each edit goes, owner and group, the apply (prepare, write, write back),
-// the two commands.
+// the owner read back, the two commands.
 #include "info_window/AcceptChanges.h"
 
 #include "dispatch/Dispatch.h"
@@ -7,9 +7,11 @@
 #include "info_window/InfoWindowState.h"
 #include "info_window/ItemWriteLocks.h"
 #include "log/AppLog.h"
+#include "platform/FileStatus.h"
 #include "platform/Ownership.h"
 #include "platform/StringTables.h"
 #include "store/Store.h"
+#include "utilities/BatchRename.h"
 #include "utilities/FileSystem.h"
 #include "utilities/MutableAttributes.h"
 #include "utilities/NameCheck.h"
@@ -165,8 +167,8 @@ public:
         , m_setOwner(std::move(setOwner))
     {
         if (!m_setOwner)
-            m_setOwner
-                = [](const Path& p, auto uid, auto gid) { return Ownership::setOwner(p.url().path(), uid, gid); };
+            m_setOwner = checkedOwnership(
+                [](const Path& p, auto uid, auto gid) { return Ownership::setOwner(p.url().path(), uid, gid); });
     }
 
     /// The replacement path (null when not renamed), or why it failed.
@@ -192,8 +194,12 @@ private:
     {
         const auto basic = fs().basicAttributes(*m_item);
         const auto finder = fs().finderAttributes(*m_item);
-        if (!basic || !finder)
-            return failure(std::errc::no_such_file_or_directory, QStringLiteral("The item cannot be read."));
+        if (!basic || !finder) {
+            if (!fs().exists(*m_item))
+                return failure(
+                    std::errc::no_such_file_or_directory, localized(QStringLiteral("The item is no longer there.")));
+            return failure(std::errc::io_error, localized(QStringLiteral("The item cannot be read.")));
+        }
         // Copies, not the views: a view's comment and stationery flag are read again on every call.
         m_basicBefore.emplace(*basic);
         m_finderBefore.emplace(*finder);
@@ -220,8 +226,18 @@ private:
         if (m_plan.owner || m_plan.group || !m_plan.access.empty()) {
             const auto posix = fs().posixAttributes(*m_item);
             if (!posix)
-                return failure(
-                    std::errc::no_such_file_or_directory, QStringLiteral("The item's owner cannot be read."));
+                return failure(std::errc::no_such_file_or_directory,
+                    localized(QStringLiteral("The item's owner cannot be read.")));
+            // Read before anything is written: a change of owner or group clears the set-ID bits,
+            // and the write-back gives the whole mode back.
+            const auto status = FileStatus::of(m_item->url().path());
+            if (!status)
+                return failure(status.error(),
+                    localized(QStringLiteral("cannot read the permissions: %1"))
+                        .arg(QString::fromStdString(status.error().message()))
+                        .toStdString());
+            m_posixBefore.emplace(posix->owner(), posix->group(), posix->permissions());
+            m_posixBefore->setWholeMode(status->mode);
             if (!m_plan.access.empty())
                 planPermissions(*posix);
             if (auto f
@@ -245,7 +261,6 @@ private:
             const FilePermissions mask = masks.at(field);
             wanted = wanted.subtracting(mask) | (bits & mask);
         }
-        m_posixBefore.emplace(posix.owner(), posix.group(), posix.permissions());
         if (wanted != posix.permissions())
             m_posix.emplace(posix.owner(), posix.group(), wanted);
     }
@@ -271,9 +286,13 @@ private:
             }))
             return *failed;
         if (m_owners.isNeeded()) {
-            if (const Status set = m_setOwner(*m_item, m_owners.uid, m_owners.gid); !set)
-                return failure(set.error(), "cannot change the owner or group: " + set.error().message());
-            m_ownersWritten = true;
+            const Status set = m_setOwner(*m_item, m_owners.uid, m_owners.gid);
+            m_ownersWritten = set || set.error() == ownerNotKept(); // the set-ID bits may be gone all the same
+            if (!set)
+                return failure(set.error(),
+                    localized(QStringLiteral("cannot change the owner or group: %1"))
+                        .arg(QString::fromStdString(set.error().message()))
+                        .toStdString());
         }
         auto renamed = m_plan.newName ? rename(*m_plan.newName) : PathPtr();
         if (locks && std::holds_alternative<PathPtr>(renamed))
@@ -308,9 +327,9 @@ private:
         if (!failed)
             return renamed;
         if (renamed)
-            if (const Status back = fs().move(*renamed, *m_item); !back)
+            if (const auto back = moved(*renamed, *m_item))
                 APPLOG_ERROR("failed to rollback the rename. path={} destination={} error={}", text(*renamed),
-                    text(*m_item), back.error().message());
+                    text(*m_item), back->second.toStdString());
         return *failed;
     }
 
@@ -322,16 +341,36 @@ private:
         const PathPtr destination = folder->appending(name);
         if (*destination == *m_item)
             return PathPtr();
-        const Status moved = fs().move(*m_item, *destination);
-        if (!moved) {
+        if (const auto problem = moved(*m_item, *destination)) {
             APPLOG_ERROR("unable to rename file. path={} destination={} error={}", text(*m_item), text(*destination),
-                moved.error().message());
-            return failure(moved.error(),
-                localized(QStringLiteral("cannot rename the item: %1"))
-                    .arg(QString::fromStdString(moved.error().message()))
-                    .toStdString());
+                problem->second.toStdString());
+            return failure(problem->first,
+                localized(QStringLiteral("cannot rename the item: %1")).arg(problem->second).toStdString());
         }
         return destination;
+    }
+
+    // Within its folder through the checked batch rename every other rename goes through (on the
+    // item's file system): a case-only change where case folds goes through a temporary name, and
+    // nothing is replaced. An item without a folder is moved as its file system says. The error and
+    // its reason, or none.
+    std::optional<std::pair<std::error_code, QString>> moved(const Path& item, const Path& destination) const
+    {
+        if (!item.parent()) {
+            if (const Status done = fs().move(item, destination); !done)
+                return std::pair(done.error(), QString::fromStdString(done.error().message()));
+            return std::nullopt;
+        }
+        BatchRename::Options options;
+        options.allowHiding = true; // the field shows the whole name: a leading "." is what was typed
+        options.move = [fileSystem = item.fileSystem()](const QByteArray& from, const QByteArray& to) {
+            return fileSystem->move(
+                *Path::make(fileSystem, FileUrl::fromPath(from)), *Path::make(fileSystem, FileUrl::fromPath(to)));
+        };
+        const auto result = BatchRename::run({ { item.url().path(), destination.name() } }, options).constFirst();
+        if (result.outcome == BatchRename::Outcome::renamed)
+            return std::nullopt;
+        return std::pair(result.error, result.reason);
     }
 
     // Restores what was read at the start. A locked item refuses every other write, and the Finder
@@ -367,7 +406,7 @@ private:
 
     std::optional<std::string> writeBackPermissions()
     {
-        if (!m_posixWritten)
+        if (!m_posixWritten && !m_ownersWritten)
             return std::nullopt;
         return attempt([&] { fs().updatePosixAttributes(*m_item, *m_posixBefore); });
     }
@@ -404,6 +443,43 @@ private:
 };
 
 } // namespace
+
+// ---- the owner read back ----
+
+namespace {
+
+class OwnerNotKeptCategory final : public std::error_category {
+public:
+    const char* name() const noexcept override { return "quorvel.owner"; }
+    std::string message(int) const override { return "the volume keeps its own owner and group"; }
+    std::error_condition default_error_condition(int value) const noexcept override
+    {
+        return std::error_condition(value, std::generic_category());
+    }
+};
+
+} // namespace
+
+std::error_code ownerNotKept()
+{
+    static const OwnerNotKeptCategory category;
+    return std::error_code(EOPNOTSUPP, category);
+}
+
+OwnershipWriter checkedOwnership(OwnershipWriter write)
+{
+    return [write = std::move(write)](
+               const Path& item, std::optional<std::uint32_t> uid, std::optional<std::uint32_t> gid) -> Status {
+        if (const Status set = write(item, uid, gid); !set)
+            return set;
+        const auto now = FileStatus::of(item.url().path());
+        if (!now)
+            return now.error();
+        if ((uid && now->uid != *uid) || (gid && now->gid != *gid))
+            return ownerNotKept();
+        return {};
+    };
+}
 
 // ---- the commands ----
 

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <system_error>
 
 namespace quorvel {
 
@@ -25,8 +26,15 @@ struct InfoWindowState;
 using OwnershipWriter
     = std::function<Status(const Path& item, std::optional<std::uint32_t> uid, std::optional<std::uint32_t> gid)>;
 
+/// Runs `write`, then reads the item's owner and group back: a volume that accepts the change and
+/// keeps its own owner (as some FUSE volumes do) fails with ownerNotKept().
+OwnershipWriter checkedOwnership(OwnershipWriter write);
+/// The error of an owner or group change the volume did not keep.
+std::error_code ownerNotKept();
+
 struct AcceptChanges {
-    /// Empty: the platform's Ownership::setOwner on the item's path. Tests inject failures here.
+    /// Empty: the platform's Ownership::setOwner on the item's path, read back (checkedOwnership).
+    /// Tests inject failures here.
     OwnershipWriter setOwner;
 
     void run(const StoreState& state, const std::shared_ptr<Store>& store) const;

@@ -67,15 +67,8 @@ void setItemEnabled(QComboBox* popUp, int index, bool enabled)
 }
 
 // Separators cannot be written into a form's pop-up, so the form holds placeholders at 1 and 4.
-// Linux cannot set a creation date: that pop-up keeps only the date, and says why.
-void prepareDatePopUp(QComboBox* popUp, bool canChange)
+void prepareDatePopUp(QComboBox* popUp)
 {
-    if (!canChange) {
-        while (popUp->count() > 1)
-            popUp->removeItem(popUp->count() - 1);
-        popUp->setToolTip(localized(QStringLiteral("Linux cannot change the date an item was created.")));
-        return;
-    }
     for (int index : { 4, 1 }) {
         popUp->removeItem(index);
         popUp->insertSeparator(index);
@@ -89,7 +82,8 @@ void prepareDatePopUp(QComboBox* popUp, bool canChange)
 }
 
 // Item 0 shows the date; item 3 offers the related date only when there is one.
-void fillDatePopUp(QComboBox* popUp, const Date& date, const std::optional<Date>& related, const QString& relatedName)
+// `copyTitle` is the key of the item that copies the related date, "%1" standing for that date.
+void fillDatePopUp(QComboBox* popUp, const Date& date, const std::optional<Date>& related, const char* copyTitle)
 {
     const QSignalBlocker quiet(popUp);
     popUp->setEnabled(true);
@@ -100,8 +94,7 @@ void fillDatePopUp(QComboBox* popUp, const Date& date, const std::optional<Date>
         return; // the date alone
     }
     if (related) {
-        popUp->setItemText(copyItem,
-            localized(QStringLiteral("Copy from %1 Date (%2)")).arg(localized(relatedName), dates::string(*related)));
+        popUp->setItemText(copyItem, localized(QString::fromUtf8(copyTitle)).arg(dates::string(*related)));
         popUp->setItemData(copyItem, dateObject(*related));
     } else {
         popUp->setItemText(copyItem, QString());
@@ -149,8 +142,10 @@ bool samePath(const PathPtr& a, const PathPtr& b)
 BasicInfoController::BasicInfoController(Ui::FileInfoWindow& ui)
     : m_ui(ui)
 {
-    for (QComboBox* popUp : { m_ui.createdField, m_ui.modifiedField, m_ui.accessedField }) {
-        prepareDatePopUp(popUp, popUp != m_ui.createdField);
+    // Linux cannot set a creation date: it is shown as text, which says why.
+    m_ui.createdField->setToolTip(localized(QStringLiteral("Linux cannot change the date an item was created.")));
+    for (QComboBox* popUp : { m_ui.modifiedField, m_ui.accessedField }) {
+        prepareDatePopUp(popUp);
         QObject::connect(popUp, &QComboBox::activated, popUp, [this, popUp](int index) { onDateChosen(popUp, index); });
     }
     for (QWidget* marker :
@@ -255,18 +250,16 @@ void BasicInfoController::paintDates(const InfoWindowState& s, const PathPtr& pa
     const auto accessed
         = effectiveDate(s, EditableField::accessed, onDisk ? std::optional(onDisk->accessed) : std::nullopt);
 
-    if (created)
-        fillDatePopUp(m_ui.createdField, *created, modified, QStringLiteral("Modified"));
-    else
-        showAbsentDate(m_ui.createdField, localized(QStringLiteral("No Created Date")));
+    m_ui.createdField->setText(created ? dates::string(*created) : localized(QStringLiteral("No Created Date")));
+    m_ui.createdField->setEnabled(created.has_value());
     // An item that cannot be read (removed while shown) has no dates to offer.
     const QString unknown = localized(QStringLiteral("Unknown Date"));
     if (modified)
-        fillDatePopUp(m_ui.modifiedField, *modified, created, QStringLiteral("Creation"));
+        fillDatePopUp(m_ui.modifiedField, *modified, created, QT_TR_NOOP("Copy from Creation Date (%1)"));
     else
         showAbsentDate(m_ui.modifiedField, unknown);
     if (accessed)
-        fillDatePopUp(m_ui.accessedField, *accessed, modified, QStringLiteral("Modified"));
+        fillDatePopUp(m_ui.accessedField, *accessed, modified, QT_TR_NOOP("Copy from Modified Date (%1)"));
     else
         showAbsentDate(m_ui.accessedField, unknown);
 }
@@ -280,10 +273,10 @@ void BasicInfoController::paintSize(const PathPtr& path)
         return;
     }
     if (m_sizeTicket && samePath(m_sizePath, path))
-        return; // still on its way; "Calculating..." is up already
+        return; // still on its way; "Calculating…" is up already
     m_sizeTicket.reset(); // the walk for the item shown before stops unless another window waits
     m_sizePath = path;
-    m_ui.totalSizeField->setText(localized(QStringLiteral("Calculating...")));
+    m_ui.totalSizeField->setText(localized(QStringLiteral("Calculating…")));
     m_sizeTicket = TotalSizeJobs::shared().request(path, [this, path](FileSize size) {
         if (!samePath(m_sizePath, path))
             return; // the window has moved on

@@ -9,6 +9,8 @@
 
 #include "ui_FileInfoWindow.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QPointer>
 #include <QSignalBlocker>
@@ -23,6 +25,34 @@ bool samePaths(const std::vector<PathPtr>& a, const std::vector<PathPtr>& b)
 {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), PathPtrEqual());
 }
+
+// A main window has no default button of its own: Return that no control took reaches the window's
+// contents, and is handed to `press`.
+class ReturnKeys final : public QObject {
+public:
+    ReturnKeys(QWidget* contents, std::function<void()> press)
+        : QObject(contents)
+        , m_press(std::move(press))
+    {
+        contents->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool isReturn = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (!isReturn || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        m_press();
+        return true;
+    }
+
+private:
+    std::function<void()> m_press;
+};
 
 } // namespace
 
@@ -40,6 +70,24 @@ ButtonBarController::ButtonBarController(Ui::FileInfoWindow& ui)
     m_ui.filePicker->hide();
     for (QPushButton* button : { m_ui.applyButton, m_ui.revertButton, m_ui.saveAndCloseButton })
         button->hide();
+    new ReturnKeys(m_ui.centralWidget, [this] { returnPressed(); });
+}
+
+void ButtonBarController::returnPressed()
+{
+    if (auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
+        focused && focused->window() == m_ui.centralWidget->window() && focused->isEnabled()) {
+        focused->click();
+        return;
+    }
+    // The field that had the key has committed its text by now (editingFinished comes first); the
+    // name typed is committed here too, so that Save sees every edit, shown or not yet.
+    if (m_commitPendingEdits)
+        m_commitPendingEdits();
+    const auto store = m_store.lock();
+    if (store && m_ui.saveAndCloseButton->isDefault() && m_ui.saveAndCloseButton->isEnabled()
+        && stateAs<InfoWindowState>(*store->state()).hasChanges())
+        saveAndClose();
 }
 
 void ButtonBarController::refresh(const StoreState& state)

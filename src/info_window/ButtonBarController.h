@@ -37,6 +37,9 @@ public:
     void revertChanges();
     void applyChangesForCurrentPath();
     void saveAndClose();
+    /// Return that no control took: presses the focused push button, else Save (drawn as the
+    /// default) once the typed name is committed, when there is anything to save.
+    void returnPressed();
 
     /// True while an apply started here is running.
     bool isApplying() const { return m_applying; }

@@ -18,7 +18,11 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QStringList>
+#include <QWidget>
+
+#include <cstdint>
 
 namespace quorvel {
 
@@ -67,7 +71,20 @@ std::optional<QString> sizeText(const FileSize& size)
     return text;
 }
 
-void copySize(const PathPtr& path)
+// How many times the clipboard's contents have changed, by this program or another. Main thread.
+std::uint64_t clipboardChanges()
+{
+    static std::uint64_t changes = 0;
+    static const QMetaObject::Connection counting
+        = QObject::connect(QGuiApplication::clipboard(), &QClipboard::changed, qApp, [](QClipboard::Mode mode) {
+              if (mode == QClipboard::Clipboard)
+                  ++changes;
+          });
+    (void)counting;
+    return changes;
+}
+
+void copySize(const PathPtr& path, const QPointer<QWidget>& window)
 {
     if (const auto known = knownSizes().value(path)) {
         if (const auto text = sizeText(*known))
@@ -76,9 +93,12 @@ void copySize(const PathPtr& path)
     }
     // The ticket lives until its answer arrives; dropping it any earlier would stop the count.
     auto ticket = std::make_shared<TotalSizeJobs::Ticket>();
-    *ticket = TotalSizeJobs::shared().request(path, [path, ticket](FileSize size) {
+    const std::uint64_t asked = clipboardChanges();
+    *ticket = TotalSizeJobs::shared().request(path, [path, ticket, window, asked](FileSize size) {
         knownSizes().setValue(path, size);
-        if (const auto text = sizeText(size))
+        // A late size never replaces what was copied meanwhile, nor lands after its window closed.
+        const bool stillWanted = window && window->isVisible() && clipboardChanges() == asked;
+        if (const auto text = sizeText(size); text && stillWanted)
             putOnClipboard(*text);
         ticket->reset();
     });
@@ -110,7 +130,7 @@ void cloneCodes(const std::shared_ptr<Store>& store, std::function<void(Store&, 
     if (const ChooseCodeSource& choose = chooseCodeSource())
         choose(std::move(chosen));
     else
-        Dialogs::chooseFile(true, std::move(chosen));
+        Dialogs::chooseFile(true, std::move(chosen), localized(QStringLiteral("Copy Codes From")));
 }
 
 FieldValue codeValue(const std::optional<QString>& code)
@@ -214,12 +234,13 @@ std::optional<QString> CopyAttribute::text(CopyableAttribute attribute, const Pa
 
 void CopyAttribute::run(const StoreState& state, const std::shared_ptr<Store>&) const
 {
-    const PathPtr path = stateAs<InfoWindowState>(state).displayedPath();
+    const auto& s = stateAs<InfoWindowState>(state);
+    const PathPtr path = s.displayedPath();
     if (!path)
         return;
     if (attribute == CopyableAttribute::sizeInfo) {
         // A folder's size is a full walk: never on the GUI thread, and shared with the size field's.
-        onMainThread([path] { copySize(path); });
+        onMainThread([path, window = s.window] { copySize(path, window); });
         return;
     }
     if (const auto copied = text(attribute, *path))

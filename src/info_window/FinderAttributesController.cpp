@@ -16,6 +16,7 @@
 
 #include "ui_FileInfoWindow.h"
 
+#include <QFormLayout>
 #include <QMenu>
 #include <QSignalBlocker>
 #include <QToolButton>
@@ -53,6 +54,8 @@ FinderAttributesController::FinderAttributesController(Ui::FileInfoWindow& ui)
     flagBoxes::fireEdits({ m_ui.stationaryCheckbox, m_ui.nameLockedCheckbox, m_ui.lockedCheckbox }, &m_store);
     flagBoxes::prepareMarkers({ m_ui.commentsMarker, m_ui.creatorCodeChangedMarker, m_ui.typeCodeChangedMarker,
         m_ui.stationaryMarker, m_ui.nameLockedMarker, m_ui.lockedMarker });
+    m_ui.backupDatePopup->setEnabled(false);
+    m_ui.backupDatePopup->setToolTip(localized(QStringLiteral("Linux keeps no backup dates.")));
     // The codes change only by cloning them from another file (the copy menu).
     m_ui.typeCodeField->setEnabled(false);
     m_ui.creatorCodeField->setEnabled(false);
@@ -92,6 +95,7 @@ void FinderAttributesController::refresh(const StoreState& state)
         const QSignalBlocker quiet(m_ui.backupDatePopup);
         m_ui.backupDatePopup->setItemText(0, localized(QStringLiteral("No Backup Date")));
     }
+
     // An item that cannot be read (removed while shown) keeps its flags but offers no edits.
     if (Files::type(*path) == FileType::file && finder) {
         paintPlainFile(s, path, *finder, comment);
@@ -107,8 +111,12 @@ void FinderAttributesController::refresh(const StoreState& state)
     flagBoxes::paint(s, EditableField::nameLocked, finder && finder->isNameLocked(), m_ui.nameLockedCheckbox,
         m_ui.nameLockedMarker);
     flagBoxes::paint(s, EditableField::fileLocked, finder && finder->isLocked(), m_ui.lockedCheckbox, m_ui.lockedMarker);
-    for (QCheckBox* box : { m_ui.stationaryCheckbox, m_ui.nameLockedCheckbox, m_ui.lockedCheckbox })
-        box->setEnabled(finder != nullptr);
+    const auto basic = path->fileSystem()->basicAttributes(*path);
+    const bool link = basic && basic->isSymbolicLink();
+    for (QCheckBox* box : { m_ui.stationaryCheckbox, m_ui.nameLockedCheckbox, m_ui.lockedCheckbox }) {
+        box->setEnabled(finder != nullptr && !link);
+        box->setToolTip(link ? flagBoxes::noFlagsOnLinks() : QString());
+    }
     m_ui.commentsField->setText(comment.value_or(QString()));
     m_ui.commentsField->setToolTip(comment.value_or(QString()));
 }
@@ -151,10 +159,9 @@ void FinderAttributesController::paintCodes(const InfoWindowState& s, const Appl
 
 void FinderAttributesController::showForkLines(bool shown)
 {
-    for (QWidget* w : { static_cast<QWidget*>(m_ui.dataForkSizeLabel), static_cast<QWidget*>(m_ui.dataForkSizeField),
-             static_cast<QWidget*>(m_ui.resourceForkSizeLabel), static_cast<QWidget*>(m_ui.resourceForkSizeField),
-             static_cast<QWidget*>(m_ui.versionLabel), static_cast<QWidget*>(m_ui.versionField) })
-        w->setVisible(shown);
+    // Whole rows, spacing included, so that a folder's pane has no gaps.
+    for (QWidget* label : { m_ui.dataForkSizeLabel, m_ui.resourceForkSizeLabel, m_ui.versionLabel })
+        m_ui.finderLayout->setRowVisible(label, shown);
 }
 
 } // namespace quorvel

@@ -5,6 +5,7 @@
 #include "info_window/FlagBoxes.h"
 #include "info_window/InfoWindowEvent.h"
 #include "info_window/InfoWindowState.h"
+#include "platform/StringTables.h"
 #include "platform/FinderInfo.h"
 #include "utilities/AttributeViews.h"
 #include "utilities/FileSystem.h"
@@ -48,8 +49,17 @@ void FlagAttributesController::refresh(const StoreState& state)
     flagBoxes::paint(s, EditableField::hiddenExtension, basic && basic->isExtensionHidden(), m_ui.extensionHiddenCheckbox,
         m_ui.extensionHiddenMarker);
     flagBoxes::paint(s, EditableField::invisible, basic && basic->isInvisible(), m_ui.invisibleCheckbox, m_ui.invisibleMarker);
-    m_ui.extensionHiddenCheckbox->setEnabled(basic != nullptr);
-    m_ui.invisibleCheckbox->setEnabled(basic != nullptr);
+    // Linux keeps no extended attributes on a link, so no Finder flags; a dot-name is hidden by its
+    // name, and the flag cannot make it visible.
+    const bool link = basic && basic->isSymbolicLink();
+    const bool dotName = path->name().startsWith('.');
+    const QString linkReason = link ? flagBoxes::noFlagsOnLinks() : QString();
+    m_ui.extensionHiddenCheckbox->setEnabled(basic != nullptr && !link);
+    m_ui.extensionHiddenCheckbox->setToolTip(linkReason);
+    m_ui.invisibleCheckbox->setEnabled(basic != nullptr && !link && !dotName);
+    m_ui.invisibleCheckbox->setToolTip(link ? linkReason
+            : dotName                        ? localized(QStringLiteral("Names that begin with a full stop are always hidden."))
+                                             : QString());
 }
 
 } // namespace quorvel

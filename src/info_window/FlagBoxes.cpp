@@ -3,6 +3,7 @@
 #include "info_window/FieldValue.h"
 #include "info_window/InfoWindowEvent.h"
 #include "info_window/InfoWindowState.h"
+#include "platform/StringTables.h"
 #include "store/Store.h"
 
 #include <QCheckBox>
@@ -40,6 +41,11 @@ void paint(const InfoWindowState& s, EditableField field, bool onDisk, QCheckBox
     const QSignalBlocker quiet(box);
     box->setChecked(pendingOn ? *pendingOn : onDisk);
     marker->setVisible(pending != nullptr);
+}
+
+QString noFlagsOnLinks()
+{
+    return localized(QStringLiteral("Linux keeps no Finder flags on a symbolic link."));
 }
 
 } // namespace quorvel::flagBoxes

@@ -8,6 +8,7 @@
 #include <memory>
 
 class QCheckBox;
+class QString;
 class QWidget;
 
 namespace quorvel {
@@ -24,6 +25,8 @@ void fireEdits(std::initializer_list<QCheckBox*> boxes, const std::weak_ptr<Stor
 void prepareMarkers(std::initializer_list<QWidget*> markers);
 /// The pending flag when there is one, else the one on disk; the marker shows while one is pending.
 void paint(const InfoWindowState& s, EditableField field, bool onDisk, QCheckBox* box, QWidget* marker);
+/// Why a link's flag boxes are off: Linux keeps no extended attributes on a symbolic link.
+QString noFlagsOnLinks();
 
 } // namespace flagBoxes
 } // namespace quorvel

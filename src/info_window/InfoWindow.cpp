@@ -20,12 +20,33 @@
 #include "platform/ui/ClosingMainWindow.h"
 
 #include <QCloseEvent>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <algorithm>
 
 #include <functional>
 
 namespace quorvel {
 
 namespace {
+
+// What a window manager's title bar and borders take beside the window itself.
+constexpr int kWindowFrameAllowance = 40;
+
+// The panes scroll above a button row that stays: the window opens as tall as its panes where the
+// screen has the room, else as tall as the screen, and never narrower than the panes.
+void fitToScreen(QMainWindow& window, QScrollArea& panes)
+{
+    const QWidget& content = *panes.widget();
+    panes.setMinimumWidth(content.minimumSizeHint().width() + panes.verticalScrollBar()->sizeHint().width());
+    const int around = window.sizeHint().height() - panes.sizeHint().height();
+    int height = around + content.sizeHint().height();
+    if (const QScreen* screen = window.screen())
+        height = std::min(height, screen->availableGeometry().height() - kWindowFrameAllowance);
+    window.resize(std::max(window.sizeHint().width(), 520), height);
+}
 
 } // namespace
 
@@ -86,7 +107,7 @@ void InfoWindow::loadWindow()
     QObject::connect(m_ui->cancelButton, &QPushButton::clicked, m_window.get(), &QWidget::close);
     trackActivation(m_window.get());
     windowDidLoad();
-    m_window->resize(m_window->sizeHint().expandedTo(QSize(520, 0)));
+    fitToScreen(*m_window, *m_ui->panesScrollArea);
 }
 
 void InfoWindow::windowDidLoad()

@@ -27,7 +27,10 @@ void MiddleElidedLabel::resizeEvent(QResizeEvent* event)
 void MiddleElidedLabel::elide()
 {
     const int room = contentsRect().width();
-    const QString shown = room > 0 ? fontMetrics().elidedText(m_full, Qt::ElideMiddle, room) : m_full;
+    QString shown = room > 0 ? fontMetrics().elidedText(m_full, Qt::ElideMiddle, room) : m_full;
+    // The elision can come out a pixel wider than asked: its advances are rounded apart.
+    for (int less = room - 1; less > 0 && fontMetrics().horizontalAdvance(shown) > room; --less)
+        shown = fontMetrics().elidedText(m_full, Qt::ElideMiddle, less);
     if (shown != text())
         QLabel::setText(shown);
 }

@@ -119,9 +119,16 @@ void PermissionsController::refresh(const StoreState& state)
         return;
     const auto posix = path->fileSystem()->posixAttributes(*path);
     // An item that cannot be read (removed while shown) keeps what the pane showed, and takes no edits.
-    for (QWidget* w : { m_ui.ownerPopup, m_ui.groupPopup, m_ui.ownerPermissionsPopup, m_ui.groupPermissionsPopup,
-             m_ui.globalPermissionsPopup })
-        w->setEnabled(posix != nullptr);
+    m_ui.ownerPopup->setEnabled(posix != nullptr);
+    m_ui.groupPopup->setEnabled(posix != nullptr);
+    // A link's own mode is fixed on Linux (its owner and group are not).
+    const auto basic = path->fileSystem()->basicAttributes(*path);
+    const bool link = basic && basic->isSymbolicLink();
+    const QString why = link ? localized(QStringLiteral("Linux cannot set the permissions of a symbolic link.")) : QString();
+    for (QWidget* w : { m_ui.ownerPermissionsPopup, m_ui.groupPermissionsPopup, m_ui.globalPermissionsPopup }) {
+        w->setEnabled(posix != nullptr && !link);
+        w->setToolTip(why);
+    }
     if (!posix)
         return;
     paintOwner(s, posix->owner());

@@ -8,18 +8,34 @@
 #include "dispatch/Dispatch.h"
 #include "list_window/ListWindowState.h"
 #include "log/AppLog.h"
+#include "platform/AppleDoubleFile.h"
+#include "platform/FileManager.h"
 #include "platform/StringTables.h"
 #include "platform/Trash.h"
 #include "platform/ui/Alerts.h"
+#include "platform/ui/SheetDialog.h"
 #include "store/Store.h"
 #include "utilities/BatchRename.h"
 #include "utilities/FileSystem.h"
+#include "utilities/FolderListing.h"
 #include "utilities/MutableAttributes.h"
 #include "utilities/ui/Dialogs.h"
 
+#include <QHBoxLayout>
 #include <QHash>
+#include <QLabel>
+#include <QLocale>
 #include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
 
+#include <sys/stat.h>
+
+#include <atomic>
+#include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace quorvel {
@@ -50,9 +66,10 @@ QByteArray folderOf(const QByteArray& path)
 }
 
 /// One alert for every failure of one command: the headline names the item when there is one.
-Alerts::Alert localizedFailureAlert(const QString& one, const QString& several, const std::vector<Failure>& failures)
+Alerts::Alert localizedFailureAlert(const char* one, const char* several, const std::vector<Failure>& failures)
 {
-    return fileCommands::failureAlert(localized(one), localized(several), failures);
+    return fileCommands::failureAlert(
+        localized(QString::fromUtf8(one)), localized(QString::fromUtf8(several)), failures);
 }
 
 /// Shows the alert over the window on the main thread; free-standing once the window has gone, so
@@ -60,12 +77,6 @@ Alerts::Alert localizedFailureAlert(const QString& one, const QString& several, 
 void tell(const QPointer<QWidget>& window, Alerts::Alert alert)
 {
     onMainThread([window, alert = std::move(alert)] { Alerts::show(window.data(), alert); });
-}
-
-bool liesInside(const QByteArray& inner, const QByteArray& outer)
-{
-    const QByteArray prefix = outer == "/" ? outer : outer + '/';
-    return inner.size() > prefix.size() && inner.startsWith(prefix);
 }
 
 // Moves stay in the item's folder (temporary names too), so the folder says which file system
@@ -80,6 +91,39 @@ std::function<Status(const QByteArray&, const QByteArray&)> movingWith(
         return fileSystem->move(
             *Path::make(fileSystem, FileUrl::fromPath(from)), *Path::make(fileSystem, FileUrl::fromPath(to)));
     };
+}
+
+// ---- An item's "._name" ------------------------------------------------------------------------
+
+// An item's "._name" moves with the item: renamed as well, it would be cut off from it, and its own
+// rename would fail, the file being gone.
+std::vector<PathPtr> withoutCompanionsOfItems(const std::vector<PathPtr>& items)
+{
+    return FolderListing::withoutAppleDoubleCompanions(items);
+}
+
+bool existsNoFollow(const QByteArray& path)
+{
+    struct stat st;
+    return ::lstat(path.constData(), &st) == 0;
+}
+
+// The rows of "._name" files follow the items that took them along.
+void addCompanionMoves(PathMap& moves)
+{
+    std::vector<std::pair<PathPtr, PathPtr>> companions;
+    for (const auto& [from, to] : moves) {
+        if (!from || !to)
+            continue;
+        const auto before = AppleDoubleFile::besidePath(from->url().path());
+        const auto after = AppleDoubleFile::besidePath(to->url().path());
+        if (!before || !after || !FileManager::appleDoublePath(to->url().path()) || existsNoFollow(*before))
+            continue;
+        companions.emplace_back(
+            Path::make(from->fileSystem(), FileUrl::fromPath(*before)), Path::make(to->fileSystem(), FileUrl::fromPath(*after)));
+    }
+    for (auto& companion : companions)
+        moves.insert(std::move(companion)); // a move of its own comes first
 }
 
 // ---- Adding ------------------------------------------------------------------------------------
@@ -103,7 +147,7 @@ void changeCase(const std::vector<PathPtr>& selection, CaseFormat format, const 
     std::vector<CaseChange> changes;
     std::vector<Failure> failures;
     std::unordered_set<PathPtr, PathPtrHash, PathPtrEqual> seen;
-    for (const PathPtr& item : selection) {
+    for (const PathPtr& item : withoutCompanionsOfItems(selection)) {
         if (!item || !seen.insert(item).second)
             continue;
         const PathPtr parent = item->parent();
@@ -145,32 +189,23 @@ void changeCase(const std::vector<PathPtr>& selection, CaseFormat format, const 
             }
         }
     }
+    addCompanionMoves(renamed.changes);
     store->fire(std::move(renamed));
     if (!failures.empty())
         tell(window,
-            localizedFailureAlert(QStringLiteral("The name of \"%1\" could not be changed."),
-                QStringLiteral("The names of %1 items could not be changed."), failures));
+            localizedFailureAlert(QT_TR_NOOP("The name of \"%1\" could not be changed."),
+                QT_TR_NOOP("The names of %1 items could not be changed."), failures));
 }
 
 // ---- Rename ------------------------------------------------------------------------------------
 
-// A folder renamed with items of the batch inside it takes their new paths along.
-ItemsMoved movedAlong(const std::vector<std::pair<PathPtr, PathPtr>>& renamed)
+// The batch's new paths are final, below renamed folders too: the rows take them as they are.
+ItemsMoved movedTo(const std::vector<std::pair<PathPtr, PathPtr>>& renamed)
 {
-    std::vector<std::pair<QByteArray, QByteArray>> byDepth;
-    for (const auto& [from, to] : renamed)
-        byDepth.emplace_back(from->url().path(), to->url().path());
-    // Deepest first, as the batch moved them.
-    std::stable_sort(byDepth.begin(), byDepth.end(),
-        [](const auto& a, const auto& b) { return a.first.count('/') > b.first.count('/'); });
     ItemsMoved moved;
-    for (const auto& [from, to] : renamed) {
-        QByteArray now = to->url().path();
-        for (const auto& [folder, folderNow] : byDepth)
-            if (liesInside(now, folder))
-                now = folderNow + now.mid(folder.size());
-        moved.items[from] = Path::make(to->fileSystem(), FileUrl::fromPath(now));
-    }
+    for (const auto& [from, to] : renamed)
+        moved.items[from] = to;
+    addCompanionMoves(moved.items);
     return moved;
 }
 
@@ -179,6 +214,266 @@ void tellRenameFailed(const QPointer<QWidget>& window, const QStringList& proble
     onMainThread([window, problems] {
         Alerts::beginSheet(window.data(),
             { localized(QStringLiteral("Some items could not be renamed.")), problems.join(QLatin1Char('\n')) });
+    });
+}
+
+// ---- Trash -------------------------------------------------------------------------------------
+
+std::string_view view(const QByteArray& bytes)
+{
+    return { bytes.constData(), std::size_t(bytes.size()) };
+}
+
+// The path's bytes with "." and ".." resolved; most paths already are, and are not made again.
+QByteArray standardPath(const PathPtr& path)
+{
+    if (!path)
+        return {};
+    const QByteArray& bytes = path->url().path();
+    bool standard = bytes.startsWith('/');
+    for (qsizetype from = 1; standard && from < bytes.size();) {
+        qsizetype to = bytes.indexOf('/', from);
+        if (to < 0)
+            to = bytes.size();
+        const QByteArrayView part(bytes.constData() + from, to - from);
+        standard = !part.isEmpty() && part != "." && part != "..";
+        from = to + 1;
+    }
+    return standard ? bytes : path->url().standardized().path();
+}
+
+std::vector<QByteArray> standardPaths(const std::vector<PathPtr>& paths)
+{
+    std::vector<QByteArray> standard;
+    standard.reserve(paths.size());
+    for (const PathPtr& p : paths)
+        standard.push_back(standardPath(p));
+    return standard;
+}
+
+// Standardised paths, asked whether a path lies inside one of them: one lookup for each of the
+// path's folders, so that a question costs the path's depth, whatever the number of paths.
+class StandardPathSet {
+public:
+    void insert(const QByteArray& path)
+    {
+        if (path.isEmpty())
+            return;
+        m_bytes.push_back(path); // keeps the bytes the view points into
+        m_views.insert(view(path));
+    }
+    bool contains(std::string_view path) const { return m_views.contains(path); }
+    /// One of the paths is a folder that holds `path`, at any depth.
+    bool holds(std::string_view path) const
+    {
+        if (path.size() <= 1)
+            return false; // the root is inside nothing
+        for (std::size_t slash = path.rfind('/'); slash != std::string_view::npos; slash = path.rfind('/', slash - 1)) {
+            if (m_views.contains(slash == 0 ? std::string_view("/") : path.substr(0, slash)))
+                return true;
+            if (slash == 0)
+                break;
+        }
+        return false;
+    }
+
+private:
+    std::vector<QByteArray> m_bytes;
+    std::unordered_set<std::string_view> m_views;
+};
+
+// The indices of the standardised paths that lie inside no other of them, first occurrences only.
+std::vector<std::size_t> outermost(const std::vector<QByteArray>& standard)
+{
+    StandardPathSet all;
+    for (const QByteArray& p : standard)
+        all.insert(p);
+    std::vector<std::size_t> kept;
+    std::unordered_set<std::string_view> seen;
+    for (std::size_t i = 0; i < standard.size(); ++i) {
+        if (standard[i].isEmpty() || !seen.insert(view(standard[i])).second || all.holds(view(standard[i])))
+            continue;
+        kept.push_back(i);
+    }
+    return kept;
+}
+
+// The items in the order the Trash takes them, each followed by its "._name" when that is asked
+// for too: the Trash carries an item's "._name" along within one call, and a Stop falls between
+// calls, never between an item and its "._name".
+std::vector<std::vector<std::size_t>> trashCalls(const std::vector<QByteArray>& standard)
+{
+    std::unordered_map<std::string_view, std::size_t> at;
+    for (std::size_t i = 0; i < standard.size(); ++i)
+        at.emplace(view(standard[i]), i);
+    constexpr std::size_t none = std::size_t(-1);
+    std::vector<std::size_t> companion(standard.size(), none);
+    std::vector<char> carried(standard.size(), 0);
+    for (std::size_t i = 0; i < standard.size(); ++i) {
+        const QByteArray& p = standard[i];
+        const qsizetype slash = p.lastIndexOf('/');
+        if (slash < 0 || p.size() - slash - 1 <= 2 || p.mid(slash + 1, 2) != "._")
+            continue;
+        const QByteArray item = p.left(slash + 1) + p.mid(slash + 3);
+        if (const auto found = at.find(view(item)); found != at.end() && found->second != i) {
+            companion[found->second] = i;
+            carried[i] = 1;
+        }
+    }
+    std::vector<std::vector<std::size_t>> calls;
+    calls.reserve(standard.size());
+    for (std::size_t i = 0; i < standard.size(); ++i) {
+        if (carried[i])
+            continue;
+        // "._._a" follows "._a", which follows "a".
+        std::vector<std::size_t>& call = calls.emplace_back();
+        for (std::size_t j = i; j != none; j = companion[j])
+            call.push_back(j);
+    }
+    return calls;
+}
+
+// One Trash command's count and Stop, shared by its worker and its sheet.
+struct TrashRun {
+    std::atomic<std::size_t> total { 0 };
+    std::atomic<std::size_t> done { 0 };
+    std::atomic<bool> stopped { false };
+    std::atomic<bool> finished { false };
+    QPointer<SheetDialog> sheet; // main thread only
+};
+
+// Shown only when the Trash takes a while: a sheet for a single item would flash.
+constexpr int trashSheetDelayMs = 500;
+
+QString countText(const TrashRun& run)
+{
+    return localized(QStringLiteral("%1 of %2")).arg(QLocale().toString(qulonglong(run.done.load())),
+        QLocale().toString(qulonglong(run.total)));
+}
+
+void beginTrashSheet(const QPointer<QWidget>& window, const std::shared_ptr<TrashRun>& run)
+{
+    auto* sheet = new SheetDialog(window.data());
+    sheet->setWindowTitle(localized(QStringLiteral("Moving to the Trash")));
+    auto* layout = new QVBoxLayout(sheet);
+    auto* headline = new QLabel(localized(QStringLiteral("Moving the items to the Trash…")), sheet);
+    auto* bar = new QProgressBar(sheet);
+    bar->setTextVisible(false);
+    auto* count = new QLabel(sheet);
+    count->setObjectName(QStringLiteral("trashCount"));
+    layout->addWidget(headline);
+    layout->addWidget(bar);
+    layout->addWidget(count);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* stop = new QPushButton(localized(QStringLiteral("Stop")), sheet);
+    buttons->addWidget(stop);
+    layout->addLayout(buttons);
+    // Stop, Escape and closing the sheet or the window stop before the next item; what went
+    // already stays in the Trash.
+    sheet->rejecting = [run, stop, count] {
+        run->stopped = true;
+        stop->setEnabled(false);
+        count->setText(localized(QStringLiteral("Stopping…")));
+    };
+    QObject::connect(stop, &QPushButton::clicked, sheet, [sheet] { sheet->reject(); });
+    auto* ticker = new QTimer(sheet);
+    ticker->setInterval(100);
+    auto tick = [run, bar, count] {
+        bar->setRange(0, int(std::min<std::size_t>(run->total, INT_MAX)));
+        bar->setValue(int(std::min<std::size_t>(run->done, INT_MAX)));
+        if (!run->stopped)
+            count->setText(countText(*run));
+    };
+    tick();
+    QObject::connect(ticker, &QTimer::timeout, sheet, tick);
+    ticker->start();
+    sheet->resize(360, sheet->sizeHint().height());
+    run->sheet = sheet;
+    sheet->open();
+}
+
+void endTrashSheet(TrashRun& run)
+{
+    if (SheetDialog* sheet = run.sheet.data()) {
+        sheet->rejecting = nullptr;
+        sheet->done(0);
+    }
+    run.sheet = nullptr;
+}
+
+// Log lines name the first few items of a long list and count the rest.
+QString described(const std::vector<PathPtr>& paths)
+{
+    constexpr std::size_t shown = 20;
+    if (paths.size() <= shown)
+        return describe(paths);
+    return describe({ paths.begin(), paths.begin() + shown }) + QStringLiteral(" and %1 more").arg(paths.size() - shown);
+}
+
+void trashSelection(const std::vector<PathPtr>& selection, const std::shared_ptr<Store>& store,
+    const QPointer<QWidget>& window, const std::shared_ptr<TrashRun>& run)
+{
+    const std::vector<QByteArray> standard = standardPaths(selection);
+    // An item inside a selected folder goes to the Trash with the folder, never on its own.
+    const std::vector<std::size_t> request = outermost(standard);
+    std::vector<QByteArray> requested;
+    requested.reserve(request.size());
+    for (const std::size_t i : request)
+        requested.push_back(standard[i]);
+    const auto calls = trashCalls(requested);
+    run->total = request.size();
+
+    const listCommands::Trasher trash = listCommands::trasher();
+    std::vector<char> went(request.size(), 0);
+    std::vector<Trash::Failure> problems;
+    std::vector<QByteArray> raw;
+    for (const auto& call : calls) {
+        if (run->stopped)
+            break;
+        raw.clear();
+        for (const std::size_t k : call)
+            raw.push_back(selection[request[k]]->url().path());
+        Trash::Outcome outcome = trash(raw);
+        for (const QByteArray& path : outcome.trashed) {
+            for (std::size_t c = 0; c < call.size(); ++c)
+                if (raw[c] == path)
+                    went[call[c]] = 1;
+        }
+        std::move(outcome.failures.begin(), outcome.failures.end(), std::back_inserter(problems));
+        run->done += call.size();
+    }
+
+    // The rows of the items that went, and of those that went along inside a trashed folder.
+    StandardPathSet goneFolders;
+    std::vector<PathPtr> gone;
+    for (std::size_t k = 0; k < request.size(); ++k) {
+        if (went[k]) {
+            gone.push_back(selection[request[k]]);
+            goneFolders.insert(requested[k]);
+        }
+    }
+    std::vector<PathPtr> removed;
+    removed.reserve(gone.size());
+    for (std::size_t i = 0; i < selection.size(); ++i) {
+        if (!standard[i].isEmpty() && (goneFolders.contains(view(standard[i])) || goneFolders.holds(view(standard[i]))))
+            removed.push_back(selection[i]);
+    }
+
+    std::vector<Failure> failures;
+    for (const auto& f : problems) {
+        const PathPtr path = Path::fromLocalPath(f.path);
+        APPLOG_ERROR("failed to recycle items. item={} error={}", text(path), f.reason.toStdString());
+        failures.push_back({ path, f.reason });
+    }
+    if (!gone.empty())
+        APPLOG_DEBUG("recycled items successfully. items={}", described(gone).toStdString());
+    store->fire(ItemsRemovedEvent { std::move(removed) });
+    run->finished = true; // before the hop: a sheet not yet begun is never begun
+    onMainThread([window, run, failures = std::move(failures)] {
+        endTrashSheet(*run);
+        if (!failures.empty())
+            Alerts::show(window.data(), fileCommands::failureAlert(fileCommands::Operation::trash, failures));
     });
 }
 
@@ -228,12 +523,12 @@ void clearCodes(const std::vector<PathPtr>& selection, Code code, const std::sha
         return;
     if (code == Code::creator)
         tell(window,
-            localizedFailureAlert(QStringLiteral("The creator code of \"%1\" could not be cleared."),
-                QStringLiteral("The creator codes of %1 items could not be cleared."), failures));
+            localizedFailureAlert(QT_TR_NOOP("The creator code of \"%1\" could not be cleared."),
+                QT_TR_NOOP("The creator codes of %1 items could not be cleared."), failures));
     else
         tell(window,
-            localizedFailureAlert(QStringLiteral("The type code of \"%1\" could not be cleared."),
-                QStringLiteral("The type codes of %1 items could not be cleared."), failures));
+            localizedFailureAlert(QT_TR_NOOP("The type code of \"%1\" could not be cleared."),
+                QT_TR_NOOP("The type codes of %1 items could not be cleared."), failures));
 }
 
 } // namespace
@@ -259,22 +554,16 @@ RenameResult caseChangedName(const QByteArray& name, CaseFormat format)
 
 std::vector<PathPtr> withoutDescendants(const std::vector<PathPtr>& paths)
 {
-    std::vector<QByteArray> normalized;
-    normalized.reserve(paths.size());
-    for (const PathPtr& p : paths)
-        normalized.push_back(p ? p->normalize()->url().path() : QByteArray());
     std::vector<PathPtr> kept;
-    std::unordered_set<QByteArray> seen;
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-        if (!paths[i] || !seen.insert(normalized[i]).second)
-            continue;
-        bool inside = false;
-        for (std::size_t j = 0; j < paths.size() && !inside; ++j)
-            inside = paths[j] && liesInside(normalized[i], normalized[j]);
-        if (!inside)
-            kept.push_back(paths[i]);
-    }
+    for (const std::size_t i : outermost(standardPaths(paths)))
+        kept.push_back(paths[i]);
     return kept;
+}
+
+Trasher& trasher()
+{
+    static Trasher trash = [](const std::vector<QByteArray>& paths) { return Trash::moveToTrash(paths); };
+    return trash;
 }
 
 } // namespace listCommands
@@ -285,7 +574,7 @@ void SelectItemsToAdd::run(const StoreState&, const std::shared_ptr<Store>& stor
         logChosen(paths);
         if (const auto target = weakStore.lock())
             target->fire(ItemsAddedEvent::built(std::move(paths)));
-    });
+    }, localized(QStringLiteral("Add to List")));
 }
 
 void SelectContainersToAdd::run(const StoreState&, const std::shared_ptr<Store>& store) const
@@ -297,12 +586,12 @@ void SelectContainersToAdd::run(const StoreState&, const std::shared_ptr<Store>&
             const auto& fs = *folder->fileSystem();
             if (!fs.isDirectory(*folder))
                 continue;
-            if (auto contents = fs.contentsOf(*folder))
+            if (auto contents = FolderListing::contents(*folder))
                 entries.insert(entries.end(), contents->begin(), contents->end());
         }
         if (const auto target = weakStore.lock())
             target->fire(ItemsAddedEvent::built(std::move(entries)));
-    });
+    }, localized(QStringLiteral("Add Contents")));
 }
 
 void RemoveSelectedItems::run(const StoreState& state, const std::shared_ptr<Store>& store) const
@@ -312,50 +601,21 @@ void RemoveSelectedItems::run(const StoreState& state, const std::shared_ptr<Sto
         store->fire(ItemsRemovedEvent { std::move(selection) });
         return;
     }
-    inBackground([selection = std::move(selection), store, window = windowOf(state)] {
-        // An item inside a selected folder goes to the Trash with the folder, never on its own.
-        const std::vector<PathPtr> request = listCommands::withoutDescendants(selection);
-        std::vector<QByteArray> raw;
-        raw.reserve(request.size());
-        for (const PathPtr& path : request)
-            raw.push_back(path->url().path());
-        const Trash::Outcome outcome = Trash::moveToTrash(raw);
-
-        std::unordered_set<QByteArray> trashed(outcome.trashed.begin(), outcome.trashed.end());
-        std::vector<PathPtr> gone;
-        std::vector<QByteArray> goneFolders;
-        for (const PathPtr& path : request) {
-            if (trashed.contains(path->url().path())) {
-                gone.push_back(path);
-                goneFolders.push_back(path->normalize()->url().path());
-            }
-        }
-        // The rows of items that went along inside a trashed folder go too.
-        std::vector<PathPtr> removed;
-        for (const PathPtr& path : selection) {
-            if (!path)
-                continue;
-            const QByteArray p = path->normalize()->url().path();
-            for (const QByteArray& folder : goneFolders) {
-                if (p == folder || liesInside(p, folder)) {
-                    removed.push_back(path);
-                    break;
-                }
-            }
-        }
-
-        std::vector<Failure> failures;
-        for (const auto& f : outcome.failures) {
-            const PathPtr path = Path::fromLocalPath(f.path);
-            APPLOG_ERROR("failed to recycle items. item={} error={}", text(path), f.reason.toStdString());
-            failures.push_back({ path, f.reason });
-        }
-        if (!gone.empty())
-            APPLOG_DEBUG("recycled items successfully. items={}", describe(gone).toStdString());
-        store->fire(ItemsRemovedEvent { std::move(removed) });
-        if (!failures.empty())
-            tell(window, fileCommands::failureAlert(fileCommands::Operation::trash, failures));
+    const QPointer<QWidget> window = windowOf(state);
+    auto run = std::make_shared<TrashRun>();
+    inBackground([selection = std::move(selection), store, window, run] {
+        trashSelection(selection, store, window, run);
     });
+    if (window) {
+        onMainThread([window, run] {
+            if (!window)
+                return;
+            QTimer::singleShot(trashSheetDelayMs, window.data(), [window, run] {
+                if (!run->finished && !run->stopped)
+                    beginTrashSheet(window, run);
+            });
+        });
+    }
 }
 
 void ChangeCaseFormat::run(const StoreState& state, const std::shared_ptr<Store>& store) const
@@ -368,10 +628,10 @@ void ChangeCaseFormat::run(const StoreState& state, const std::shared_ptr<Store>
 void RenameItems::run(const StoreState& state, const std::shared_ptr<Store>& store) const
 {
     const QPointer<QWidget> window = windowOf(state);
-    const std::vector<PathPtr> items = selectionOf(state);
+    const std::vector<PathPtr> items = withoutCompanionsOfItems(selectionOf(state));
 
     renameThroughSheet(window, items, store, [window](const RenameRun& run, const std::shared_ptr<Store>& target) {
-        target->fire(movedAlong(run.renamed));
+        target->fire(movedTo(run.renamed));
         if (!run.succeeded())
             tellRenameFailed(window, run.problems);
     });

@@ -15,12 +15,14 @@
 #include <QPointer>
 #include <QStyle>
 
+#include <vector>
+
 namespace quorvel {
 
 namespace {
 
 const QString mainMenuTable = QStringLiteral("MainMenu");
-constexpr const char* openListKey = "Open List...";
+constexpr const char* openListKey = QT_TR_NOOP("Open List…");
 
 // What a Peekfold item stands for, kept on its action.
 struct PeekfoldTarget {
@@ -112,7 +114,15 @@ std::function<peekfold::Inputs()>& ListMenu::inputs()
 void ListMenu::rebuild(QMenu* menu)
 {
     APPLOG_DEBUG("recalculating Peekfold™ menu");
+    // clear() deletes the actions but not the submenus they open, which the menu owns.
+    std::vector<QMenu*> submenus;
+    for (QAction* action : menu->actions()) {
+        if (QMenu* submenu = action->menu(); submenu && submenu->parent() == menu)
+            submenus.push_back(submenu);
+    }
     menu->clear();
+    for (QMenu* submenu : submenus)
+        delete submenu;
     const peekfold::Menu model = peekfold::build(inputs()());
     for (const QString& warning : model.warnings)
         APPLOG_WARNING("{}", warning.toStdString());
@@ -175,7 +185,7 @@ std::shared_ptr<ListWindow> ListMenu::listWindowOf(QWidget* window)
 void ListMenu::validate(QMenu* listMenu, QWidget* window)
 {
     const bool listWindowIsKey = listWindowOf(window) != nullptr;
-    const QString openList = localized(QString::fromLatin1(openListKey));
+    const QString openList = localized(QString::fromUtf8(openListKey));
     const auto actions = listMenu->actions();
     for (int index = 0; index < actions.size(); ++index) {
         QAction* item = actions[index];
@@ -205,9 +215,9 @@ QMenu* ListMenu::populate(QMenuBar* bar, QWidget* window)
         if (auto* app = AppDelegate::shared())
             app->store()->perform(GlobalCommands::list(std::vector<PathPtr>()));
     });
-    menu->addAction(localized(QString::fromLatin1(openListKey)))->setEnabled(false);
+    menu->addAction(localized(QString::fromUtf8(openListKey)))->setEnabled(false);
 
-    auto* places = new QMenu(localized(QStringLiteral("Peekfold"), mainMenuTable), menu);
+    auto* places = new QMenu(localized(QStringLiteral("Places"), mainMenuTable), menu);
     places->setObjectName(QString::fromLatin1(peekfoldIdentifier));
     QObject::connect(places, &QMenu::aboutToShow, places, [places] { rebuild(places); });
     menu->addMenu(places);

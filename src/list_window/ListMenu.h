@@ -47,7 +47,7 @@ public:
     static void itemSelected(QAction* item);
 
     /// Enables the List menu's items by the rule of the window that owns the bar: the first four
-    /// always (but "Open List...", never), the rest while that window is a List Window.
+    /// always (but "Open List…", never), the rest while that window is a List Window.
     static void validate(QMenu* listMenu, QWidget* window);
 
     /// The List Window whose window is `window` (or holds it); none when it is another window.

@@ -124,8 +124,10 @@ void ListWindow::loadWindow()
     m_window->setCentralWidget(m_dropDestination);
 
     localizeLoadedForm(m_window.get());
-    for (auto* action : m_window->findChildren<QAction*>())
+    for (auto* action : m_window->findChildren<QAction*>()) {
         action->setText(localized(action->text()));
+        action->setToolTip(localized(action->toolTip()));
+    }
     MainMenu::populate(m_window->menuBar(), m_window.get());
 
     auto* view = m_ui->outlineView;
@@ -159,6 +161,7 @@ void ListWindow::loadWindow()
     QObject::connect(view, &QTreeView::collapsed, m_window.get(), retitle);
     QObject::connect(m_model, &QAbstractItemModel::rowsInserted, m_window.get(), retitle);
     QObject::connect(m_model, &QAbstractItemModel::rowsRemoved, m_window.get(), retitle);
+    QObject::connect(m_model, &QAbstractItemModel::layoutChanged, m_window.get(), [this] { m_reordered = true; });
     QObject::connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, m_window.get(),
         [this] { selectionDidChange(); });
     QObject::connect(view, &QWidget::customContextMenuRequested, m_window.get(), [this, view](const QPoint& pos) {
@@ -270,7 +273,8 @@ void ListWindow::selectionDidChange()
         if (const auto item = m_model->itemAt(index))
             selection.push_back(item->source());
     }
-    m_core->fire(ListWindowSelectionChangedEvent { std::move(selection) });
+    // The rows may not show the latest changes yet: the state moves these paths with them.
+    m_core->fire(ListWindowSelectionChangedEvent { std::move(selection), m_model->appliedSequence() });
 }
 
 void ListWindow::refresh(const StoreState& storeState)
@@ -287,7 +291,12 @@ void ListWindow::refresh(const StoreState& storeState)
         m_clearedSequence = state.change().sequence;
         view->selectionModel()->clear();
     }
+    m_reordered = false;
     m_model->apply(state);
+    // A sort moves no selected row out of the selection, so the view reports nothing: the
+    // selection is handed on in the order the rows are now drawn.
+    if (std::exchange(m_reordered, false))
+        selectionDidChange();
     rebuildStale(state);
     m_window->setWindowTitle(localized(QStringLiteral("Items: %1")).arg(number(m_model->visibleRowCount())));
 
@@ -323,7 +332,7 @@ void ListWindow::refresh(const StoreState& storeState)
     m_shownItem.reset();
     ++m_detailJob;
     u.detailsTabView->setCurrentIndex(2);
-    u.selectedItemsCountLabel->setText(localized(QStringLiteral("Items selected: %1")).arg(selected.size()));
+    u.selectedItemsCountLabel->setText(localized(QStringLiteral("Items selected: %L1")).arg(selected.size()));
     u.multipleSelectionInfoButton->setEnabled(!selected.empty());
 }
 
@@ -339,10 +348,10 @@ void ListWindow::showDetails(const PathListItemPtr& item)
         u.selectedItemName->setText(item->name());
         u.selectedItemKind->setText(QString());
         if (item->isExpandable()) {
-            u.selectedItemSize->setText(localized(QStringLiteral("Calculating size...")));
+            u.selectedItemSize->setText(localized(QStringLiteral("Calculating size…")));
             u.selectedItemSizePart2->setText(QString());
         } else {
-            u.selectedItemSize->setText(localized(QStringLiteral("%1 bytes")).arg(number(item->byteCount())));
+            u.selectedItemSize->setText(localizedCount(QStringLiteral("%Ln bytes"), item->byteCount()));
             u.selectedItemSizePart2->setText(QString());
         }
         auto dateText = [](const std::optional<Date>& d) { return d ? dates::string(*d) : QString(); };
@@ -387,11 +396,14 @@ void ListWindow::showDetails(const PathListItemPtr& item)
                 return;
             auto& u = *self->m_ui;
             u.selectedItemSize->setText(
-                total ? localized(QStringLiteral("%1 bytes")).arg(number(*total)) : localized(QStringLiteral("Unknown")));
+                total ? localizedCount(QStringLiteral("%Ln bytes"), *total) : localized(QStringLiteral("Unknown")));
             if (!counts)
                 return;
-            u.selectedItemSizePart2->setText(localized(QStringLiteral("for %1 items (%2 files and %3 folders)"))
-                    .arg(number(counts->files + counts->folders), number(counts->files), number(counts->folders)));
+            u.selectedItemSizePart2->setText(
+                localized(QStringLiteral("for %1 (%2 and %3)"))
+                    .arg(localizedCount(QStringLiteral("%Ln items"), counts->files + counts->folders),
+                        localizedCount(QStringLiteral("%Ln files"), counts->files),
+                        localizedCount(QStringLiteral("%Ln folders"), counts->folders)));
         });
     });
 }
@@ -435,14 +447,14 @@ QMenu* ListWindow::prepareContextMenu(const QPoint& pos)
             item->setProperty("tag", tag);
             return item;
         };
-        add(openInFileManagerTag, "Open in File Manager");
-        add(openInInfoWindowTag, "Open in Info Window");
+        add(openInFileManagerTag, QT_TR_NOOP("Open in File Manager"));
+        add(openInInfoWindowTag, QT_TR_NOOP("Open in Info Window"));
         m_contextMenu->addSeparator();
-        QObject::connect(add(openTag, "Open"), &QAction::triggered, m_window.get(),
+        QObject::connect(add(openTag, QT_TR_NOOP("Open")), &QAction::triggered, m_window.get(),
             [core = m_core] { core->perform(GlobalCommands::open()); });
-        QObject::connect(add(fileManagerInfoTag, "Show File Manager Info"), &QAction::triggered, m_window.get(),
-            [core = m_core] { core->perform(GlobalCommands::finderInfo()); });
-        QObject::connect(add(renameTag, "Rename Items…"), &QAction::triggered, m_window.get(),
+        QObject::connect(add(fileManagerInfoTag, QT_TR_NOOP("Show File Manager Info")), &QAction::triggered,
+            m_window.get(), [core = m_core] { core->perform(GlobalCommands::finderInfo()); });
+        QObject::connect(add(renameTag, QT_TR_NOOP("Rename Items…")), &QAction::triggered, m_window.get(),
             [core = m_core] { core->perform(RenameItems {}); });
         m_contextMenu->addSeparator();
         m_contextMenu->addAction(m_ui->removeItemAction);

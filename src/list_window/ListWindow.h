@@ -90,6 +90,8 @@ private:
     PathListItemPtr m_shownItem;
     std::uint64_t m_detailJob = 0;
     std::uint64_t m_clearedSequence = 0;
+    // The rows took a new order in this repaint: the selection is reported again in that order.
+    bool m_reordered = false;
     std::unordered_set<std::uint64_t> m_rebuilding;
     bool m_closed = false;
 };

@@ -5,6 +5,7 @@
 #include "platform/StringTables.h"
 #include "utilities/DateExtensions.h"
 #include "utilities/FileSystem.h"
+#include "utilities/FolderListing.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -16,6 +17,7 @@
 #include <array>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <unordered_set>
 
 namespace quorvel {
@@ -41,6 +43,7 @@ struct ListWindowDataSource2::Node {
     int row = 0;
     std::uint64_t id = 0; // the state's row id, at the top level
     std::uint64_t serial = 0;
+    std::uint64_t listedFrom = 0; // the change applied when the listing began
     PathListItemPtr item;
     std::vector<Child> children;
     enum class Fetch { never, pending, done } fetch = Fetch::never;
@@ -146,6 +149,15 @@ private:
     std::unordered_map<std::uint64_t, std::size_t> m_map;
 };
 
+// Whether `path` names an entry of `folder` itself, by their raw bytes (no path is made).
+bool isEntryOf(const Path& path, const Path& folder)
+{
+    const QByteArray& p = path.url().path();
+    const QByteArray& f = folder.url().path();
+    const qsizetype start = f.endsWith('/') ? f.size() : f.size() + 1;
+    return p.size() > start && p.startsWith(f) && p[start - 1] == '/' && p.indexOf('/', start) < 0;
+}
+
 } // namespace
 
 const QStringList& ListWindowDataSource2::columnIdentifiers()
@@ -175,7 +187,7 @@ std::vector<PathListItemPtr> ListWindowDataSource2::listFolder(const PathListIte
         return {};
     QElapsedTimer timer;
     timer.start();
-    auto entries = path->fileSystem()->contentsOf(*path);
+    auto entries = FolderListing::contents(*path);
     if (!entries)
         return {};
     auto rows = PathListItem::makeAll(*entries);
@@ -260,6 +272,7 @@ void ListWindowDataSource2::fetchMore(const QModelIndex& parent)
         return;
     node->fetch = Node::Fetch::pending;
     node->serial = m_nextSerial++;
+    node->listedFrom = m_appliedSequence;
     m_fetching[node->serial] = node;
     QPointer<ListWindowDataSource2> self(this);
     // The rows' nodes are made here too (memory only; `node` is stored, never followed): making
@@ -291,11 +304,14 @@ void ListWindowDataSource2::listed(std::uint64_t serial, const PathPtr& folder, 
     Node* node = found->second;
     m_fetching.erase(found);
     node->fetch = Node::Fetch::done;
+    applyMissedChanges(node, rows);
     if (rows.empty())
         return;
     // The folder (or one above it) moved while it was listed: its rows follow it.
     if (const auto& now = node->item->source(); folder && now && *folder != *now) {
         for (auto& row : rows) {
+            if (isEntryOf(*row->item->source(), *now))
+                continue; // followed already
             if (auto path = now->appending(row->item->nameBytes())) {
                 row->setItem(row->item->movedTo(path));
                 row.item = row->item.get();
@@ -324,44 +340,83 @@ void ListWindowDataSource2::forgetSubtree(Node* node)
     }
 }
 
-// A new snapshot for the same row; a folder that moved takes its built rows along, each under
-// the folder's new path.
+// A new snapshot for the same row; the rows built below it are left to the change that moved it.
 void ListWindowDataSource2::replaceItem(Node* node, PathListItemPtr item)
 {
-    const bool moved = node->item && item && *node->item->source() != *item->source();
     node->setItem(std::move(item));
     node->itemChanged();
     node->textsMade = false;
     const QModelIndex parent = indexOf(node->parent);
     const int row = node->parent->rowOf(node);
     emit dataChanged(index(row, 0, parent), index(row, columnCount() - 1, parent));
-    if (!moved)
-        return;
-    for (auto& child : node->children) {
-        if (auto path = node->item->source()->appending(child->item->nameBytes()))
-            replaceItem(child.get(), child->item->movedTo(path));
-    }
 }
 
-void ListWindowDataSource2::applyToChildren(Node* node, const ListChange& change)
+// Each built row follows its own item: by its own path as it was before the change, never by its
+// folder's new one (a batch's new paths are final, and a row renamed with its folder is where the
+// batch put it, not at its old name below the folder's new one).
+void ListWindowDataSource2::applyToChildren(Node* node, const ListChange& change, const MovedPaths* moves)
 {
     // Depth first over built rows only; ranges of removed rows go last first.
     for (auto& child : node->children) {
         if (child->fetch == Node::Fetch::done && !child->children.empty())
-            applyToChildren(child.get(), change);
+            applyToChildren(child.get(), change, moves);
     }
     if (node == m_root.get())
         return;
-    if (change.moved) {
+    if (moves) {
         for (auto& child : node->children) {
-            if (const auto found = change.moved->find(child->item->source());
-                found != change.moved->end() && found->second)
-                replaceItem(child.get(), child->item->movedTo(found->second));
+            if (auto to = moves->follow(child->item->source()))
+                replaceItem(child.get(), child->item->movedTo(to));
         }
     }
     if (change.removed) {
         removeRows(node, [&change](const Child& child) { return change.removed->contains(child.item->source()); });
     }
+}
+
+// A folder whose row moved with no change telling where its rows went (a state not shown): its
+// built rows follow it by name.
+void ListWindowDataSource2::rebaseChildren(Node* node)
+{
+    const PathPtr& folder = node->item->source();
+    for (auto& child : node->children) {
+        if (isEntryOf(*child->item->source(), *folder))
+            continue;
+        if (auto moved = folder->appending(child->item->nameBytes())) {
+            replaceItem(child.get(), child->item->movedTo(moved));
+            rebaseChildren(child.get());
+        }
+    }
+}
+
+// The removals and moves applied since the folder's listing began, for the rows it listed.
+void ListWindowDataSource2::applyMissedChanges(const Node* folder, std::vector<Child>& rows)
+{
+    for (const ListChange& change : m_changesWhileListing) {
+        if (change.sequence <= folder->listedFrom)
+            continue;
+        if (change.removed) {
+            rows.erase(std::remove_if(rows.begin(), rows.end(),
+                           [&change](const Child& row) { return change.removed->contains(row->item->source()); }),
+                rows.end());
+        }
+        if (change.moved) {
+            const MovedPaths moves(*change.moved);
+            for (auto& row : rows) {
+                if (auto to = moves.follow(row->item->source())) {
+                    row->setItem(row->item->movedTo(to));
+                    row.item = row->item.get();
+                }
+            }
+        }
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        rows[i]->row = int(i);
+    // Only what a listing still under way may miss is kept.
+    std::uint64_t oldest = std::numeric_limits<std::uint64_t>::max();
+    for (const auto& [serial, node] : m_fetching)
+        oldest = std::min(oldest, node->listedFrom);
+    std::erase_if(m_changesWhileListing, [oldest](const ListChange& change) { return change.sequence <= oldest; });
 }
 
 // Ranges of rows go last first, each its own removal. The rows between two ranges move once, to
@@ -513,10 +568,14 @@ void ListWindowDataSource2::apply(const ListWindowState& state)
     removeRows(m_root.get(), [&wanted](const Child& row) { return !wanted.contains(row.id); });
 
     // Replacements: the same row with a new snapshot.
+    std::vector<Node*> movedFolders;
     for (auto& node : top) {
         const auto& row = rows[wanted.find(node.id)];
-        if (row.item.get() != node.item)
-            replaceItem(node.get(), row.item);
+        if (row.item.get() == node.item)
+            continue;
+        if (!node->children.empty() && *node->item->source() != *row.item->source())
+            movedFolders.push_back(node.get());
+        replaceItem(node.get(), row.item);
     }
 
     // A new order of the rows that stay: one layout change, persistent indexes moved along.
@@ -584,9 +643,19 @@ void ListWindowDataSource2::apply(const ListWindowState& state)
     const ListChange& change = state.change();
     if (change.sequence > m_appliedSequence) {
         m_appliedSequence = change.sequence;
-        if (change.removed || change.moved)
-            applyToChildren(m_root.get(), change);
+        if (m_fetching.empty())
+            m_changesWhileListing.clear();
+        if (change.removed || change.moved) {
+            std::optional<MovedPaths> moves;
+            if (change.moved)
+                moves.emplace(*change.moved);
+            applyToChildren(m_root.get(), change, moves ? &*moves : nullptr);
+            if (!m_fetching.empty())
+                m_changesWhileListing.push_back(change);
+        }
     }
+    for (Node* folder : movedFolders)
+        rebaseChildren(folder);
 }
 
 int ListWindowDataSource2::visibleRowCount() const
@@ -669,7 +738,8 @@ QVariant ListWindowDataSource2::headerData(int section, Qt::Orientation orientat
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
-    static const char* const titles[] = { "", "Name", "Created", "Modified", "Size", "Location" };
+    static const char* const titles[] = { "", QT_TR_NOOP("Name"), QT_TR_NOOP("Created"), QT_TR_NOOP("Modified"),
+        QT_TR_NOOP("Size"), QT_TR_NOOP("Location") };
     if (section < 0 || section >= int(std::size(titles)))
         return {};
     return section == iconColumn ? QString() : localized(QString::fromLatin1(titles[section]));

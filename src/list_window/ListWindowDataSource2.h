@@ -33,8 +33,10 @@ public:
     ~ListWindowDataSource2() override;
 
     /// Makes the top level the state's rows and applies the state's change to the rows built
-    /// below folders.
+    /// below folders, and to those of folders being listed when their rows come.
     void apply(const ListWindowState& state);
+    /// The sequence of the last change applied (ListChange::sequence).
+    std::uint64_t appliedSequence() const { return m_appliedSequence; }
 
     /// What a header click asks for; the model itself never reorders (the state does).
     std::function<void(const QString& column, bool ascending)> sortRequested;
@@ -70,7 +72,9 @@ private:
     QModelIndex indexOf(const Node* node, int column = 0) const;
     void listed(std::uint64_t serial, const PathPtr& folder, std::vector<Child> rows);
     void forgetSubtree(Node* node);
-    void applyToChildren(Node* node, const ListChange& change);
+    void applyToChildren(Node* node, const ListChange& change, const MovedPaths* moves);
+    void rebaseChildren(Node* node);
+    void applyMissedChanges(const Node* folder, std::vector<Child>& rows);
     void removeRows(Node* node, const std::function<bool(const Child&)>& goes);
     void gatherAtTheEnd(Node* node, std::vector<char>& going);
     void release(std::vector<Child> nodes);
@@ -82,6 +86,9 @@ private:
     std::uint64_t m_appliedSequence = 0;
     std::uint64_t m_nextSerial = 1;
     std::unordered_map<std::uint64_t, Node*> m_fetching;
+    // Removals and moves applied while folders were being listed, oldest first: a listing that
+    // began before one of them gets it when its rows are inserted.
+    std::vector<ListChange> m_changesWhileListing;
     std::vector<Node*> m_expanded;
     Lister m_lister;
     mutable QHash<QString, QIcon> m_icons;

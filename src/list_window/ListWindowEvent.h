@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <cstdint>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -23,7 +25,8 @@ struct ListWindowLoadedEvent {
 };
 
 /// Paths to append to the list, with their rows (`built` from them; paths that gave no row are
-/// left out of it).
+/// left out of it). A row for an item the list already shows at the top level, or one given twice,
+/// is not added again.
 struct ItemsAddedEvent {
     std::vector<PathPtr> items;
     std::vector<PathListItemPtr> rows;
@@ -44,6 +47,9 @@ struct ItemsRenamed {
 /// The paths of the selected rows, in visible-row order, as the view's selection changed.
 struct ListWindowSelectionChangedEvent {
     std::vector<PathPtr> selection;
+    /// The sequence of the last change (ListChange) the view's rows showed; renames, moves and
+    /// removals reduced after it are applied to `selection`. None: the rows showed every change.
+    std::optional<std::uint64_t> shownSequence = std::nullopt;
 };
 
 /// Something the rows do not show changed on disk (codes); the window repaints.

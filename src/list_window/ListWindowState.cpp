@@ -19,18 +19,73 @@ ListWindowState::ListWindowState()
 
 namespace {
 
-// Every top-level row whose item moved follows it with the same id, so its place, expansion and
-// selection stay; the snapshot is rebuilt later (isStale).
-std::shared_ptr<const ListRows> followMoves(const ListRows& rows, const PathMap& moves, bool& changed)
+// Every top-level row whose item moved, itself or inside a moved folder, follows it with the same
+// id, so its place, expansion and selection stay; the snapshot is rebuilt later (isStale).
+std::shared_ptr<const ListRows> followMoves(const ListRows& rows, const MovedPaths& moves)
 {
     auto next = std::make_shared<ListRows>(rows);
     for (auto& row : *next) {
-        if (const auto found = moves.find(row.item->source()); found != moves.end() && found->second) {
-            row.setItem(row.item->movedTo(found->second));
-            changed = true;
-        }
+        if (const auto to = moves.follow(row.item->source()))
+            row.setItem(row.item->movedTo(to));
     }
     return next;
+}
+
+// The rows of `added` for items not yet listed at the top level, each once, in their order.
+// Most lists are far longer than what is added to them: the rows are scanned once by their
+// hashes, and only a hash that matches reaches a path; repeats among the added are found by
+// sorting their hashes, which costs less than a set of 100,000 paths.
+std::vector<PathListItemPtr> newRows(const ListRows& rows, const std::vector<PathListItemPtr>& added)
+{
+    std::vector<PathPtr> listed;
+    if (!rows.empty()) {
+        std::vector<PathPtr> addedPaths;
+        addedPaths.reserve(added.size());
+        for (const auto& item : added) {
+            if (item && item->source())
+                addedPaths.push_back(item->source());
+        }
+        const PathLookup asked(addedPaths);
+        for (const auto& row : rows) {
+            if (asked.contains(row.pathHash, *row.item->source()))
+                listed.push_back(row.item->source());
+        }
+    }
+    const PathLookup already(listed);
+    std::vector<std::pair<std::size_t, std::size_t>> byHash; // (hash, place in added)
+    byHash.reserve(added.size());
+    for (std::size_t i = 0; i < added.size(); ++i) {
+        if (added[i] && added[i]->source())
+            byHash.emplace_back(added[i]->source()->hash(), i);
+    }
+    std::sort(byHash.begin(), byHash.end());
+    std::vector<char> keep(added.size(), 0);
+    for (std::size_t run = 0; run < byHash.size();) {
+        std::size_t end = run + 1;
+        while (end < byHash.size() && byHash[end].first == byHash[run].first)
+            ++end;
+        // The first of equal paths stays; a run of one hash is almost always one path.
+        if (end == run + 1 && already.empty()) {
+            keep[byHash[run].second] = 1;
+            run = end;
+            continue;
+        }
+        for (std::size_t i = run; i < end; ++i) {
+            const Path& path = *added[byHash[i].second]->source();
+            bool repeat = already.contains(byHash[i].first, path);
+            for (std::size_t j = run; j < i && !repeat; ++j)
+                repeat = *added[byHash[j].second]->source() == path;
+            keep[byHash[i].second] = !repeat;
+        }
+        run = end;
+    }
+    std::vector<PathListItemPtr> kept;
+    kept.reserve(added.size());
+    for (std::size_t i = 0; i < added.size(); ++i) {
+        if (keep[i])
+            kept.push_back(added[i]);
+    }
+    return kept;
 }
 
 // The same order as std::stable_sort: runs sorted on a few threads, then neighbours merged, the
@@ -95,30 +150,97 @@ ListRows keptRows(const ListRows& rows, const PathLookup& gone)
     return out;
 }
 
-std::vector<PathPtr> followMoves(std::vector<PathPtr> paths, const PathMap& moves)
+std::vector<PathPtr> followMoves(std::vector<PathPtr> paths, const MovedPaths& moves)
 {
     for (auto& path : paths) {
-        if (const auto found = moves.find(path); found != moves.end() && found->second)
-            path = found->second;
+        if (auto to = moves.follow(path))
+            path = std::move(to);
     }
     return paths;
 }
 
+// Enough for the few reductions a view's report can lag behind by.
+constexpr std::size_t keptSelectionSteps = 16;
+
 } // namespace
+
+MovedPaths::MovedPaths(const PathMap& moves)
+    : m_moves(moves)
+{
+    m_folders.reserve(moves.size());
+    for (const auto& entry : moves) {
+        if (!entry.first || !entry.second)
+            continue;
+        const QByteArray& raw = entry.first->url().path();
+        m_folders.emplace(std::string_view(raw.constData(), std::size_t(raw.size())), &entry.second);
+        if (std::size_t(raw.size()) >= m_lengths.size())
+            m_lengths.resize(std::size_t(raw.size()) + 1, 0);
+        m_lengths[std::size_t(raw.size())] = 1;
+    }
+}
+
+PathPtr MovedPaths::follow(const PathPtr& path) const
+{
+    if (!path)
+        return nullptr;
+    if (const auto found = m_moves.find(path); found != m_moves.end())
+        return found->second;
+    const QByteArray& raw = path->url().path();
+    // The nearest ancestor first: only a component's end at the length of some old path can be one.
+    for (std::size_t n = std::min(m_lengths.size(), std::size_t(raw.size())); n-- > 1;) {
+        if (raw[qsizetype(n)] != '/' || !m_lengths[n])
+            continue;
+        const auto folder = m_folders.find(std::string_view(raw.constData(), n));
+        if (folder != m_folders.end())
+            return Path::make(path->fileSystem(), FileUrl::fromPath((*folder->second)->url().path() + raw.mid(qsizetype(n))));
+    }
+    return nullptr;
+}
+
+void ListWindowState::noteSelectionStep(SelectionStep step)
+{
+    auto steps = std::make_shared<std::vector<SelectionStep>>();
+    if (m_steps)
+        *steps = *m_steps;
+    steps->push_back(std::move(step));
+    if (steps->size() > keptSelectionSteps) {
+        m_stepsAfter = steps->front().sequence;
+        steps->erase(steps->begin());
+    }
+    m_steps = std::move(steps);
+}
+
+std::vector<PathPtr> ListWindowState::followedSelection(std::vector<PathPtr> reported, std::uint64_t shownSequence) const
+{
+    // Reported from rows older than every step kept: what it names cannot be told any more.
+    if (shownSequence < m_stepsAfter)
+        return {};
+    if (!m_steps)
+        return reported;
+    for (const auto& step : *m_steps) {
+        if (step.sequence <= shownSequence)
+            continue;
+        if (!step.moved)
+            return {};
+        reported = followMoves(std::move(reported), MovedPaths(*step.moved));
+    }
+    return reported;
+}
 
 std::shared_ptr<const StoreState> ListWindowState::reduce(const StoreEvent& event) const
 {
     if (const auto* added = eventAs<ItemsAddedEvent>(event)) {
         if (added->rows.empty())
             return shared_from_this();
+        const auto fresh = newRows(*m_rows, added->rows);
+        if (fresh.empty())
+            return shared_from_this();
         auto next = std::make_shared<ListWindowState>(*this);
         auto rows = std::make_shared<ListRows>();
-        rows->reserve(m_rows->size() + added->rows.size());
+        rows->reserve(m_rows->size() + fresh.size());
         *rows = *m_rows;
-        for (const auto& item : added->rows) {
-            if (item)
-                rows->push_back({ next->m_nextId++, item });
-        }
+        for (const auto& item : fresh)
+            rows->push_back({ next->m_nextId++, item });
         next->m_rows = std::move(rows);
         next->m_change = { m_change.sequence + 1, nullptr, nullptr, false };
         return next;
@@ -130,6 +252,7 @@ std::shared_ptr<const StoreState> ListWindowState::reduce(const StoreEvent& even
         next->m_rows = std::move(rows);
         next->m_selection.clear();
         next->m_change = { m_change.sequence + 1, std::move(paths), nullptr, true };
+        next->noteSelectionStep({ next->m_change.sequence, nullptr });
         return next;
     }
     const PathMap* moves = nullptr;
@@ -141,15 +264,21 @@ std::shared_ptr<const StoreState> ListWindowState::reduce(const StoreEvent& even
         if (moves->empty())
             return shared_from_this();
         auto next = std::make_shared<ListWindowState>(*this);
-        bool changed = false;
-        next->m_rows = followMoves(*m_rows, *moves, changed);
-        next->m_selection = followMoves(m_selection, *moves);
-        next->m_change = { m_change.sequence + 1, nullptr, std::make_shared<const PathMap>(*moves), false };
+        auto shared = std::make_shared<const PathMap>(*moves);
+        const MovedPaths follower(*shared);
+        next->m_rows = followMoves(*m_rows, follower);
+        next->m_selection = followMoves(m_selection, follower);
+        next->m_change = { m_change.sequence + 1, nullptr, shared, false };
+        next->noteSelectionStep({ next->m_change.sequence, std::move(shared) });
         return next;
     }
     if (const auto* selection = eventAs<ListWindowSelectionChangedEvent>(event)) {
         auto next = std::make_shared<ListWindowState>(*this);
-        next->m_selection = selection->selection;
+        // Reported from rows that had not shown the latest renames, moves or removals yet (the
+        // view repaints later): the paths follow them, as the rows do.
+        next->m_selection = selection->shownSequence && *selection->shownSequence < m_change.sequence
+            ? followedSelection(selection->selection, *selection->shownSequence)
+            : selection->selection;
         return next;
     }
     if (const auto* sort = eventAs<ListSortRequested>(event)) {

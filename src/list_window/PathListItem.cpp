@@ -95,7 +95,11 @@ PathListItemPtr PathListItem::make(const PathPtr& path)
     std::shared_ptr<PathListItem> item(new PathListItem);
     item->m_volumeName = *volume;
     item->setSource(path);
-    item->m_isExpandable = status->isFolder();
+    // A link to a folder opens onto the folder's entries, as the folder test follows links.
+    item->m_isExpandable = status->isFolder() || (status->isSymbolicLink() && [&bytes] {
+        const auto target = FileStatus::of(bytes, FileStatus::Links::follow);
+        return target && target->isFolder();
+    }());
     item->m_isSymbolicLink = status->isSymbolicLink();
     item->m_creationDate = status->created;
     item->m_lastModifiedDate = status->modified;

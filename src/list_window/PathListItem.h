@@ -39,7 +39,8 @@ public:
     /// The last component's bytes, and the same as text.
     const QByteArray& nameBytes() const { return m_nameBytes; }
     const QString& name() const { return m_name; }
-    /// A folder (not a link to one): it has rows below it, listed when it is first expanded.
+    /// A folder, or a link to one: it has rows below it (the folder's entries, below the link's
+    /// path), listed when it is first expanded.
     bool isExpandable() const { return m_isExpandable; }
     /// None where the file system keeps no birth time.
     const std::optional<Date>& creationDate() const { return m_creationDate; }

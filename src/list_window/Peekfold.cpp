@@ -5,6 +5,7 @@
 #include "platform/Volumes.h"
 #include "usage/UsageReporter.h"
 #include "utilities/FileSystem.h"
+#include "utilities/FolderListing.h"
 
 #include <QDir>
 #include <QFile>
@@ -180,7 +181,7 @@ PathsProducer trashFolders(QByteArray homeTrash, std::vector<QByteArray> mountPo
         const auto addFolder = [&out](const QByteArray& folder, bool standsForItself) {
             const PathPtr path = pathAt(folder);
             if (path->fileSystem()->isDirectory(*path)) {
-                if (auto entries = path->fileSystem()->contentsOf(*path)) {
+                if (auto entries = FolderListing::contents(*path)) {
                     out.insert(out.end(), entries->begin(), entries->end());
                     return;
                 }
@@ -390,22 +391,24 @@ Menu build(const Inputs& in)
     const auto data = joined(std::vector<QByteArray>{x.dataHome}, x.dataDirs);
     const auto config = joined(std::vector<QByteArray>{x.configHome}, x.configDirs);
     const std::vector<QByteArray> logs{x.stateHome, "/var/log"};
-    menu.items.push_back(place("Application Support", pathsAt(data)));
-    menu.items.push_back(place("Caches", pathsAt({x.cacheHome, "/var/cache"})));
+    menu.items.push_back(place(QT_TR_NOOP("Application Support"), pathsAt(data)));
+    menu.items.push_back(place(QT_TR_NOOP("Caches"), pathsAt({x.cacheHome, "/var/cache"})));
     // The file managers' own service menus and actions.
-    menu.items.push_back(place("Contextual Menu Items",
+    menu.items.push_back(place(QT_TR_NOOP("Contextual Menu Items"),
                                existing(joined(appended(data, "kio/servicemenus"), appended(data, "kservices5/ServiceMenus"),
                                                appended(data, "file-manager/actions"),
                                                std::vector<QByteArray>{x.dataHome + "/nautilus/scripts"}))));
-    menu.items.push_back(
-        place("Fonts", existing(joined(appended(data, "fonts"), std::vector<QByteArray>{in.home + "/.fonts"}))));
-    menu.items.push_back(place("Library", pathsAt(joined(std::vector<QByteArray>{x.dataHome, x.configHome, x.cacheHome, x.stateHome},
-                                                         x.dataDirs, x.configDirs))));
-    menu.items.push_back(place("Logs", existing(logs)));
-    menu.items.push_back(place("Preferences", existing(config)));
-    menu.items.push_back(place("Trash Folders", trashFolders(x.dataHome + "/Trash/files", mountPoints, in.uid), Image::trash));
+    menu.items.push_back(place(QT_TR_NOOP("Fonts"),
+        existing(joined(appended(data, "fonts"), std::vector<QByteArray>{in.home + "/.fonts"}))));
+    menu.items.push_back(place(QT_TR_NOOP("Library"),
+        pathsAt(joined(std::vector<QByteArray>{x.dataHome, x.configHome, x.cacheHome, x.stateHome}, x.dataDirs,
+            x.configDirs))));
+    menu.items.push_back(place(QT_TR_NOOP("Logs"), existing(logs)));
+    menu.items.push_back(place(QT_TR_NOOP("Preferences"), existing(config)));
+    menu.items.push_back(place(QT_TR_NOOP("Trash Folders"), trashFolders(x.dataHome + "/Trash/files", mountPoints, in.uid),
+        Image::trash));
     menu.items.push_back(separator());
-    menu.items.push_back(place("Crash Reports",
+    menu.items.push_back(place(QT_TR_NOOP("Crash Reports"),
                                existing({in.crashSpool, "/var/crash", "/var/lib/systemd/coredump", "/var/spool/abrt"})));
     return menu;
 }
@@ -421,7 +424,7 @@ std::optional<std::vector<PathPtr>> pathsOf(const Represented& represented)
             return std::nullopt;
         const auto& fs = (*folder)->fileSystem();
         if (fs->isDirectory(**folder)) {
-            if (auto entries = fs->contentsOf(**folder))
+            if (auto entries = FolderListing::contents(**folder))
                 return std::move(*entries);
         }
         return std::vector<PathPtr>();

@@ -37,19 +37,25 @@ void onDelegate(void (AppDelegate::*action)())
 // Linux has no application menu: Preferences is under Edit and Quit under File, as desktops
 // place them.
 const MenuEntry kEntries[] = {
-    {"File", "New List Window", QKeySequence::New, "Ctrl+N", [](QWidget*) {
+    {QT_TRANSLATE_NOOP("MainMenu", "File"), QT_TRANSLATE_NOOP("MainMenu", "New List Window"), QKeySequence::New,
+     "Ctrl+N", [](QWidget*) {
          if (auto* app = AppDelegate::shared())
              app->store()->perform(MenuCommand::list());
      }},
-    {"File", "Get Info…", QKeySequence::UnknownKey, "Ctrl+I", [](QWidget*) { onDelegate(&AppDelegate::showFileInfo); }},
-    {"File", "Show Properties in File Manager…", QKeySequence::UnknownKey, nullptr,
-     [](QWidget*) { onDelegate(&AppDelegate::showFinderInfo); }},
-    {"File", nullptr, QKeySequence::UnknownKey, nullptr, {}},
-    {"File", "Close Window", QKeySequence::UnknownKey, "Ctrl+W", [](QWidget* w) { if (w) w->window()->close(); }},
-    {"File", nullptr, QKeySequence::UnknownKey, nullptr, {}},
-    {"File", "Quit Quorvel", QKeySequence::Quit, "Ctrl+Q", [](QWidget*) { QApplication::quit(); }},
-    {"Edit", "Preferences…", QKeySequence::Preferences, "Ctrl+,", [](QWidget*) { onDelegate(&AppDelegate::showPreferences); }},
-    {"Find", "Find…", QKeySequence::Find, "Ctrl+F", [](QWidget*) { onDelegate(&AppDelegate::openOrFocusOnFindWindow); }},
+    {QT_TRANSLATE_NOOP("MainMenu", "File"), QT_TRANSLATE_NOOP("MainMenu", "Get Info…"), QKeySequence::UnknownKey,
+     "Ctrl+I", [](QWidget*) { onDelegate(&AppDelegate::showFileInfo); }},
+    {QT_TRANSLATE_NOOP("MainMenu", "File"), QT_TRANSLATE_NOOP("MainMenu", "Show Properties in File Manager…"),
+     QKeySequence::UnknownKey, nullptr, [](QWidget*) { onDelegate(&AppDelegate::showFinderInfo); }},
+    {QT_TRANSLATE_NOOP("MainMenu", "File"), nullptr, QKeySequence::UnknownKey, nullptr, {}},
+    {QT_TRANSLATE_NOOP("MainMenu", "File"), QT_TRANSLATE_NOOP("MainMenu", "Close Window"), QKeySequence::UnknownKey,
+     "Ctrl+W", [](QWidget* w) { if (w) w->window()->close(); }},
+    {QT_TRANSLATE_NOOP("MainMenu", "File"), nullptr, QKeySequence::UnknownKey, nullptr, {}},
+    {QT_TRANSLATE_NOOP("MainMenu", "File"), QT_TRANSLATE_NOOP("MainMenu", "Quit Quorvel"), QKeySequence::Quit,
+     "Ctrl+Q", [](QWidget*) { QApplication::quit(); }},
+    {QT_TRANSLATE_NOOP("MainMenu", "Edit"), QT_TRANSLATE_NOOP("MainMenu", "Preferences…"), QKeySequence::Preferences,
+     "Ctrl+,", [](QWidget*) { onDelegate(&AppDelegate::showPreferences); }},
+    {QT_TRANSLATE_NOOP("MainMenu", "Find"), QT_TRANSLATE_NOOP("MainMenu", "Find…"), QKeySequence::Find,
+     "Ctrl+F", [](QWidget*) { onDelegate(&AppDelegate::openOrFocusOnFindWindow); }},
 };
 
 // The platform's main binding only: a window's own keys may take the others (a List Window's Ctrl+W).

@@ -2,6 +2,7 @@
 #include "platform/AppleDoubleFile.h"
 
 #include "platform/Errors.h"
+#include "platform/TemporaryName.h"
 #include "platform/UniqueFd.h"
 
 #include <fcntl.h>
@@ -12,6 +13,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <utility>
 
 namespace quorvel {
@@ -144,13 +147,38 @@ Result<Existing> readOpen(int fd)
     return existing;
 }
 
-// An OFD lock on the whole file, waited for.
-bool lockWhole(int fd, short type)
+using Deadline = std::chrono::steady_clock::time_point;
+
+// How long an edit goes on trying to win a file that others hold or keep replacing.
+constexpr std::chrono::seconds lockPatience {5};
+
+// Tries `take` (0 when won) until it is won or the deadline passes, waiting a little longer each
+// time; a lock held for longer than that is another writer keeping the file busy.
+template <class Take>
+bool waitFor(const Take& take, Deadline deadline)
+{
+    auto pause = std::chrono::microseconds(50);
+    for (;;) {
+        if (retryingEintr(take) == 0)
+            return true;
+        if (errno != EAGAIN && errno != EACCES && errno != EWOULDBLOCK)
+            return false;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            errno = EAGAIN;
+            return false;
+        }
+        std::this_thread::sleep_for(pause);
+        pause = std::min<std::chrono::microseconds>(pause * 2, std::chrono::milliseconds(1));
+    }
+}
+
+// An OFD lock on the whole file, waited for until the deadline.
+bool lockWhole(int fd, short type, Deadline deadline)
 {
     struct flock lock { };
     lock.l_type = type;
     lock.l_whence = SEEK_SET;
-    return retryingEintr([&] { return ::fcntl(fd, F_OFD_SETLKW, &lock); }) == 0;
+    return waitFor([&] { return ::fcntl(fd, F_OFD_SETLK, &lock); }, deadline);
 }
 
 // Every edit of one container runs under a lock on the file at its path, and reads the file again
@@ -165,7 +193,7 @@ class LockedContainer {
 public:
     enum class State { locked, absent, moved };
 
-    State open(const QByteArray& path)
+    State open(const QByteArray& path, Deadline deadline)
     {
         m_fd.reset(openNoAtime(path, O_RDWR));
         const bool writable = m_fd.ok();
@@ -182,9 +210,9 @@ public:
             return State::locked;
         }
         if (!writable)
-            (void)retryingEintr([&] { return ::flock(m_fd.get(), LOCK_EX); });
-        if (!lockWhole(m_fd.get(), writable ? F_WRLCK : F_RDLCK)) {
-            m_error = lastError();
+            (void)waitFor([&] { return ::flock(m_fd.get(), LOCK_EX | LOCK_NB); }, deadline);
+        if (!lockWhole(m_fd.get(), writable ? F_WRLCK : F_RDLCK, deadline)) {
+            m_error = errno == EAGAIN ? fileErrors::keptChanging() : lastError();
             return State::locked;
         }
         struct stat now;
@@ -212,6 +240,7 @@ private:
     std::error_code m_error;
 };
 
+
 // Into a place where nothing is, never replacing what came there meanwhile.
 Status placeNew(const QByteArray& from, const QByteArray& to)
 {
@@ -233,6 +262,22 @@ Status placeNew(const QByteArray& from, const QByteArray& to)
     return ::rename(from.constData(), to.constData()) == 0 ? Status() : Status(lastError());
 }
 
+// A new file of a short name of ours in the folder (one FAT long-name entry), made without
+// replacing anything; another name when that one is taken.
+Result<std::pair<QByteArray, int>> createTemporary(const QByteArray& folder)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray path = folder + '/' + QByteArray::fromStdString(temporaryName());
+        const int fd
+            = retryingEintr([&] { return ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600); });
+        if (fd >= 0)
+            return std::pair(path, fd);
+        if (errno != EEXIST)
+            return lastError();
+    }
+    return errorOf(std::errc::file_exists);
+}
+
 // Owner and mode follow the old file (or the given mode); both are best effort, since file
 // systems such as FAT keep neither.
 void takeOver(int fd, const std::optional<Existing>& existing, mode_t modeForNew)
@@ -250,10 +295,11 @@ void takeOver(int fd, const std::optional<Existing>& existing, mode_t modeForNew
 Status replaceWith(const QByteArray& filePath, const std::optional<Existing>& existing,
     const AppleDoubleFile::Change& change, mode_t modeForNew)
 {
-    QByteArray pattern = folderOf(filePath) + "/.quorvel-adouble-XXXXXX";
-    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd < 0)
-        return lastError();
+    auto created = createTemporary(folderOf(filePath));
+    if (!created)
+        return created.error();
+    const QByteArray pattern = created->first;
+    const int fd = created->second;
     TemporaryFile temporary(pattern, fd);
     struct stat made;
     if (::fstat(fd, &made) != 0)
@@ -364,10 +410,14 @@ AppleDoubleFile::Reading AppleDoubleFile::read(const QByteArray& filePath, std::
 Status AppleDoubleFile::edit(const QByteArray& filePath, const Change& change, std::optional<mode_t> modeForNew)
 {
     // The lock is taken again when the file was replaced while we waited, or when one made by
-    // someone else appeared between our look and our placing a new one.
-    for (int attempt = 0; attempt < 1000; ++attempt) {
+    // someone else appeared between our look and our placing a new one. A busy writer can win
+    // many times in a row, so we go on for a while rather than a number of times.
+    const auto giveUp = std::chrono::steady_clock::now() + lockPatience;
+    for (int attempt = 0; attempt < 16 || std::chrono::steady_clock::now() < giveUp; ++attempt) {
+        if (attempt >= 16)
+            std::this_thread::yield(); // lets the winner's next edit queue behind ours
         LockedContainer container;
-        const auto state = container.open(filePath);
+        const auto state = container.open(filePath, giveUp);
         if (state == LockedContainer::State::moved)
             continue;
         if (state == LockedContainer::State::absent) {
@@ -386,7 +436,7 @@ Status AppleDoubleFile::edit(const QByteArray& filePath, const Change& change, s
         return replaceWith(
             filePath, std::optional<Existing>(std::move(existing).value()), change, modeForNew.value_or(0644));
     }
-    return errorOf(std::errc::resource_unavailable_try_again);
+    return fileErrors::keptChanging();
 }
 
 } // namespace quorvel

@@ -12,6 +12,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -211,24 +212,78 @@ Status changeFlags(int fd, int set, int clear)
     return statusOf(::ioctl(fd, FS_IOC_SETFLAGS, &flags));
 }
 
-// In-kernel copy where the file systems offer it; reading and writing where they do not. A copy
-// range that stops short of the size it was told (some file systems answer 0) is finished by
-// reading, which ends at the real end of the file.
-Status copyData(int from, int to, off_t size)
+// One stretch of data at the same offset in both files: in-kernel where the file systems offer
+// it, else by reading and writing. A source that ends early (it shrank) ends the stretch.
+Status copySpan(int from, int to, off_t offset, off_t length)
 {
-    off_t copied = 0;
-    for (;;) {
-        const ssize_t n = retryingEintr([&] { return ::copy_file_range(from, nullptr, to, nullptr, 1 << 30, 0); });
-        if (n > 0) {
-            copied += n;
+    off_t in = offset;
+    off_t out = offset;
+    const off_t end = offset + length;
+    bool inKernel = true;
+    constexpr size_t chunk = 256 * 1024;
+    std::unique_ptr<char[]> buffer;
+    while (in < end) {
+        const size_t want = static_cast<size_t>(std::min<off_t>(end - in, inKernel ? (1 << 30) : chunk));
+        if (inKernel) {
+            const ssize_t n = retryingEintr([&] { return ::copy_file_range(from, &in, to, &out, want, 0); });
+            if (n > 0)
+                continue;
+            if (n < 0 && !isCopyRangeUnsupported(errno))
+                return lastError();
+            inKernel = false; // 0 may also mean "not here": reading tells the real end
             continue;
         }
-        if (n == 0 && copied >= size)
+        if (!buffer)
+            buffer.reset(new char[chunk]);
+        const ssize_t got = retryingEintr([&] { return ::pread(from, buffer.get(), want, in); });
+        if (got < 0)
+            return lastError();
+        if (got == 0)
             return {};
-        if (n == 0 || isCopyRangeUnsupported(errno))
-            return copyByReading(from, to);
-        return lastError();
+        for (ssize_t written = 0; written < got;) {
+            const ssize_t n = retryingEintr(
+                [&] { return ::pwrite(to, buffer.get() + written, static_cast<size_t>(got - written), out + written); });
+            if (n < 0)
+                return lastError();
+            written += n;
+        }
+        in += got;
+        out += got;
     }
+    return {};
+}
+
+// The data stretches only, found with SEEK_DATA and SEEK_HOLE, so that a sparse file keeps its
+// holes (`cp -a` keeps them too); the size set last covers a hole at the end. A file system
+// without holes reports the whole file as one stretch. Data written past the size we were told
+// is copied as well: the stretches go to the real end.
+Status copyData(int from, int to, off_t)
+{
+    off_t at = 0;
+    for (;;) {
+        const off_t data = ::lseek(from, at, SEEK_DATA);
+        if (data < 0) {
+            if (errno == ENXIO)
+                break; // no data after `at`
+            return errno == EINVAL ? copyByReading(from, to) : Status(lastError());
+        }
+        const off_t hole = ::lseek(from, data, SEEK_HOLE);
+        if (hole < 0)
+            return lastError();
+        if (const Status copied = copySpan(from, to, data, hole - data); !copied)
+            return copied;
+        at = hole;
+    }
+    const off_t end = ::lseek(from, 0, SEEK_END);
+    struct stat made;
+    if (end < 0 || ::fstat(to, &made) != 0)
+        return lastError();
+    if (made.st_size >= end)
+        return {};
+    // A hole at the end; fusefat refuses to truncate, and then one written zero makes the size.
+    if (retryingEintr([&] { return ::ftruncate(to, end); }) == 0)
+        return {};
+    return statusOf(retryingEintr([&] { return ::pwrite(to, "", 1, end - 1); }) == 1 ? 0 : -1);
 }
 
 } // namespace quorvel::copying

@@ -23,7 +23,7 @@ struct Side {
     std::optional<QByteArray> name;
 };
 
-/// The data, in-kernel where the file systems offer it.
+/// The data, holes kept, in-kernel where the file systems offer it; to the source's real end.
 Status copyData(int from, int to, off_t size);
 
 /// Owner, attributes, mode, ACLs, then times (every earlier change moves them), from the source

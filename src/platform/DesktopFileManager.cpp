@@ -1,5 +1,7 @@
 #include "platform/DesktopFileManager.h"
 
+#include "platform/StringTables.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 
@@ -11,7 +13,7 @@ std::optional<QString> call(const char* method, const QStringList& uris)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
-        return QStringLiteral("no session bus: %1").arg(bus.lastError().message());
+        return localized(QStringLiteral("no session bus: %1")).arg(bus.lastError().message());
     QDBusMessage message = QDBusMessage::createMethodCall(QLatin1String(DesktopFileManager::service),
                                                           QLatin1String(DesktopFileManager::objectPath),
                                                           QLatin1String(DesktopFileManager::service),

@@ -15,20 +15,20 @@
 
 #include "platform/AppleDoubleFile.h"
 #include "platform/Errors.h"
+#include "platform/TemporaryName.h"
 #include "platform/TreeCopy.h"
 #include "platform/TreeWalk.h"
 #include "platform/UniqueFd.h"
 
+#include <QString>
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h> // renameat2
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdlib>
-#include <ctime>
 #include <memory>
 #include <utility>
 
@@ -160,8 +160,45 @@ QByteArray nameOf(const QByteArray& path)
     return trimmed.mid(trimmed.lastIndexOf('/') + 1);
 }
 
-// A folder may not be copied to a place inside itself (or onto itself).
-Status refuseCopyIntoItself(const QByteArray& from, const QByteArray& to)
+bool sameItem(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Two names in one folder that name one entry: the same bytes, or two spellings a case-folding
+// volume takes for one name (it then lists only one of them).
+bool oneEntry(const QByteArray& folder, const QByteArray& a, const QByteArray& b)
+{
+    if (a == b)
+        return true;
+    if (QString::fromUtf8(a).toCaseFolded() != QString::fromUtf8(b).toCaseFolded())
+        return false;
+    const auto names = FileManager::list(folder);
+    return !names || !(names->contains(a) && names->contains(b)); // in doubt, the same
+}
+
+// Whether two canonical paths name one folder where their identities differ: exfat-fuse, for
+// one, gives each spelling of a name its own inode number. Up from both, name by name, to a
+// folder both reach by identity.
+bool sameBySpelling(QByteArray a, QByteArray b, const struct stat& bStatus)
+{
+    struct stat as, bs = bStatus;
+    for (bool first = true;; first = false) {
+        if (::lstat(a.constData(), &as) != 0 || (!first && ::lstat(b.constData(), &bs) != 0))
+            return false;
+        if (sameItem(as, bs))
+            return true;
+        if (a == "/" || b == "/" || as.st_dev != bs.st_dev || !oneEntry(parentOf(a), nameOf(a), nameOf(b)))
+            return false;
+        a = parentOf(a);
+        b = parentOf(b);
+    }
+}
+
+// A folder may not go to a place inside itself (or onto itself). Decided by identity, from the
+// destination's folder up to the root: a bind mount shows one folder under two paths, so no
+// comparison of path text can tell.
+Status refuseIntoItself(const QByteArray& from, const QByteArray& to)
 {
     const auto source = canonical(from);
     if (!source)
@@ -169,8 +206,18 @@ Status refuseCopyIntoItself(const QByteArray& from, const QByteArray& to)
     const auto parent = canonical(parentOf(to));
     if (!parent)
         return parent.error();
-    const bool inside = *source == "/" || *parent == *source || parent->startsWith(*source + '/');
-    return inside ? Status(errorOf(std::errc::invalid_argument)) : Status();
+    struct stat sourceStatus;
+    if (::lstat(source->constData(), &sourceStatus) != 0)
+        return lastError();
+    for (QByteArray folder = *parent;; folder = parentOf(folder)) {
+        struct stat st;
+        if (::lstat(folder.constData(), &st) != 0)
+            return lastError();
+        if (sameItem(st, sourceStatus) || sameBySpelling(folder, *source, sourceStatus))
+            return fileErrors::intoItself();
+        if (folder == "/")
+            return {};
+    }
 }
 
 Status refuseTaken(const QByteArray& path)
@@ -188,7 +235,7 @@ Status checkCopy(const QByteArray& from, const QByteArray& to)
         return lastError();
     if (const Status free = refuseTaken(to); !free)
         return free;
-    return S_ISDIR(source.st_mode) ? refuseCopyIntoItself(from, to) : Status();
+    return S_ISDIR(source.st_mode) ? refuseIntoItself(from, to) : Status();
 }
 
 // Any item under the destination's "._name" makes the destination taken, whatever it is. A name
@@ -255,18 +302,6 @@ Result<Fd> openFolder(const QByteArray& path)
     return fd;
 }
 
-// A name in the destination folder that nobody else picks: the copy is made there, whole, and
-// only then renamed to the name asked for.
-QByteArray temporaryName()
-{
-    static std::atomic<unsigned> counter {0};
-    quint64 bits = 0;
-    if (::getrandom(&bits, sizeof bits, 0) != static_cast<ssize_t>(sizeof bits))
-        bits = (static_cast<quint64>(::getpid()) << 32) ^ static_cast<quint64>(::time(nullptr));
-    bits ^= counter.fetch_add(1);
-    return ".quorvel-copy-" + QByteArray::number(bits, 16);
-}
-
 struct Placement {
     int folder;
     QByteArray temporary; // the copy, until placed
@@ -279,6 +314,27 @@ bool existsAt(int dir, const QByteArray& name)
 {
     struct stat st;
     return ::fstatat(dir, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// A short name in the destination folder that nobody else has, for the copy and its "._name"
+// until they are whole: both are made there with no-replace creates, so a name taken meanwhile
+// fails the copy rather than merging into anything.
+Result<QByteArray> freeTemporaryName(int folder)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray name = QByteArray::fromStdString(temporaryName());
+        bool taken = false;
+        for (const QByteArray& each : {name, "._" + name}) {
+            struct stat st;
+            if (::fstatat(folder, each.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+                taken = true;
+            else if (errno != ENOENT)
+                return lastError();
+        }
+        if (!taken)
+            return name;
+    }
+    return errorOf(std::errc::file_exists);
 }
 
 // "._name" first, so that the item never stands there without it; either one taken meanwhile
@@ -313,7 +369,7 @@ Status place(const Placement& p, TreeCopy& copy, bool durable)
 // Copies the item, and its "._name" when given, under temporary names beside `to`, then renames
 // both into place without replacing anything. On failure nothing of the copy is left.
 Status copyIntoPlace(const QByteArray& from, const QByteArray& to, const std::optional<QByteArray>& companion,
-    TreeCopy::Options options)
+    TreeCopy& copy, bool durable)
 {
     const auto source = openFolder(parentOf(from));
     if (!source)
@@ -321,17 +377,18 @@ Status copyIntoPlace(const QByteArray& from, const QByteArray& to, const std::op
     const auto target = openFolder(parentOf(to));
     if (!target)
         return target.error();
-    const QByteArray temporary = temporaryName();
     const auto side = AppleDoubleFile::besidePath(nameOf(to));
-    const Placement p {target->get(), temporary, "._" + temporary, nameOf(to), side};
-    TreeCopy copy(options);
+    const auto temporary = freeTemporaryName(target->get());
+    if (!temporary)
+        return temporary.error();
+    const Placement p {target->get(), *temporary, "._" + *temporary, nameOf(to), side};
     Status done = companion ? copy.copy(source->get(), nameOf(*companion), p.folder, p.temporarySide, std::nullopt)
                             : Status();
     if (done)
         done = copy.copy(source->get(), nameOf(from), p.folder, p.temporary,
             side ? std::optional(p.temporarySide) : std::nullopt);
     if (done)
-        done = place(p, copy, options.durable);
+        done = place(p, copy, durable);
     if (!done) {
         (void)removeTree(p.folder, p.temporary, /*makeWritable*/ true);
         (void)removeTree(p.folder, p.temporarySide, /*makeWritable*/ true);
@@ -361,19 +418,38 @@ Status refuseMountsInside(const QByteArray& from)
 
 // The whole copy is durable and in place before the source goes. A source that cannot then be
 // removed leaves both: the error says so (fileErrors::originalKept).
-Status moveAcrossFileSystems(const QByteArray& from, const QByteArray& to, const std::optional<QByteArray>& companion)
+// What a copy left out, by the source's paths.
+void addLeftOut(const QByteArray& from, const TreeCopy& copy, std::vector<FileManager::LeftOut>* leftOut)
+{
+    if (!leftOut)
+        return;
+    for (const TreeCopy::LeftOut& item : copy.leftOut())
+        leftOut->push_back({from + '/' + item.path, item.reason});
+}
+
+Status moveAcrossFileSystems(const QByteArray& from, const QByteArray& to, const std::optional<QByteArray>& companion,
+    std::vector<FileManager::LeftOut>* leftOut)
 {
     if (const Status free = refuseTaken(to); !free)
         return free;
     if (const Status allowed = refuseMountsInside(from); !allowed)
         return allowed;
-    const TreeCopy::Options options {.durable = true, .oneFileSystem = true};
-    if (const Status copied = copyIntoPlace(from, to, companion, options); !copied)
+    TreeCopy copy({.durable = true, .oneFileSystem = true, .remembers = true, .leavesOut = leftOut != nullptr});
+    if (const Status copied = copyIntoPlace(from, to, companion, copy, true); !copied)
         return copied;
-    if (const Status removed = removeTree(AT_FDCWD, from, false); !removed)
-        return fileErrors::originalKept(removed.error());
-    if (companion && ::unlink(companion->constData()) != 0 && errno != ENOENT)
-        return fileErrors::originalKept(lastError());
+    addLeftOut(from, copy, leftOut);
+    // Only what was copied goes: whatever appeared in the source meanwhile, or changed after it
+    // was read, stays there, and so does what was left out.
+    const auto copied = [&copy](const struct stat& st) { return copy.copied(st); };
+    if (const Status removed = removeTree(AT_FDCWD, from, copied); !removed) {
+        const bool leftOutOnly = !copy.leftOut().empty() && removed.error() == fileErrors::changedWhileCopied();
+        return fileErrors::originalKept(leftOutOnly ? fileErrors::itemsLeftOut() : removed.error());
+    }
+    if (companion) {
+        const Status removed = removeTree(AT_FDCWD, *companion, copied);
+        if (!removed && !errors::isNotFound(removed.error()))
+            return fileErrors::originalKept(removed.error());
+    }
     return {};
 }
 
@@ -473,6 +549,26 @@ Status FileManager::remove(const QByteArray& given)
 
 Status FileManager::copy(const QByteArray& givenFrom, const QByteArray& givenTo)
 {
+    return copyTelling(givenFrom, givenTo, nullptr);
+}
+
+Status FileManager::copyLeavingOut(const QByteArray& from, const QByteArray& to, std::vector<LeftOut>& leftOut)
+{
+    return copyTelling(from, to, &leftOut);
+}
+
+Status FileManager::move(const QByteArray& givenFrom, const QByteArray& givenTo)
+{
+    return moveTelling(givenFrom, givenTo, nullptr);
+}
+
+Status FileManager::moveLeavingOut(const QByteArray& from, const QByteArray& to, std::vector<LeftOut>& leftOut)
+{
+    return moveTelling(from, to, &leftOut);
+}
+
+Status FileManager::copyTelling(const QByteArray& givenFrom, const QByteArray& givenTo, std::vector<LeftOut>* leftOut)
+{
     const auto from = itemPath(givenFrom);
     const auto to = itemPath(givenTo);
     if (!from || !to)
@@ -483,22 +579,35 @@ Status FileManager::copy(const QByteArray& givenFrom, const QByteArray& givenTo)
     if (const Status free = refuseTakenSide(side); !free)
         return free;
     const auto companion = side ? appleDoublePath(*from) : std::nullopt;
-    return copyIntoPlace(*from, *to, companion, {});
+    TreeCopy copy({.leavesOut = leftOut != nullptr});
+    const Status copied = copyIntoPlace(*from, *to, companion, copy, false);
+    if (copied)
+        addLeftOut(*from, copy, leftOut);
+    return copied;
 }
 
-Status FileManager::move(const QByteArray& givenFrom, const QByteArray& givenTo)
+Status FileManager::moveTelling(const QByteArray& givenFrom, const QByteArray& givenTo, std::vector<LeftOut>* leftOut)
 {
     const auto from = itemPath(givenFrom);
     const auto to = itemPath(givenTo);
     if (!from || !to)
         return !from ? from.error() : to.error();
+    // Before anything moves: a rename across mounts (a bind mount of the folder or of a folder
+    // above it) would copy the folder into itself and then remove both.
+    struct stat source;
+    if (::lstat(from->constData(), &source) != 0)
+        return lastError();
+    if (S_ISDIR(source.st_mode)) {
+        if (const Status allowed = refuseIntoItself(*from, *to); !allowed)
+            return allowed;
+    }
     const auto side = AppleDoubleFile::besidePath(*to);
     if (const Status free = refuseTakenSide(side); !free)
         return free;
     const auto companion = side ? appleDoublePath(*from) : std::nullopt;
     const Status renamed = renameWithoutReplacing(AT_FDCWD, from->constData(), AT_FDCWD, to->constData());
     if (!renamed && renamed.error() == std::errc::cross_device_link)
-        return moveAcrossFileSystems(*from, *to, companion);
+        return moveAcrossFileSystems(*from, *to, companion, leftOut);
     if (!renamed || !companion)
         return renamed;
     // Together or not at all: an item whose "._name" cannot follow goes back to it.
@@ -516,6 +625,20 @@ std::optional<QByteArray> FileManager::appleDoublePath(const QByteArray& itemPat
     if (!path || !isAppleDoubleFile(*path))
         return std::nullopt;
     return path;
+}
+
+Status FileManager::renameInFolder(int folder, const QByteArray& name, const QByteArray& newName, bool withSide)
+{
+    if (holdsNul(name) || holdsNul(newName))
+        return fileErrors::nulInPath();
+    const Status renamed = renameWithoutReplacing(folder, name.constData(), folder, newName.constData());
+    if (!renamed || !withSide)
+        return renamed;
+    const QByteArray side = "._" + name, newSide = "._" + newName;
+    const Status followed = renameWithoutReplacing(folder, side.constData(), folder, newSide.constData());
+    if (!followed)
+        (void)renameWithoutReplacing(folder, newName.constData(), folder, name.constData());
+    return followed;
 }
 
 } // namespace quorvel

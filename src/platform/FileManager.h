@@ -15,6 +15,8 @@
 #include <QList>
 
 #include <optional>
+#include <system_error>
+#include <vector>
 
 namespace quorvel {
 
@@ -34,9 +36,11 @@ public:
     /// "." and "..". Each name is the raw bytes of one entry.
     static Result<QList<QByteArray>> list(const QByteArray& folder);
 
-    /// Copies the item (a file, a link as a link, a FIFO made anew, a folder with everything below
-    /// it) to `to`, which names the new item. Fails with EEXIST when anything exists at `to` or at
-    /// its "._name", and with EINVAL when `to` lies inside a folder being copied. Keeps what
+    /// Copies the item (a file with its holes, a link as a link, a FIFO, socket or device node made
+    /// anew where permitted, a folder with everything below it) to `to`, which names the new item.
+    /// Fails with EEXIST when anything exists at `to` or at its "._name", and with
+    /// fileErrors::intoItself() (EINVAL) when `to` lies inside the folder being copied, however it
+    /// is reached (a bind mount, another spelling on a case-folding volume). Keeps what
     /// `cp -a` keeps: owner and group where the process may set them, mode, nanosecond times,
     /// every extended attribute it may read and write (user, POSIX ACLs, security and trusted
     /// where permitted), and the immutable and append-only flags, set last. "user." attributes the
@@ -47,16 +51,33 @@ public:
     /// nothing of the copy is left and the source is untouched. Trees of any depth, no recursion.
     static Status copy(const QByteArray& from, const QByteArray& to);
 
+    /// An item inside a folder that a copy or move left out (its path), and why.
+    struct LeftOut {
+        QByteArray path;
+        std::error_code reason;
+    };
+    /// As copy(), but an item inside the folder that the destination cannot hold (a FIFO, socket
+    /// or device node it keeps none of or that we may not make, an item whose Mac metadata has no
+    /// place beside it) is left out and added to `leftOut`, and the rest is copied.
+    static Status copyLeavingOut(const QByteArray& from, const QByteArray& to, std::vector<LeftOut>& leftOut);
+
     /// Moves or renames the item and its "._name", together or not at all. Never replaces an
     /// existing item: EEXIST when anything is at `to` or at its "._name". Should the "._name" not
     /// follow once the item has been renamed, the item is renamed back and the error returned.
     /// Across file systems it copies as copy() does into a temporary name, syncs, renames it into
-    /// place without replacing, and only then removes the source; a folder that is or holds a
-    /// mount point is refused first (EBUSY). On failure nothing is left under the new name and the
+    /// place without replacing, and only then removes what it copied, as it was copied: an item
+    /// that appeared in the source meanwhile, or changed after it was read, stays, and the answer
+    /// is then a source that could not be removed (fileErrors::changedWhileCopied() its reason).
+    /// A folder that is or holds a mount point is refused first (EBUSY), and so is a folder going
+    /// into itself (fileErrors::intoItself()). On failure nothing is left under the new name and the
     /// source is whole. A source that cannot be removed once the copy is in place gives an error
     /// for which fileErrors::isOriginalKept() holds ("copied, the original could not be removed:
     /// <reason>"); it compares equal to the reason's errno.
     static Status move(const QByteArray& from, const QByteArray& to);
+    /// As move(); across file systems what the destination cannot hold is left out as by
+    /// copyLeavingOut() and stays where it was, with the folders that hold it: the answer is then
+    /// the error of a source that could not be removed (fileErrors::itemsLeftOut() its reason).
+    static Status moveLeavingOut(const QByteArray& from, const QByteArray& to, std::vector<LeftOut>& leftOut);
 
     /// Removes the item; a folder with everything below it, without recursion. Links are removed,
     /// never followed; a volume mounted inside a folder is not entered (EBUSY), and the rest goes.
@@ -67,6 +88,17 @@ public:
     /// begins with the AppleDouble magic number), so that code moving the item by other means (the
     /// Trash) can carry it along.
     static std::optional<QByteArray> appleDoublePath(const QByteArray& itemPath);
+
+    /// move() for a caller that has listed the folder: renames `name` to `newName` inside the
+    /// folder open as `folder`, never replacing, with its "._name" when `withSide` (the caller
+    /// knows it is the item's AppleDouble file; it follows, or the item goes back). Looks nothing
+    /// up: the caller has seen that nothing is under newName's "._name". EXDEV when the item is on
+    /// another file system than the folder (a mount point): use move().
+    static Status renameInFolder(int folder, const QByteArray& name, const QByteArray& newName, bool withSide);
+
+private:
+    static Status copyTelling(const QByteArray& from, const QByteArray& to, std::vector<LeftOut>* leftOut);
+    static Status moveTelling(const QByteArray& from, const QByteArray& to, std::vector<LeftOut>* leftOut);
 };
 
 } // namespace quorvel

@@ -17,10 +17,21 @@ inline constexpr char kDefaultStringTable[] = "Localizable";
 /// tables are installed). An empty key gives the empty text.
 QString localized(const QString& key, const QString& table = QString::fromLatin1(kDefaultStringTable));
 
+/// The text for `key` counted `n` times: the table's form for `n` (singular or plural, by the
+/// language's rules), with "%Ln" replaced by `n` grouped as the locale groups it. The key itself
+/// is the English plural; the English singular comes from the English tables, which are always there.
+QString localizedCount(const QString& key, qint64 n, const QString& table = QString::fromLatin1(kDefaultStringTable));
+
+/// The same form with "%Ln" left in, for a caller that writes the number its own way.
+QString localizedCountForm(
+    const QString& key, qint64 n, const QString& table = QString::fromLatin1(kDefaultStringTable));
+
 /// Installs the string tables of the first language in `uiLanguages` (e.g. "de-DE", "de") that has
 /// them, replacing tables this function installed before. English ("en...", "C") is the language of
 /// the keys themselves: reaching it first installs nothing. Returns the name of the tables installed
-/// ("de"), or none. Needs a QCoreApplication and the embedded resources (initQuorvelResources()).
+/// ("de"), or none. Qt's own tables for that language (its dialogs and standard buttons) come
+/// along when the system has them. Needs a QCoreApplication and the embedded resources
+/// (initQuorvelResources()).
 std::optional<QString> installStringTables(const QStringList& uiLanguages);
 
 /// The same for the user's languages, QLocale().uiLanguages(); the application calls it at start.

@@ -3,7 +3,9 @@
 // links go as links). The home trash under $XDG_DATA_HOME/Trash serves items on the home folder's
 // file system; elsewhere the volume's own ".Trash-<uid>" folder. Where no trash can be made (a
 // read-only trash folder, a system mount such as a tmpfs, no permission) an item fails at once
-// with the reason; it is never deleted instead.
+// with the reason; it is never deleted instead. An item that is a trash folder or lies in one (the
+// home trash, however the path reaches it, or a volume's ".Trash-<uid>" or ".Trash/<uid>") is
+// refused: it would get a record whose origin is the Trash, and its own record would be orphaned.
 //
 // An item's "._name" (its AppleDouble file, where Mac metadata lives on volumes without native
 // attributes) is trashed right after the item. Should that fail, the item stays in the Trash and

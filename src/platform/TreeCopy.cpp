@@ -82,10 +82,49 @@ private:
         switch (st.st_mode & S_IFMT) {
         case S_IFREG: return copyFile(srcDir, srcName, side, dstName, top);
         case S_IFDIR: return enterFolder(srcDir, srcName, side, dstName, top);
-        case S_IFLNK: return copyLink(srcDir, srcName, st, side.folder, dstName, top);
-        case S_IFIFO: return copyFifo(st, side.folder, dstName, top);
-        default: return errorOf(std::errc::not_supported); // devices and sockets
+        case S_IFLNK: remember(st); return copyLink(srcDir, srcName, st, side.folder, dstName, top);
+        case S_IFIFO:
+        case S_IFSOCK:
+        case S_IFCHR:
+        case S_IFBLK: return copySpecial(srcName, st, side.folder, dstName, top);
+        default: return errorOf(std::errc::not_supported);
         }
+    }
+
+    // Taken before the data is read: whatever changes it afterwards makes it another item.
+    void remember(const struct stat& st)
+    {
+        if (!m_owner.m_options.remembers)
+            return;
+        m_owner.m_copied[idOf(st)] = {st.st_mode & S_IFMT, st.st_nlink, st.st_size, st.st_mtim, st.st_ctim};
+        if (!m_rememberedBelow.empty())
+            m_rememberedBelow.back().push_back(idOf(st));
+    }
+
+    // An item inside the copy that cannot be made at the destination, where the caller lets it
+    // be left out: named, and the copy goes on.
+    Status leaveOut(const QByteArray& name, const std::error_code& reason, bool top)
+    {
+        if (top || !m_owner.m_options.leavesOut)
+            return reason;
+        QByteArray path;
+        for (std::size_t i = 1; i < m_stack.size(); ++i)
+            path += m_stack.at(i).name + '/';
+        m_owner.m_leftOut.push_back({path + name, reason});
+        return {};
+    }
+
+    // What a volume answers when it cannot hold an item of that kind, or we may not make one.
+    static bool cannotBeMade(int err)
+    {
+        return err == EPERM || err == EACCES || err == EINVAL || err == ENOSYS || errors::isUnsupported(err);
+    }
+
+    // The Mac metadata of an item whose destination cannot hold it goes into its "._name"; a
+    // file of that name that is no AppleDouble file (a note of the person's own) leaves no place.
+    static std::error_code noPlaceBeside(const std::error_code& e)
+    {
+        return e == std::errc::bad_message ? fileErrors::noPlaceForMetadata() : e;
     }
 
     Status copyFile(int srcDir, const QByteArray& srcName, const Side& side, const QByteArray& dstName, bool top)
@@ -98,6 +137,7 @@ private:
             return lastError();
         if (!S_ISREG(st.st_mode))
             return errorOf(std::errc::resource_unavailable_try_again); // changed under us
+        remember(st);
         Fd to(openAt(side.folder, dstName.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600));
         if (!to.ok())
             return lastError();
@@ -111,8 +151,14 @@ private:
             done = lastError(); // a late write error, on network file systems
         if (!done)
             (void)::unlinkat(side.folder, dstName.constData(), 0);
+        if (!done && done.error() == std::errc::bad_message) {
+            forget(st);
+            return leaveOut(srcName, noPlaceBeside(done.error()), top);
+        }
         return done;
     }
+
+    void forget(const struct stat& st) { m_owner.m_copied.erase(idOf(st)); }
 
     // Synced when asked, and flagged for later.
     Status made(int copy, int source)
@@ -152,6 +198,7 @@ private:
         frame.srcId = idOf(frame.srcStat);
         if (const Status allowed = checkSourceFolder(frame); !allowed)
             return allowed;
+        remember(frame.srcStat);
         auto names = namesIn(frame.src.get());
         if (!names)
             return names.error();
@@ -164,6 +211,8 @@ private:
             return lastError();
         frame.dstId = idOf(made);
         m_owner.m_madeFolders.insert(frame.dstId);
+        if (m_owner.m_options.remembers)
+            m_rememberedBelow.emplace_back();
         frame.names = std::move(names).value();
         frame.name = dstName;
         frame.side = side.name;
@@ -191,11 +240,49 @@ private:
             return parent.error();
         Frame& frame = m_stack.top();
         const Side side {*parent, frame.side};
-        if (const Status done = copying::finishFromSource(frame.src.get(), frame.dst.get(), frame.srcStat, side); !done)
+        Status done = copying::finishFromSource(frame.src.get(), frame.dst.get(), frame.srcStat, side);
+        if (done)
+            done = made(frame.dst.get(), frame.src.get());
+        const bool top = m_stack.size() == 1;
+        if (!done && done.error() == std::errc::bad_message) {
+            if (!top && m_owner.m_options.leavesOut)
+                return leaveOutFolder(*parent, noPlaceBeside(done.error()));
+            return noPlaceBeside(done.error());
+        }
+        if (!done)
             return done;
-        if (const Status done = made(frame.dst.get(), frame.src.get()); !done)
-            return done;
+        keepRememberedBelow();
         return m_stack.pop();
+    }
+
+    // What was remembered inside a folder belongs to its parent's once the folder is whole.
+    void keepRememberedBelow()
+    {
+        if (m_rememberedBelow.empty())
+            return;
+        std::vector<FolderId> inside = std::move(m_rememberedBelow.back());
+        m_rememberedBelow.pop_back();
+        if (!m_rememberedBelow.empty())
+            m_rememberedBelow.back().insert(m_rememberedBelow.back().end(), inside.begin(), inside.end());
+    }
+
+    // A folder whose metadata has no place: its copy goes again, with everything in it, and none of
+    // its sources count as copied.
+    Status leaveOutFolder(int parent, const std::error_code& reason)
+    {
+        const QByteArray name = m_stack.top().name;
+        if (!m_rememberedBelow.empty()) {
+            for (const FolderId& id : m_rememberedBelow.back())
+                m_owner.m_copied.erase(id);
+            m_rememberedBelow.pop_back();
+        }
+        m_owner.m_copied.erase(m_stack.top().srcId);
+        m_stack.top().dst.reset();
+        if (const Status popped = m_stack.pop(); !popped)
+            return popped;
+        if (const Status removed = removeTree(parent, name, /*makeWritable*/ true); !removed)
+            return removed;
+        return leaveOut(name, reason, false);
     }
 
     // A new link with the same target text; the link is never followed. Linux keeps no user
@@ -212,12 +299,21 @@ private:
         return finishByName(st, dstDir, dstName, false);
     }
 
-    // A FIFO is never opened (that would wait for a writer): it is made anew, by name.
-    Status copyFifo(const struct stat& st, int dstDir, const QByteArray& dstName, bool top)
+    // A FIFO, socket or device node is never opened (a FIFO would wait for a writer): it is made
+    // anew, by name, as `cp -a` makes it. Where the volume keeps no such item, or we may not make
+    // one, it is left out.
+    Status copySpecial(const QByteArray& srcName, const struct stat& st, int dstDir, const QByteArray& dstName, bool top)
     {
-        if (::mkfifoat(dstDir, dstName.constData(), 0600) != 0)
-            return lastError();
+        if (::mknodat(dstDir, dstName.constData(), (st.st_mode & S_IFMT) | 0600, st.st_rdev) != 0) {
+            const int err = errno;
+            // exfat-fuse fails with EIO and leaves an empty file of the name, which is ours.
+            struct stat left;
+            if (::fstatat(dstDir, dstName.constData(), &left, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(left.st_mode))
+                (void)::unlinkat(dstDir, dstName.constData(), 0);
+            return cannotBeMade(err) || err == EIO ? leaveOut(srcName, lastError(err), top) : Status(lastError(err));
+        }
         madeTop = madeTop || top;
+        remember(st);
         return finishByName(st, dstDir, dstName, true);
     }
 
@@ -241,6 +337,7 @@ private:
     FolderStack m_stack;
     int m_dstDir = AT_FDCWD;
     std::uint64_t m_mount = 0;
+    std::vector<std::vector<FolderId>> m_rememberedBelow; // with `remembers`: per open folder
 };
 
 // ---- TreeCopy ----------------------------------------------------------------------------------
@@ -258,6 +355,7 @@ Status TreeCopy::copy(int srcDir, const QByteArray& srcName, int dstDir, const Q
     } // its folders are closed before what it made is removed
     if (!done) {
         m_flags.resize(flagged);
+        m_leftOut.clear();
         if (madeTop)
             (void)removeTree(dstDir, dstName, /*makeWritable*/ true);
     }
@@ -274,6 +372,23 @@ Status TreeCopy::finish()
         }
     }
     return {};
+}
+
+bool TreeCopy::copied(const struct stat& st) const
+{
+    const auto found = m_copied.find(idOf(st));
+    if (found == m_copied.end())
+        return false;
+    const Seen& then = found->second;
+    const auto same = [](const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; };
+    if (then.type != (st.st_mode & S_IFMT))
+        return false;
+    if (S_ISDIR(st.st_mode))
+        return true;
+    const bool sameData = then.size == st.st_size && same(then.modified, st.st_mtim);
+    if (st.st_nlink > 1 || then.links != st.st_nlink)
+        return sameData;
+    return sameData && same(then.changed, st.st_ctim);
 }
 
 void TreeCopy::unfinish()

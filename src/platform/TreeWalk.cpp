@@ -133,7 +133,13 @@ QByteArray unescapedMountPoint(const QByteArray& field)
 
 class Remover {
 public:
-    Remover(int dir, bool makeWritable) : m_dir(dir), m_makeWritable(makeWritable) {}
+    using Wanted = std::function<bool(const struct stat&)>;
+    Remover(int dir, bool makeWritable, const Wanted* wanted = nullptr)
+        : m_dir(dir)
+        , m_makeWritable(makeWritable)
+        , m_wanted(wanted)
+    {
+    }
 
     Status run(const QByteArray& name)
     {
@@ -183,6 +189,8 @@ private:
         struct stat st;
         if (::fstatat(dir, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
             return note(lastError());
+        if (m_wanted && !(*m_wanted)(st))
+            return note(fileErrors::changedWhileCopied()); // not ours to remove
         if (!S_ISDIR(st.st_mode))
             return note(statusOf(::unlinkat(dir, name.constData(), 0)));
         if (mountOf(dir, name.constData()) != m_mount)
@@ -205,6 +213,7 @@ private:
 
     int m_dir;
     bool m_makeWritable;
+    const Wanted* m_wanted;
     std::uint64_t m_mount = 0;
     FolderStack m_stack;
     Status m_first;
@@ -212,17 +221,33 @@ private:
 
 } // namespace
 
-Status removeTree(int dir, const QByteArray& name, bool makeWritable)
+namespace {
+
+Status removeTopAndBelow(int dir, const QByteArray& name, bool makeWritable, const Remover::Wanted* wanted)
 {
     struct stat st;
     if (::fstatat(dir, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return lastError();
+    if (wanted && !(*wanted)(st))
+        return fileErrors::changedWhileCopied();
     if (!S_ISDIR(st.st_mode))
         return statusOf(::unlinkat(dir, name.constData(), 0));
     // A folder that is itself a mount point is another volume: never empty it.
     if (mountOf(dir, name.constData()) != mountOf(dir, (name + "/..").constData()))
         return errorOf(std::errc::device_or_resource_busy);
-    return Remover(dir, makeWritable).run(name);
+    return Remover(dir, makeWritable, wanted).run(name);
+}
+
+} // namespace
+
+Status removeTree(int dir, const QByteArray& name, bool makeWritable)
+{
+    return removeTopAndBelow(dir, name, makeWritable, nullptr);
+}
+
+Status removeTree(int dir, const QByteArray& name, const std::function<bool(const struct stat&)>& wanted)
+{
+    return removeTopAndBelow(dir, name, false, &wanted);
 }
 
 Result<bool> holdsMountPoint(const QByteArray& canonicalFolder)

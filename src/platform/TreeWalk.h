@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -25,6 +26,10 @@ namespace quorvel {
 /// much as possible is gone; the first error is the answer. makeWritable: for what a failed copy
 /// made, whose folders may already carry a read-only mode.
 Status removeTree(int dir, const QByteArray& name, bool makeWritable);
+
+/// As removeTree, but only the items for which `wanted` holds (given each one's status): any other
+/// stays, with the folders that hold it, and the answer is then fileErrors::changedWhileCopied().
+Status removeTree(int dir, const QByteArray& name, const std::function<bool(const struct stat&)>& wanted);
 
 /// True when the folder (given as a canonical path) is a mount point or one lies anywhere below it.
 Result<bool> holdsMountPoint(const QByteArray& canonicalFolder);

@@ -105,6 +105,7 @@ struct RenameDialog::Impl {
     void loadWindow(QWidget* parent);
     void connectControls();
     void subscribeAll();
+    void focusChosenChange();
     void fire(RenameDialogEvent event) { store->fire(std::move(event)); }
     void textEdited(QLineEdit* field, const QString& text);
     void execute();
@@ -254,6 +255,19 @@ void RenameDialog::Impl::loadWindow(QWidget* parent)
     connectControls();
     subscribeAll();
     window->resize(window->sizeHint().expandedTo(QSize(720, 680)));
+    focusChosenChange();
+}
+
+// The first keys typed go to the text of the change chosen, not to the pop-up that chooses it: the
+// text to find, else the prefix's or the suffix's when one is on.
+void RenameDialog::Impl::focusChosenChange()
+{
+    const auto& s = dialogState(store);
+    QWidget* field = s.mode.kind != ChangeMode::Kind::none ? ui->nameValue
+        : s.prefix                                         ? ui->prefixField
+        : s.suffix                                         ? ui->suffixField
+                                                           : static_cast<QWidget*>(ui->nameModificationType);
+    field->setFocus(Qt::OtherFocusReason);
 }
 
 void RenameDialog::Impl::connectControls()
@@ -403,7 +417,7 @@ void RenameDialog::Impl::runEnded(const RenameRun& run)
     constexpr int kShown = 12;
     QStringList shown = run.problems.mid(0, kShown);
     if (run.problems.size() > kShown)
-        shown << localized(QStringLiteral("and %1 more (see the details)")).arg(run.problems.size() - kShown);
+        shown << localizedCount(QStringLiteral("and %Ln more (see the details)"), qint64(run.problems.size()) - kShown);
     alert.content.informative = shown.join(QLatin1Char('\n'));
     if (run.problems.size() > kShown)
         alert.details = run.problems.join(QLatin1Char('\n'));

@@ -209,7 +209,7 @@ void PreviewUpdater::refresh(const StoreState& state)
 
 QString ApplicableItemsUpdater::countText(std::size_t count)
 {
-    return localized(QStringLiteral("Items to rename: %1")).arg(count);
+    return localized(QStringLiteral("Items to rename: %L1")).arg(count);
 }
 
 void ApplicableItemsUpdater::refresh(const StoreState& state)
@@ -223,7 +223,7 @@ void ExecuteButtonToggle::refresh(const StoreState& state)
     const auto& s = dialogState(state);
     const bool running = m_running && m_running();
     const bool enabled = s.isValid() && !running;
-    const QString why = running ? localized(QStringLiteral("Renaming...")) : s.whyNoStrategy().value_or(QString());
+    const QString why = running ? localized(QStringLiteral("Renaming…")) : s.whyNoStrategy().value_or(QString());
     if (m_button) {
         m_button->setEnabled(enabled);
         m_button->setToolTip(why);

@@ -2,6 +2,8 @@
 
 #include "platform/StringTables.h"
 
+#include <algorithm>
+
 #include <unicode/regex.h>
 #include <unicode/uchar.h>
 
@@ -14,14 +16,59 @@ icu::UnicodeString icuText(const QString& text)
     return icu::UnicodeString(reinterpret_cast<const UChar*>(text.utf16()), static_cast<std::int32_t>(text.size()));
 }
 
+// What is wrong with an expression, in words: ICU's U_REGEX_* codes are names for programmers.
+QString regexProblem(const UErrorCode status)
+{
+    switch (status) {
+    case U_REGEX_RULE_SYNTAX:
+        return localized(QStringLiteral("the text there is not valid expression syntax"));
+    case U_REGEX_BAD_ESCAPE_SEQUENCE:
+        return localized(QStringLiteral("a backslash is followed by a character it cannot escape"));
+    case U_REGEX_PROPERTY_SYNTAX:
+        return localized(QStringLiteral("a Unicode property such as \\p{L} is written wrongly"));
+    case U_REGEX_UNIMPLEMENTED:
+        return localized(QStringLiteral("it uses a feature that is not supported"));
+    case U_REGEX_MISMATCHED_PAREN:
+        return localized(QStringLiteral("its parentheses do not pair up"));
+    case U_REGEX_NUMBER_TOO_BIG:
+        return localized(QStringLiteral("a number in it is too large"));
+    case U_REGEX_BAD_INTERVAL:
+        return localized(QStringLiteral("a repeat count in braces such as {2,5} is written wrongly"));
+    case U_REGEX_MAX_LT_MIN:
+        return localized(QStringLiteral("a repeat count in braces has its largest number before its smallest"));
+    case U_REGEX_INVALID_BACK_REF:
+        return localized(QStringLiteral("it refers back to a group it does not have"));
+    case U_REGEX_INVALID_FLAG:
+        return localized(QStringLiteral("it sets a mode that does not exist"));
+    case U_REGEX_LOOK_BEHIND_LIMIT:
+        return localized(QStringLiteral("a look-behind can match text of any length"));
+    case U_REGEX_SET_CONTAINS_STRING:
+        return localized(QStringLiteral("a set in square brackets holds more than single characters"));
+    case U_REGEX_OCTAL_TOO_BIG:
+        return localized(QStringLiteral("an octal escape is larger than \\377"));
+    case U_REGEX_MISSING_CLOSE_BRACKET:
+        return localized(QStringLiteral("a \"[\" has no closing \"]\""));
+    case U_REGEX_INVALID_RANGE:
+        return localized(QStringLiteral("a range in square brackets runs backwards"));
+    case U_REGEX_STACK_OVERFLOW:
+    case U_MEMORY_ALLOCATION_ERROR:
+        return localized(QStringLiteral("it needs more memory than it may use"));
+    case U_REGEX_PATTERN_TOO_BIG:
+        return localized(QStringLiteral("it is too long"));
+    case U_REGEX_INVALID_CAPTURE_GROUP_NAME:
+        return localized(QStringLiteral("a group name is not valid"));
+    default:
+        return localized(QStringLiteral("the expression engine cannot use it"));
+    }
+}
+
 QString compileProblem(const UErrorCode status, const UParseError& where)
 {
+    // ICU's offset is just past the character it stopped at: counted from 1, that character.
     if (where.offset >= 0)
-        return localized(QStringLiteral("The regular expression is not valid at character %1 (%2)."))
-            .arg(where.offset + 1)
-            .arg(QString::fromLatin1(u_errorName(status)));
-    return localized(QStringLiteral("The regular expression is not valid (%1)."))
-        .arg(QString::fromLatin1(u_errorName(status)));
+        return localized(QStringLiteral("The regular expression is not valid at character %1: %2."))
+            .arg(QString::number(std::max(where.offset, 1)), regexProblem(status));
+    return localized(QStringLiteral("The regular expression is not valid: %1.")).arg(regexProblem(status));
 }
 
 // The engine reports its work every time-limit step; the pass's budget pays for it.
@@ -51,8 +98,7 @@ RenameResult matchFailure(UErrorCode status)
             localized(QStringLiteral("The regular expression took too long on the names before this one.")));
     default:
         return RenameResult::failed(RenameFailure::matchFailed,
-            localized(QStringLiteral("The regular expression could not be applied (%1)."))
-                .arg(QString::fromLatin1(u_errorName(status))));
+            localized(QStringLiteral("The regular expression could not be applied: %1.")).arg(regexProblem(status)));
     }
 }
 

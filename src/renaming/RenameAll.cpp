@@ -1,11 +1,14 @@
 #include "renaming/RenameAll.h"
 
 #include "log/AppLog.h"
+#include "platform/StringTables.h"
 #include "utilities/BatchRename.h"
 #include "utilities/FileSystem.h"
+#include "utilities/FileSystems.h"
 
 #include <QHash>
 
+#include <algorithm>
 #include <optional>
 
 namespace quorvel {
@@ -53,14 +56,14 @@ RenameRun renameAll(const RenamingStrategyPtr& strategy, const std::vector<PathP
         }
         const PathPtr parent = item->parent();
         if (!parent) {
-            planned.refusal = QStringLiteral("the root folder cannot be renamed");
+            planned.refusal = localized(QStringLiteral("the root folder cannot be renamed"));
             plan.push_back(std::move(planned));
             continue;
         }
         const RenameResult result = strategy->apply(item->name());
         if (!result) {
-            planned.refusal
-                = result.reason.isEmpty() ? QStringLiteral("the renaming rules gave no new name") : result.reason;
+            planned.refusal = result.reason.isEmpty() ? localized(QStringLiteral("the renaming rules gave no new name"))
+                                                      : result.reason;
             plan.push_back(std::move(planned));
             continue;
         }
@@ -82,13 +85,17 @@ RenameRun renameAll(const RenamingStrategyPtr& strategy, const std::vector<PathP
         // the preview), so the batch does not refuse it a second time.
         options.allowHiding = true;
         options.progress = std::move(progress);
-        options.move = [&fileSystems](const QByteArray& from, const QByteArray& to) -> Status {
-            const auto fileSystem = fileSystems.value(folderOf(from));
-            if (!fileSystem)
-                return std::make_error_code(std::errc::invalid_argument);
-            return fileSystem->move(
-                *Path::make(fileSystem, FileUrl::fromPath(from)), *Path::make(fileSystem, FileUrl::fromPath(to)));
-        };
+        // On the default file system the batch moves relative to each folder itself.
+        const auto defaultOnly = std::all_of(fileSystems.cbegin(), fileSystems.cend(),
+            [](const auto& fileSystem) { return fileSystem == FileSystems::default_(); });
+        if (!defaultOnly)
+            options.move = [&fileSystems](const QByteArray& from, const QByteArray& to) -> Status {
+                const auto fileSystem = fileSystems.value(folderOf(from));
+                if (!fileSystem)
+                    return std::make_error_code(std::errc::invalid_argument);
+                return fileSystem->move(
+                    *Path::make(fileSystem, FileUrl::fromPath(from)), *Path::make(fileSystem, FileUrl::fromPath(to)));
+            };
         results = BatchRename::run(batch, options, stop);
     }
 
@@ -115,7 +122,7 @@ RenameRun renameAll(const RenamingStrategyPtr& strategy, const std::vector<PathP
         case BatchRename::Outcome::notRun:
             APPLOG_INFO("rename stopped before item: {}", planned.item->description().toStdString());
             run.problems.append(
-                QStringLiteral("%1: %2").arg(name, QStringLiteral("not renamed: the rename was stopped")));
+                QStringLiteral("%1: %2").arg(name, localized(QStringLiteral("not renamed: the rename was stopped"))));
             break;
         case BatchRename::Outcome::renamed:
         case BatchRename::Outcome::skipped:

@@ -23,7 +23,9 @@ using RenameProgress = std::function<void(qsizetype done, qsizetype total)>;
 /// Applies `strategy` to the last component of each item and renames the items whose name
 /// changes. An item without a parent, or one the strategy gives no name for, is refused with the
 /// reason; each refused or failed item is logged and gets a line in `problems`. Items left unrun
-/// because `stop` was requested are listed in `problems` too.
+/// because `stop` was requested are listed in `problems` too. Each new path in `renamed` is final:
+/// an item inside a folder renamed in the same run is reported below the folder's new name, so a
+/// caller maps no folder rename onto it again.
 RenameRun renameAll(const RenamingStrategyPtr& strategy, const std::vector<PathPtr>& items, std::stop_token stop = {},
     RenameProgress progress = {});
 

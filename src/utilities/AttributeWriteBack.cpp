@@ -5,7 +5,9 @@
 #include "log/AppLog.h"
 #include "platform/ExtendedAttributes.h"
 #include "platform/FileAttributes.h"
+#include "platform/FileStatus.h"
 #include "platform/PropertyList.h"
+#include "platform/StringTables.h"
 #include "utilities/DefaultAttributeViews.h"
 #include "utilities/FourCharCode.h"
 #include "utilities/MutableAttributes.h"
@@ -19,6 +21,12 @@ namespace {
 
 using Links = ExtendedAttributes::Links;
 
+// A reason the person reads, in their language.
+std::string said(const char* english)
+{
+    return localized(QString::fromUtf8(english)).toStdString();
+}
+
 [[noreturn]] void fail(std::errc code, const std::string& reason)
 {
     throw std::system_error(std::make_error_code(code), reason);
@@ -30,7 +38,7 @@ ItemSnapshot snapshotOrThrow(const PathPtr& file)
     if (!now) {
         const auto status = FileStatus::of(file->url().path());
         throw std::system_error(status.error() ? status.error() : errorOf(std::errc::no_such_file_or_directory),
-                                "cannot read the item");
+            said("cannot read the item"));
     }
     return *now;
 }
@@ -45,11 +53,11 @@ void writeFinderInfo(const ItemSnapshot& now, const FinderInfo& wanted)
     if (wanted.isEmpty()) {
         const Status removed = ExtendedAttributes::remove(path, AttributeNames::finderInfo, Links::describe);
         if (!removed && removed.error().value() != ENODATA)
-            removed.throwIfFailed("cannot save the Finder flags");
+            removed.throwIfFailed(said("cannot save the Finder flags").c_str());
         return;
     }
     ExtendedAttributes::set(path, AttributeNames::finderInfo, wanted.bytes(), Links::describe)
-        .throwIfFailed("cannot save the Finder flags");
+        .throwIfFailed(said("cannot save the Finder flags").c_str());
 }
 
 // Gives the item back exactly the record read before (none removes it), whatever its length.
@@ -62,18 +70,19 @@ void restoreFinderInfo(const ItemSnapshot& now, const std::optional<QByteArray>&
     if (!bytes) {
         const Status removed = ExtendedAttributes::remove(path, AttributeNames::finderInfo, Links::describe);
         if (!removed && removed.error().value() != ENODATA)
-            removed.throwIfFailed("cannot save the Finder flags");
+            removed.throwIfFailed(said("cannot save the Finder flags").c_str());
         return;
     }
     ExtendedAttributes::set(path, AttributeNames::finderInfo, *bytes, Links::describe)
-        .throwIfFailed("cannot save the Finder flags");
+        .throwIfFailed(said("cannot save the Finder flags").c_str());
 }
 
 // A folder's bytes 0-7 are its window's place, not codes: they are kept, and a code is refused.
 void refuseFolderCode(const std::optional<QString>& wanted, const char* what)
 {
     if (wanted)
-        fail(std::errc::is_a_directory, std::string("folders have no ") + what);
+        fail(std::errc::is_a_directory,
+            localized(QStringLiteral("folders have no %1")).arg(localized(QString::fromUtf8(what))).toStdString());
 }
 
 // The code to store for an edited code text: none when it is unchanged.
@@ -92,7 +101,9 @@ std::optional<std::uint32_t> codeToWrite(const std::optional<QString>& wanted, s
     const auto code = FourCharCode::fromText(*wanted);
     if (!code)
         fail(std::errc::invalid_argument,
-             std::string("the ") + what + " \"" + wanted->toStdString() + "\" cannot be stored as four characters");
+            localized(QStringLiteral("the %1 \"%2\" cannot be stored as four characters"))
+                .arg(localized(QString::fromUtf8(what)), *wanted)
+                .toStdString());
     return code->value;
 }
 
@@ -122,16 +133,17 @@ void writeBasicAttributes(const PathPtr& file, const BasicAttributeView& values)
     const ItemSnapshot now = snapshotOrThrow(file);
 
     if (model->creationDate() && model->creationDate() != now.status.created)
-        fail(std::errc::operation_not_supported, "the creation date cannot be changed on this system");
+        fail(std::errc::operation_not_supported, said("the creation date cannot be changed on this system"));
     if (now.isDotName() && !model->isInvisible())
-        fail(std::errc::operation_not_permitted, "names that begin with a full stop are always hidden");
+        fail(std::errc::operation_not_permitted, said("names that begin with a full stop are always hidden"));
 
     const auto accessed = model->lastAccessedDate() != now.status.accessed ? std::optional(model->lastAccessedDate())
                                                                            : std::nullopt;
     const auto modified = model->lastModifiedDate() != now.status.modified ? std::optional(model->lastModifiedDate())
                                                                            : std::nullopt;
     if (accessed || modified)
-        FileAttributes::setTimes(file->url().path(), accessed, modified).throwIfFailed("cannot set the dates");
+        FileAttributes::setTimes(file->url().path(), accessed, modified)
+            .throwIfFailed(said("cannot set the dates").c_str());
 
     FinderInfo info = now.finderInfo;
     if (!now.isDotName())
@@ -143,9 +155,21 @@ void writeBasicAttributes(const PathPtr& file, const BasicAttributeView& values)
 void writePosixAttributes(const PathPtr& file, const PosixFileAttributeView& values)
 {
     const ItemSnapshot now = snapshotOrThrow(file);
-    const std::uint32_t mode = (now.status.mode & ~0666u) | (static_cast<std::uint32_t>(values.permissions().mask()) & 0666u);
-    if (mode != now.status.mode)
-        FileAttributes::setMode(file->url().path(), mode).throwIfFailed("cannot set the permissions");
+    const auto* model = dynamic_cast<const MutablePosixFileAttributes*>(&values);
+    const std::uint32_t mode = model && model->wholeMode()
+        ? *model->wholeMode()
+        : (now.status.mode & ~0666u) | (static_cast<std::uint32_t>(values.permissions().mask()) & 0666u);
+    if (mode == now.status.mode)
+        return;
+    const QByteArray& path = file->url().path();
+    FileAttributes::setMode(path, mode).throwIfFailed(said("cannot set the permissions").c_str());
+    // Some volumes (exFAT through FUSE) accept a chmod and keep their fixed modes.
+    const std::uint32_t kept = FileStatus::of(path).valueOrThrow(said("cannot read the permissions back").c_str()).mode;
+    if (kept != mode)
+        fail(std::errc::operation_not_supported,
+            localized(QStringLiteral("the volume did not keep the permissions (the mode stays %1)"))
+                .arg(QString::number(kept, 8))
+                .toStdString());
 }
 
 void writeFinderComment(const FileUrl& url, const std::optional<QString>& text)
@@ -154,13 +178,13 @@ void writeFinderComment(const FileUrl& url, const std::optional<QString>& text)
         for (auto name : {AttributeNames::finderComment, AttributeNames::xdgComment}) {
             const Status removed = ExtendedAttributes::remove(url.path(), name);
             if (!removed && removed.error().value() != ENODATA)
-                removed.throwIfFailed("cannot remove the comment");
+                removed.throwIfFailed(said("cannot remove the comment").c_str());
         }
         return;
     }
     const auto plist = PropertyList::encodeBinaryText(*text);
     if (!plist)
-        fail(std::errc::invalid_argument, "the comment cannot be stored");
+        fail(std::errc::invalid_argument, said("the comment cannot be stored"));
     setExtendedAttribute(url, *plist, AttributeNames::finderComment);
     mirrorComment(url, text->toUtf8());
 }
@@ -169,13 +193,14 @@ void writeFinderAttributes(const PathPtr& file, const AppleAttributeView& values
 {
     const ItemSnapshot now = snapshotOrThrow(file);
     const bool isFolder = now.status.isFolder();
-    const auto type = codeToWrite(values.typeCode(), now.finderInfo.typeCode(), isFolder, "type code");
-    const auto creator = codeToWrite(values.creatorCode(), now.finderInfo.creatorCode(), isFolder, "creator code");
+    const auto type = codeToWrite(values.typeCode(), now.finderInfo.typeCode(), isFolder, QT_TR_NOOP("type code"));
+    const auto creator
+        = codeToWrite(values.creatorCode(), now.finderInfo.creatorCode(), isFolder, QT_TR_NOOP("creator code"));
     const QByteArray& path = file->url().path();
 
     // An immutable item refuses every other write, so unlock first and lock last.
     if (now.status.immutable && !values.isLocked())
-        FileAttributes::setImmutable(path, false).throwIfFailed("cannot unlock the item");
+        FileAttributes::setImmutable(path, false).throwIfFailed(said("cannot unlock the item").c_str());
 
     if (const auto comment = readFinderComment(file->url()); comment != values.comments())
         writeFinderComment(file->url(), values.comments());
@@ -203,7 +228,7 @@ void writeFinderAttributes(const PathPtr& file, const AppleAttributeView& values
     }
 
     if (!now.status.immutable && values.isLocked())
-        FileAttributes::setImmutable(path, true).throwIfFailed("cannot lock the item");
+        FileAttributes::setImmutable(path, true).throwIfFailed(said("cannot lock the item").c_str());
 }
 
 } // namespace quorvel

@@ -16,7 +16,9 @@ namespace quorvel {
 /// with a full stop cannot be made visible: asking for either fails before anything is written.
 void writeBasicAttributes(const PathPtr& file, const BasicAttributeView& values);
 
-/// The six read and write bits; execute, set-ID and sticky bits stay as they are.
+/// The six read and write bits; execute, set-ID and sticky bits stay as they are. A
+/// MutablePosixFileAttributes with a whole mode gives the item exactly that mode. The mode is
+/// read back: one the volume did not keep is a failure with the reason.
 void writePosixAttributes(const PathPtr& file, const PosixFileAttributeView& values);
 
 /// The Finder comment, the type and creator codes, the stationery and name-locked flags and the

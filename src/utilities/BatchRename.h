@@ -1,8 +1,9 @@
 // BatchRename: renames many items, each to a new name in its own folder, without ever replacing or
 // losing an item. The whole batch is checked before the first move; chains are put in an order that
-// works, and swaps, cycles and case-only changes on file systems that fold case go through unique
-// temporary names in the same folder (and are put back when a step fails). Every move is
-// FileManager::move, which never replaces and carries an item's "._name" along.
+// works, and swaps, cycles and case-only changes on file systems that fold case go through a unique
+// temporary name in the same folder, one member of a cycle at a time (and are put back when a step
+// fails). Every move never replaces and carries an item's "._name" along: FileManager's, relative
+// to the folder's descriptor, unless the caller gives its own.
 // Runs on the calling thread, one move after another: call it from a background thread.
 // Names and paths are bytes throughout; a new name need not be valid UTF-8.
 #pragma once
@@ -32,7 +33,7 @@ public:
 
     enum class Outcome {
         renamed, // from → to
-        skipped, // the new name is the old one: nothing to do
+        skipped, // the new name is the old one, or the item was given before: nothing to do
         refused, // the check before the first move said no (reason); the item is untouched
         failed, // a move failed, or one it waited for did, or the item is gone (error); it is where `to` says
         notRun, // stopped before this item's turn; untouched
@@ -41,9 +42,11 @@ public:
     struct ItemResult {
         Outcome outcome = Outcome::notRun;
         QByteArray from; // the item's path as given
-        /// Where the item is now: the new path when renamed, else the path as given. Only when a
-        /// failed step could not be put back is a failed item elsewhere (a temporary name beside
-        /// it; reason says so), so that a caller's items can follow it.
+        /// Where the item is now: the new path when renamed, else the path as given. Final: an item
+        /// inside a folder the batch renamed too is reported below the folder's new name already,
+        /// so a caller maps nothing again. An item given twice is reported where its first mention
+        /// left it. Only when a failed step could not be put back is a failed item elsewhere (a
+        /// temporary name beside it; reason says so), so that a caller's items can follow it.
         QByteArray to;
         QString reason; // refused, failed: for the person, in English
         std::error_code error; // failed: the system's error; refused: the error that stands for it
@@ -54,7 +57,7 @@ public:
     struct Options {
         /// A new name that begins with "." hides the item; refused unless the old one did too.
         bool allowHiding = false;
-        /// How one item is moved; FileManager::move unless a test injects faults.
+        /// How one item is moved, by full paths; unset, FileManager's move relative to the folder.
         std::function<Status(const QByteArray& from, const QByteArray& to)> move;
         /// Called after each item is settled, from the calling thread: (settled, total).
         std::function<void(qsizetype done, qsizetype total)> progress;

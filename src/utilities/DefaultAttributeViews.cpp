@@ -8,6 +8,7 @@
 #include "platform/ExtendedAttributes.h"
 #include "platform/FolderWalk.h"
 #include "platform/PropertyList.h"
+#include "platform/StringTables.h"
 #include "platform/TagList.h"
 #include "platform/Workspace.h"
 #include "utilities/FileSystem.h"
@@ -184,8 +185,12 @@ public:
     FinderTagSet tags() const override
     {
         FinderTagSet result;
-        if (m_s.tagNames.isEmpty())
+        if (m_s.tagNames.isEmpty()) {
+            // Before tags, a Mac kept one colour label in the Finder flags (bits 1-3); it is the tag.
+            if (const auto label = colorLabelTag((m_s.finderInfo.flags() >> 1) & 7))
+                result.insert(*label);
             return result;
+        }
         for (const FinderTag& known : finderLabels(false))
             if (m_s.tagNames.contains(known.name))
                 result.insert(known);
@@ -194,7 +199,7 @@ public:
     std::optional<QString> kind() const override
     {
         return Workspace::kindText(m_s.file->name(), workspaceType(m_s.status), m_s.isPackage())
-            .value_or(QStringLiteral("Unrecognized File Type"));
+            .value_or(localized(QStringLiteral("Unrecognized File Type")));
     }
     bool isLocked() const override { return m_s.status.immutable; }
     bool isNameLocked() const override { return m_s.finderInfo.hasFlag(FinderInfo::nameLocked); }

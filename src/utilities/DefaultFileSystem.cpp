@@ -45,10 +45,10 @@ bool DefaultFileSystem::isDirectory(const Path& path) const
     return FileManager::isFolder(path.url().path());
 }
 
+// A link is described itself, so one whose target is missing still has its own dates and kind;
+// none only when the item itself is missing.
 std::shared_ptr<const BasicAttributeView> DefaultFileSystem::basicAttributes(const Path& forPath) const
 {
-    if (!exists(forPath))
-        return nullptr;
     return makeBasicView(shared(forPath));
 }
 
@@ -64,7 +64,7 @@ std::shared_ptr<const AppleAttributeView> DefaultFileSystem::finderAttributes(co
 
 std::shared_ptr<const FullAttributeView> DefaultFileSystem::allAttributes(const Path& forPath) const
 {
-    if (!forPath.fileSystem() || !forPath.fileSystem()->exists(forPath))
+    if (!forPath.fileSystem())
         return nullptr;
     return makeFullView(shared(forPath));
 }
@@ -87,6 +87,35 @@ std::optional<std::error_code> DefaultFileSystem::copy(const Path& from, const P
 Status DefaultFileSystem::move(const Path& from, const Path& to) const
 {
     return FileManager::move(from.url().path(), to.url().path());
+}
+
+namespace {
+
+void addLeftOut(const std::vector<FileManager::LeftOut>& found, std::vector<FileSystem::LeftOut>& leftOut)
+{
+    for (const auto& item : found)
+        leftOut.push_back({Path::make(FileSystems::default_(), FileUrl::fromPath(item.path)), item.reason});
+}
+
+} // namespace
+
+std::optional<std::error_code> DefaultFileSystem::copyLeavingOut(
+    const Path& from, const Path& to, std::vector<LeftOut>& leftOut) const
+{
+    std::vector<FileManager::LeftOut> found;
+    const Status done = FileManager::copyLeavingOut(from.url().path(), to.url().path(), found);
+    addLeftOut(found, leftOut);
+    if (done)
+        return std::nullopt;
+    return done.error();
+}
+
+Status DefaultFileSystem::moveLeavingOut(const Path& from, const Path& to, std::vector<LeftOut>& leftOut) const
+{
+    std::vector<FileManager::LeftOut> found;
+    const Status done = FileManager::moveLeavingOut(from.url().path(), to.url().path(), found);
+    addLeftOut(found, leftOut);
+    return done;
 }
 
 void DefaultFileSystem::updateBasicAttributes(const Path& forPath, const BasicAttributeView& withValues) const

@@ -21,6 +21,9 @@ public:
     std::optional<QString> volumeName(const Path& containingPath) const override;
     std::optional<std::error_code> copy(const Path& from, const Path& to) const override;
     Status move(const Path& from, const Path& to) const override;
+    std::optional<std::error_code> copyLeavingOut(
+        const Path& from, const Path& to, std::vector<LeftOut>& leftOut) const override;
+    Status moveLeavingOut(const Path& from, const Path& to, std::vector<LeftOut>& leftOut) const override;
     void updateBasicAttributes(const Path& forPath, const BasicAttributeView& withValues) const override;
     void updatePosixAttributes(const Path& forPath, const PosixFileAttributeView& withValues) const override;
     void updateFinderAttributes(const Path& forPath, const AppleAttributeView& withValues) const override;

@@ -1,5 +1,5 @@
 // FileSystem: the interface every file operation of the application goes through, with its
-// seventeen operations in their fixed order. One implementation serves the process
+// seventeen operations in their fixed order, and copy and move variants that name what they left out. One implementation serves the process
 // (FileSystems::default_); tests provide their own to inject faults. Any thread.
 #pragma once
 
@@ -39,6 +39,27 @@ public:
     virtual std::optional<std::error_code> copy(const Path& from, const Path& to) const = 0;
     /// Never replaces an existing item.
     virtual Status move(const Path& from, const Path& to) const = 0;
+
+    /// An item inside a folder that a copy or move left out, and why.
+    struct LeftOut {
+        PathPtr item;
+        std::error_code reason;
+    };
+    /// As copy() and move(), but an item inside the folder that the destination cannot hold (a
+    /// socket or device node, an item whose Mac metadata has no place there) is left out and named
+    /// in `leftOut` rather than failing the whole; a move leaves it where it was. By default the
+    /// same as copy() and move().
+    virtual std::optional<std::error_code> copyLeavingOut(
+        const Path& from, const Path& to, std::vector<LeftOut>& leftOut) const
+    {
+        (void)leftOut;
+        return copy(from, to);
+    }
+    virtual Status moveLeavingOut(const Path& from, const Path& to, std::vector<LeftOut>& leftOut) const
+    {
+        (void)leftOut;
+        return move(from, to);
+    }
     /// Throw std::system_error; see the implementation for what is written.
     virtual void updateBasicAttributes(const Path& forPath, const BasicAttributeView& withValues) const = 0;
     virtual void updatePosixAttributes(const Path& forPath, const PosixFileAttributeView& withValues) const = 0;

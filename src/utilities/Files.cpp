@@ -3,6 +3,7 @@
 #include "platform/FileStatus.h"
 #include "utilities/AttributeWriteBack.h"
 #include "utilities/DefaultAttributeViews.h"
+#include "utilities/FolderListing.h"
 #include "utilities/FileSystem.h"
 
 #include <set>
@@ -27,7 +28,7 @@ ContentCounts count(const Path& folder, bool recursing, std::set<FolderId>& ente
 {
     ContentCounts counts;
     const auto& fs = *folder.fileSystem();
-    const auto entries = fs.contentsOf(folder);
+    const auto entries = FolderListing::contents(folder); // an item's "._name" is part of it
     if (!entries)
         return counts;
     for (const PathPtr& entry : *entries) {

@@ -102,4 +102,11 @@ QList<FinderTag> finderLabels(bool customOnly)
     return finderLabels(customOnly, QFile::encodeName(QDir::homePath()));
 }
 
+std::optional<FinderTag> colorLabelTag(int label)
+{
+    if (label < 1 || label >= LabelColors::fileLabels().size())
+        return std::nullopt;
+    return FinderTag{LabelColors::fileLabels().at(label), labelColor(label)};
+}
+
 } // namespace quorvel

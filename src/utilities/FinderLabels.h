@@ -8,6 +8,8 @@
 #include <QByteArray>
 #include <QList>
 
+#include <optional>
+
 namespace quorvel {
 
 /// The known tags, from homeFolder + "/Library/SyncedPreferences/com.apple.finder.plist". With
@@ -16,5 +18,9 @@ namespace quorvel {
 QList<FinderTag> finderLabels(bool customOnly, const QByteArray& homeFolder);
 /// The same for the user's home folder.
 QList<FinderTag> finderLabels(bool customOnly);
+
+/// The system label of a Finder colour label number (1 Gray to 7 Orange, as the FinderInfo flags
+/// carry it in bits 1-3), with its colour; none for 0 (no label) or a number outside 1..7.
+std::optional<FinderTag> colorLabelTag(int label);
 
 } // namespace quorvel

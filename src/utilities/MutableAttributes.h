@@ -119,10 +119,17 @@ public:
     void setGroup(QString v) { m_group = std::move(v); }
     void setPermissions(FilePermissions v) { m_permissions = v; }
 
+    /// The whole mode to give back (07777, set-ID and sticky bits included), as read before an
+    /// apply: a change of owner or group clears the set-ID bits. None: only the read and write bits
+    /// of permissions() are written.
+    std::optional<std::uint32_t> wholeMode() const { return m_wholeMode; }
+    void setWholeMode(std::uint32_t v) { m_wholeMode = v & 07777u; }
+
 private:
     QString m_owner;
     QString m_group;
     FilePermissions m_permissions;
+    std::optional<std::uint32_t> m_wholeMode;
 };
 
 } // namespace quorvel

@@ -9,8 +9,8 @@
 
 namespace quorvel {
 
-/// Why a name cannot be given to an item (empty, ".", "..", a "/" or NUL, over 255 bytes); none
-/// when it can.
+/// Why a name cannot be given to an item (empty, ".", "..", a "/" or NUL, over 255 bytes, or a
+/// leading "._", which marks Mac metadata); none when it can.
 std::optional<QString> refusedNameReason(const QByteArray& name);
 
 /// Why a name that can be given may still surprise: one that begins with "." (an empty base name,

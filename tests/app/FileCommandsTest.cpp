@@ -3,10 +3,13 @@
 #include "app/FileCommands.h"
 #include "app/GlobalCommands.h"
 #include "store/Store.h"
+#include "platform/StringTables.h"
+#include "QuorvelResources.h"
 
 #include "platform/ui/PanelDriver.h"
 #include "support/LogCapture.h"
 #include "support/MacContainers.h"
+#include "support/Mounts.h"
 #include "support/PrivateBus.h"
 #include "support/TrashHome.h"
 
@@ -17,6 +20,8 @@
 #include <QPointer>
 
 #include <gtest/gtest.h>
+
+#include <sys/xattr.h>
 
 #include <mutex>
 
@@ -125,6 +130,7 @@ protected:
     {
         QFileDialog* panel = waitForPanel();
         ASSERT_TRUE(panel);
+        m_panelTitle = panel->windowTitle();
         PanelDriver driver(panel);
         const int slash = relative.lastIndexOf('/');
         const QByteArray parent = slash < 0 ? root() : at(relative.left(slash));
@@ -133,6 +139,9 @@ protected:
         ASSERT_TRUE(driver.select({name}));
         driver.clickOpen();
     }
+
+    /// The title of the panel chooseFolder() answered last.
+    QString m_panelTitle;
 
     void finishWork()
     {
@@ -216,6 +225,35 @@ TEST(FileAlerts, TheFailureAlertNamesEveryItemAndWhy)
     EXPECT_TRUE(several.details.endsWith("/t/f11: File exists"));
 }
 
+TEST(FileAlerts, EveryAlertIsWordedInGermanTooWithItsCountsInTheirForms)
+{
+    initQuorvelResources();
+    const std::vector<Failure> one = {{Path::fromLocalPath("/t/report.txt"), "x"}};
+    std::vector<Failure> eleven;
+    for (int i = 0; i < 11; ++i)
+        eleven.push_back({Path::fromLocalPath("/t/f" + QByteArray::number(i)), "x"});
+    const auto texts = [&] {
+        QStringList shown;
+        for (const auto operation : {Operation::open, Operation::reveal, Operation::copy, Operation::move, Operation::trash}) {
+            shown << failureAlert(operation, one).content.message << failureAlert(operation, eleven).content.message;
+        }
+        const auto collision = collisionAlert();
+        shown << collision.content.message << collision.content.informative << collision.buttons;
+        shown << nothingToMoveAlert(Path::fromLocalPath("/t")).content.message;
+        return shown;
+    };
+    const QStringList english = texts();
+    ASSERT_EQ(installStringTables({QStringLiteral("de")}), QStringLiteral("de"));
+    const QStringList german = texts();
+    const QString more = failureAlert(Operation::copy, eleven).content.informative.split('\n').back();
+    installStringTables({QStringLiteral("en")});
+    ASSERT_EQ(german.size(), english.size());
+    for (qsizetype i = 0; i < english.size(); ++i)
+        EXPECT_NE(german[i], english[i]) << "still English: " << english[i].toStdString();
+    EXPECT_EQ(german[4], QString::fromUtf8("Das Objekt „report.txt“ konnte nicht kopiert werden."));
+    EXPECT_EQ(more, QStringLiteral("und 1 weiteres (siehe Details)")) << "one more, in the singular";
+}
+
 TEST_F(FileCommandsTest, CopyingSomeItemsThatAreAlreadyThereAsksAndContinueCopiesTheRest)
 {
     makeFolder("D");
@@ -224,6 +262,7 @@ TEST_F(FileCommandsTest, CopyingSomeItemsThatAreAlreadyThereAsksAndContinueCopie
     const auto c = makeFile("D/c", "C");
     store->perform(GlobalCommands::copy(pathsOf({a, b, c})));
     chooseFolder("D");
+    EXPECT_EQ(m_panelTitle, "Copy To") << "the panel says what it is for";
     QMessageBox* alert = waitForAlert();
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->text(), "At least one of the items copied would be copying over itself.");
@@ -295,6 +334,35 @@ TEST_F(FileCommandsTest, CopyingAnItemWithItsAppleDoubleFileCarriesIt)
     EXPECT_EQ(readAll(at("D/._a")), side);
 }
 
+// exFAT keeps an item's Mac metadata in its "._name": where that name holds a note of the
+// person's own, the item is left out and told by name, and the rest of the folder is copied.
+TEST_F(FileCommandsTest, CopyingAFolderTellsEachItemItLeftOutAndWhy)
+{
+    const test::ExfatFuseMount volume(at("ex.img"), makeFolder("ex"), 16);
+    if (!volume.mounted())
+        GTEST_SKIP() << "no exFAT volume here: " << volume.problem();
+    const auto folder = makeFolder("F");
+    const auto x = makeFile("F/x", "data");
+    if (::setxattr(x.constData(), "user.xdg.comment", "a comment", 9, 0) != 0)
+        GTEST_SKIP() << "the temporary folder keeps no user extended attributes";
+    makeFile("F/._x", "my own note");
+    makeFile("F/y", "plain");
+
+    store->perform(GlobalCommands::copy(pathsOf({folder})));
+    chooseFolder("ex");
+    QMessageBox* alert = waitForAlert();
+    ASSERT_TRUE(alert) << "the item left out is told";
+    EXPECT_EQ(alert->text(), "The item \"x\" could not be copied.");
+    EXPECT_EQ(alert->informativeText(),
+        "\"x\": it was left out of the copy: its Mac metadata cannot go beside it: the \"._\" file of its name "
+        "is not Mac metadata");
+    finishWork();
+    EXPECT_EQ(readAll(at("ex/F/y")), "plain");
+    EXPECT_EQ(readAll(at("ex/F/._x")), "my own note");
+    EXPECT_FALSE(existsNoFollow(at("ex/F/x")));
+    EXPECT_EQ(readAll(x), "data");
+}
+
 TEST_F(FileCommandsTest, MovingItemsIntoTheirOwnFolderSaysSoAndFiresNothing)
 {
     const auto a = makeFile("D/a");
@@ -302,7 +370,7 @@ TEST_F(FileCommandsTest, MovingItemsIntoTheirOwnFolderSaysSoAndFiresNothing)
     chooseFolder("D");
     QMessageBox* alert = waitForAlert();
     ASSERT_TRUE(alert);
-    EXPECT_EQ(alert->text(), "No items needed to be moved to \"D\"");
+    EXPECT_EQ(alert->text(), "No items needed to be moved to \"D\".");
     finishWork();
     std::lock_guard lock(state->fired->mutex);
     EXPECT_TRUE(state->fired->moved.empty());
@@ -316,6 +384,7 @@ TEST_F(FileCommandsTest, MovingTwoItemsOfWhichOneFailsFiresOnlyTheOtherAndTellsT
     const auto b = makeFile("b", "B");
     store->perform(GlobalCommands::move(pathsOf({a, b})));
     chooseFolder("D");
+    EXPECT_EQ(m_panelTitle, "Move To") << "the panel says what it is for";
     QMessageBox* alert = waitForAlert();
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->text(), "The item \"a\" could not be moved.");

@@ -8,7 +8,9 @@
 
 #include "ui_LocalizedTestForm.h"
 
+#include <QGroupBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QWidget>
@@ -46,6 +48,17 @@ TEST_F(FormLocalizationTest, LocalizesEveryControlOfTheForm)
     EXPECT_EQ(m_ui.cancelLabel->text(), QStringLiteral("Abbrechen"));
     EXPECT_EQ(m_ui.plainLabel->text(), "Cancel") << "a plain label is not ours to translate";
     EXPECT_TRUE(m_ui.lockedBox->isChecked());
+}
+
+TEST_F(FormLocalizationTest, LocalizesGroupTitlesAndPlainTextPlaceholdersOnce)
+{
+    auto* group = new QGroupBox(QStringLiteral("Cancel"), &m_form);
+    auto* terms = new QPlainTextEdit(group);
+    terms->setPlaceholderText(QStringLiteral("Close"));
+    localizeLoadedForm(&m_form);
+    localizeLoadedForm(&m_form);
+    EXPECT_EQ(group->title(), QStringLiteral("Abbrechen"));
+    EXPECT_EQ(terms->placeholderText(), QStringLiteral("Schließen"));
 }
 
 TEST_F(FormLocalizationTest, FindsActionsOwnedByTheFormOrAddedToIt)

@@ -37,6 +37,42 @@ TEST_F(StringTablesTest, LooksUpByTableAndKeyAndFallsBackToTheKey)
     EXPECT_EQ(localized("Cancel"), QStringLiteral("Abbrechen")) << "the default table is Localizable";
 }
 
+TEST_F(StringTablesTest, QtsOwnTextsComeInTheSameLanguage)
+{
+    // The file dialog's own labels, from the system's Qt tables (qt6-translations-l10n).
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Suchen in:"));
+    EXPECT_EQ(localized("Cancel"), QStringLiteral("Abbrechen")) << "ours still come first";
+    installStringTables({ QStringLiteral("en") });
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), "Look in:") << "and go with ours";
+}
+
+TEST_F(StringTablesTest, CountedTextsTakeTheFormOfTheirNumber)
+{
+    const struct {
+        qint64 n;
+        const char* german;
+        const char* english;
+    } cases[] = {
+        { 0, "%1 Objekte", "%1 items" },
+        { 1, "%1 Objekt", "%1 item" },
+        { 2, "%1 Objekte", "%1 items" },
+        { 5'000'000'001, "%1 Objekte", "%1 items" }, // beyond int, still plural
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.n);
+        const QString number = QLocale().toString(c.n);
+        installStringTables({ QStringLiteral("de") });
+        EXPECT_EQ(localizedCount(QStringLiteral("%Ln items"), c.n), QString::fromUtf8(c.german).arg(number));
+        installStringTables({ QStringLiteral("en") });
+        EXPECT_EQ(localizedCount(QStringLiteral("%Ln items"), c.n), QString::fromUtf8(c.english).arg(number));
+    }
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(localizedCount(QStringLiteral("%Ln items"), 2000), "2.000 items") << "grouped as the locale groups";
+    EXPECT_EQ(localizedCount(QStringLiteral("No such key %Ln"), 2), "No such key 2") << "a key without forms is itself";
+    QLocale::setDefault(previous);
+}
+
 TEST(StringTablesInstallTest, TablesAreEmbeddedInTheBinary)
 {
     initQuorvelResources();

@@ -5,6 +5,7 @@
 
 #include "find_window/FindWindowTestSupport.h"
 #include "support/LogCapture.h"
+#include "support/MacContainers.h"
 #include "support/TempTree.h"
 
 #include <gtest/gtest.h>
@@ -119,6 +120,22 @@ TEST_F(ExecuteSearchTest, FindsExactlyTheMatchingItemsBelowTheHomeFolder)
         ASSERT_TRUE(found) << "the search did not end, or delivered more than once";
         EXPECT_EQ(*found, c.found);
     }
+}
+
+TEST_F(ExecuteSearchTest, AnItemsAppleDoubleFileIsNoHitOfItsOwn)
+{
+    const QByteArray appleDouble = test::mac::plainAppleDouble(QByteArray(32, '\0'), {});
+    makeFile("x/ann/mac/photo.jpg", "jpeg");
+    makeFile("x/ann/mac/._photo.jpg", appleDouble);
+    makeFile("x/ann/mac/._lost.jpg", appleDouble);
+    makeFile("x/ann/mac/notes.txt", "n");
+    makeFile("x/ann/mac/._notes.txt", "not AppleDouble");
+    DeliveryRecorder recorder;
+    nameContains("photo\nlost\nnotes");
+    const auto found = search(recorder);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(*found, (std::set<QString> { "mac/photo.jpg", "mac/._lost.jpg", "mac/notes.txt", "mac/._notes.txt" }))
+        << "an orphan, and a \"._\" file that is not AppleDouble, are hits";
 }
 
 TEST_F(ExecuteSearchTest, ASearchWithNothingFoundOpensNothing)

@@ -11,6 +11,9 @@
 #include "find_window/FindWindowTestSupport.h"
 #include "support/GlobalDelegate.h"
 #include "support/TempTree.h"
+#include "support/widgets/ShownTexts.h"
+#include "platform/StringTables.h"
+#include "QuorvelResources.h"
 
 #include <QLabel>
 #include <QMessageBox>
@@ -89,6 +92,16 @@ protected:
         w.core()->fire(SearchStarted { search });
         return search.task;
     }
+    // Asks for names matching "a(", which is no expression, and presses Search.
+    static void searchForABadExpression(FindWindow& w)
+    {
+        auto& u = w.ui();
+        u.nameEnabledCheckbox->click();
+        u.nameSearchTypePopup->setCurrentIndex(u.nameSearchTypePopup->findData("matches"));
+        emit u.nameSearchTypePopup->activated(u.nameSearchTypePopup->currentIndex());
+        QTest::keyClicks(u.nameValueTextField, "a(");
+        u.searchButton->click();
+    }
     static QLabel* sheetLabel(const FindWindow& w, const QString& prefix)
     {
         if (!w.progressSheet())
@@ -148,11 +161,7 @@ TEST_F(FindWindowUi, ABadExpressionTurnsSearchOff)
 {
     const auto w = open();
     auto& u = w->ui();
-    u.nameEnabledCheckbox->click();
-    u.nameSearchTypePopup->setCurrentIndex(u.nameSearchTypePopup->findData("matches"));
-    emit u.nameSearchTypePopup->activated(u.nameSearchTypePopup->currentIndex());
-    QTest::keyClicks(u.nameValueTextField, "a(");
-    u.searchButton->click(); // flushes the row: the expression is refused, nothing starts
+    searchForABadExpression(*w); // the click flushes the row: the expression is refused, nothing starts
     EXPECT_FALSE(currentSearch(*w));
     EXPECT_TRUE(waitUntil([&] { return !u.searchButton->isEnabled(); }));
     EXPECT_FALSE(u.invalidPatternLabel->text().isEmpty());
@@ -375,6 +384,69 @@ TEST_F(FindWindowUi, ClosingTheWindowCancelsItsSearch)
     w->core()->fire(SearchCompleted { 61 });
     DeliveryRecorder::settle();
     EXPECT_TRUE(recorder.deliveries().empty());
+}
+
+// ---- the window in another language ----
+
+class FindWindowInGerman : public FindWindowUi {
+protected:
+    void TearDown() override
+    {
+        installStringTables({ QStringLiteral("en") });
+        FindWindowUi::TearDown();
+    }
+
+    // The window, a refused expression, its progress sheet and the alert of a folder it cannot search.
+    test::Texts everythingShown()
+    {
+        static const std::set<QString> data { "homeSegment", "rootSegment" };
+        test::Texts texts;
+        {
+            const auto w = open();
+            auto& u = w->ui();
+            searchForABadExpression(*w);
+            EXPECT_TRUE(waitUntil([&] { return !u.invalidPatternLabel->text().isEmpty(); }));
+            test::collectTexts(w->window(), data, texts);
+            startSearch(*w, 71);
+            EXPECT_TRUE(waitUntil([&] { return w->progressSheet() != nullptr; }));
+            if (w->progressSheet()) {
+                test::Texts sheet;
+                test::collectTexts(w->progressSheet(), data, sheet);
+                for (const auto& [where, text] : sheet)
+                    texts["sheet." + where] = text.section(QStringLiteral("ann"), 0, 0);
+                w->progressSheet()->close();
+            }
+            w->window()->close();
+        }
+        ExecuteSearch::homeFolder() = at("x/no-such-folder");
+        const auto w = open();
+        w->ui().homeSegment->click();
+        w->ui().searchButton->click();
+        QMessageBox* alert = nullptr;
+        EXPECT_TRUE(waitUntil([&] { return (alert = w->window()->findChild<QMessageBox*>()) && alert->isVisible(); }));
+        if (alert) {
+            test::collectAlert("alert", *alert, { QStringLiteral("\""), QString::fromUtf8(at("x/no-such-folder")) }, texts);
+            alert->accept();
+        }
+        ExecuteSearch::homeFolder() = at("x/ann");
+        return texts;
+    }
+};
+
+TEST_F(FindWindowInGerman, EveryTextOfTheWindowItsSheetAndItsAlertIsTranslated)
+{
+    initQuorvelResources();
+    const test::Texts english = everythingShown();
+    ASSERT_EQ(installStringTables({ QStringLiteral("de") }), QStringLiteral("de"));
+    const test::Texts german = everythingShown();
+    for (const char* shown : { "windowTitle", "searchInLabel.text", "localSegment.text", "criteriaBox.title",
+             "nameSearchTypePopup.item0", "nameValueTextField.placeholder", "invalidPatternLabel.text",
+             "resultsLabel.text", "resultActionPopup.item2", "maximumPopup.item2", "searchButton.text", "menu0",
+             "sheet.windowTitle", "alert.text", "alert.details" })
+        EXPECT_TRUE(english.contains(shown)) << shown;
+    const auto lines = test::untranslated(english, german);
+    EXPECT_TRUE(lines.empty()) << "still English in German:\n" << test::joined(lines);
+    EXPECT_EQ(german.at("maximumPopup.item2"), QStringLiteral("1.000 Objekte"));
 }
 
 } // namespace

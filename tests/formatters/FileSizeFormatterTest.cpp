@@ -2,6 +2,7 @@
 // of exact halves up (where rounding to even would differ), and the locale's separators.
 #include "formatters/FileSizeFormatter.h"
 #include "formatters/SizeRepresentation.h"
+#include "QuorvelResources.h"
 
 #include <gtest/gtest.h>
 
@@ -107,10 +108,15 @@ const FormatterCase kFormatterCases[] = {
     { "unknown", FileSize::Unknown, false, kEnglish, "Unknown File Size" },
     { "unknown, actual only", FileSize::Unknown, true, kEnglish, "Unknown File Size" },
     { "allocated unknown alone", { 1234, -1 }, false, kEnglish, "0 KB (1,234 bytes used)" },
+    { "one byte", { 1, 4096 }, false, kEnglish, "4 KB (1 byte used)" },
+    { "one byte, actual only", { 1, 4096 }, true, kEnglish, "1 byte" },
+    { "no bytes", { 0, 0 }, false, kEnglish, "0 KB (0 bytes used)" },
+    { "a thousand and one bytes", { 1001, 4096 }, true, kEnglish, "1,001 bytes" },
 };
 
 TEST(FileSizeFormatterTest, Texts)
 {
+    initQuorvelResources(); // the English tables hold the singular
     for (const auto& c : kFormatterCases) {
         SCOPED_TRACE(c.label);
         FileSizeFormatter formatter;

@@ -8,12 +8,14 @@
 #include "store/Store.h"
 
 #include "support/LogCapture.h"
+#include "support/Mounts.h"
 #include "support/TempTree.h"
 
 #include "InfoWindowTestSupport.h"
 #include "RecordingFileSystem.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QThread>
 
 #include <grp.h>
@@ -244,7 +246,8 @@ TEST_F(AcceptChangesTest, EveryFailurePointWritesBackWhatWasRead)
             { "err=updateFinderAttributes call 1 refused" } },
         { "ownerAndGroup", { { "setOwner", { 1 } } }, { basic, finder, "setOwner", basic, finder },
             { "err=cannot change the owner or group: Operation not permitted" } },
-        { "rename", { { "move", { 1 } } }, { basic, finder, "setOwner", "move", basic, "setOwner", finder },
+        { "rename", { { "move", { 1 } } },
+            { basic, finder, "setOwner", "move", basic, "setOwner", "updatePosixAttributes", finder },
             { "[error] unable to rename file. path=" + at("doc.txt").toStdString()
                     + " destination=" + at("renamed.txt").toStdString() + " error=Input/output error",
                 "err=cannot rename the item: Input/output error" } },
@@ -253,7 +256,7 @@ TEST_F(AcceptChangesTest, EveryFailurePointWritesBackWhatWasRead)
                     + " error=updateBasicAttributes call 3 refused",
                 "err=updateBasicAttributes call 1 refused" } },
         { "finderWriteBackToo", { { "move", { 1 } }, { finder, { 2 } } },
-            { basic, finder, "setOwner", "move", basic, "setOwner", finder },
+            { basic, finder, "setOwner", "move", basic, "setOwner", "updatePosixAttributes", finder },
             { "[error] failed to rollback finder attributes. path=" + at("doc.txt").toStdString()
                     + " error=updateFinderAttributes call 2 refused",
                 "err=cannot rename the item: Input/output error" },
@@ -318,13 +321,39 @@ TEST_F(AcceptChangesTest, ARenameOntoAnExistingItemFailsAndBothSurvive)
 
     store->perform(AcceptChanges {});
 
-    EXPECT_EQ(
-        m_fs->writes, (Writes { "updateBasicAttributes", "move", "updateBasicAttributes", "updateFinderAttributes" }));
+    // The batch's check refuses it before any move.
+    EXPECT_EQ(m_fs->writes, (Writes { "updateBasicAttributes", "updateBasicAttributes", "updateFinderAttributes" }));
     EXPECT_EQ(facts(at("doc.txt")), before);
     EXPECT_EQ(readAll(at("taken.txt")), "the other file");
     EXPECT_EQ(readAll(at("doc.txt")), "contents");
     EXPECT_EQ(stateOf(store).changes.size(), 2u);
-    EXPECT_TRUE(log.contains(" destination=" + at("taken.txt").toStdString() + " error=File exists"));
+    EXPECT_TRUE(log.contains(" destination=" + at("taken.txt").toStdString()
+        + " error=An item named \"taken.txt\" is already there and keeps its name."));
+}
+
+// As the List Window's change of case: through a temporary name where case folds, so "Doc.txt"
+// is not taken for "doc.txt" already there; letters beyond ASCII included.
+TEST_F(AcceptChangesTest, ACaseOnlyRenameWorksOnAVolumeThatFoldsCase)
+{
+    test::ExfatFuseMount volume(at("exfat.img"), makeFolder("exfat"));
+    if (!volume.mounted())
+        GTEST_SKIP() << "no exFAT volume here: " << volume.problem();
+    const std::pair<QByteArray, QByteArray> renames[] = { { "doc.txt", "Doc.txt" },
+        { "\xd1\x84\xd0\xbe\xd1\x82\xd0\xbe", "\xd0\xa4\xd0\x9e\xd0\xa2\xd0\x9e" } }; // фото, ФОТО
+    for (const auto& [from, to] : renames) {
+        SCOPED_TRACE(to.toStdString());
+        const auto item = onTestFs(makeFile("exfat/" + from, from));
+        const auto store = storeShowing(item, { { EditableField::name, QString::fromUtf8(to) } });
+        LogCapture log;
+        store->perform(AcceptChanges {});
+        EXPECT_FALSE(log.contains("failed to apply"));
+        EXPECT_FALSE(stateOf(store).hasChanges());
+        EXPECT_EQ(stateOf(store).paths[0]->url().path(), at("exfat/" + to));
+        EXPECT_EQ(QDir(QString::fromUtf8(at("exfat"))).entryList(QDir::Files | QDir::Hidden),
+            QStringList { QString::fromUtf8(to) });
+        EXPECT_EQ(readAll(at("exfat/" + to)), from);
+        ASSERT_EQ(::unlink(at("exfat/" + to).constData()), 0);
+    }
 }
 
 TEST_F(AcceptChangesTest, BadNamesAreRefusedBeforeAnythingIsWritten)
@@ -341,6 +370,7 @@ TEST_F(AcceptChangesTest, BadNamesAreRefusedBeforeAnythingIsWritten)
         { "nul", QByteArray("a\0b", 3), "A name cannot contain a NUL character." },
         { "tooLong", QByteArray(256, 'x'), "A name can be at most 255 bytes long; this one has 256." },
         { "tooLongInUtf8", QByteArray("\xC3\xA9").repeated(128), "this one has 256." },
+        { "macMetadata", "._doc.txt", "A name cannot begin with \"._\"" },
     };
     const auto item = preparedFile();
     const FileFacts before = facts(at("doc.txt"));
@@ -492,6 +522,70 @@ TEST_F(AcceptChangesTest, APermissionWriteThatFailsIsReportedAndWrittenBack)
     EXPECT_TRUE(stateOf(store).lastFailure->reason.startsWith("updatePosixAttributes call 1 refused"));
 }
 
+// exfat-fuse takes a chmod and keeps 777; a volume may take a chown and keep its own owner.
+TEST_F(AcceptChangesTest, AValueTheVolumeDidNotKeepFailsTheApplyWithTheReason)
+{
+    makeFolder("volume");
+    const ExfatFuseMount exfat(at("exfat.img"), at("volume"));
+    if (!exfat.mounted())
+        GTEST_SKIP() << exfat.problem();
+    const auto onExfat = onTestFs(makeFile("volume/doc.txt", "x"));
+    const auto permissions = storeShowing(onExfat, { { EditableField::globalPermissions, FilePermissions(04) } });
+
+    permissions->perform(AcceptChanges {});
+
+    ASSERT_TRUE(stateOf(permissions).lastFailure);
+    EXPECT_EQ(stateOf(permissions).lastFailure->reason,
+        "the volume did not keep the permissions (the mode stays 777): Operation not supported");
+    EXPECT_TRUE(stateOf(permissions).hasChanges());
+
+    const auto owner = storeShowing(preparedFile(), { { EditableField::owner, QStringLiteral("nobody") } });
+    const auto acceptsAndKeepsItsOwn = checkedOwnership([](const Path&, auto, auto) { return Status(); });
+
+    owner->perform(AcceptChanges { acceptsAndKeepsItsOwn });
+
+    ASSERT_TRUE(stateOf(owner).lastFailure);
+    EXPECT_EQ(stateOf(owner).lastFailure->reason,
+        "cannot change the owner or group: the volume keeps its own owner and group");
+    EXPECT_TRUE(stateOf(owner).hasChanges());
+}
+
+// A change of group clears the set-ID bits; a failed apply gives the whole mode back.
+TEST_F(AcceptChangesTest, AFailedApplyThatChangedTheGroupGivesBackTheSetIdBits)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a file to another group needs root";
+    const struct {
+        const char* label;
+        InfoWindowState::Changes edits;
+    } cases[] = {
+        { "group", { { EditableField::group, QStringLiteral("nogroup") } } },
+        { "groupAndPermissions",
+            { { EditableField::group, QStringLiteral("nogroup") },
+                { EditableField::globalPermissions, FilePermissions(06) } } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const auto item = onTestFs(makeFile("tool", "x"));
+        ASSERT_EQ(::chmod(at("tool").constData(), 06755), 0);
+        const FileFacts before = facts(at("tool"));
+        m_fs = std::make_shared<RecordingFileSystem>();
+        m_fs->failing = { { "move", { 1 } } };
+        auto edits = c.edits;
+        edits.emplace(EditableField::name, QStringLiteral("renamed"));
+        const auto store = storeShowing(onTestFs(at("tool")), edits);
+
+        store->perform(AcceptChanges {});
+
+        struct stat st { };
+        ASSERT_EQ(::stat(at("tool").constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 06755u);
+        EXPECT_EQ(facts(at("tool")), before);
+        EXPECT_TRUE(stateOf(store).hasChanges());
+        ASSERT_EQ(::unlink(at("tool").constData()), 0);
+    }
+}
+
 TEST_F(AcceptChangesTest, AnOwnerEditAloneChangesOnlyTheOwner)
 {
     const auto item = preparedFile();
@@ -539,17 +633,29 @@ TEST_F(AcceptChangesTest, AnOwnerTheSystemDoesNotKnowFailsBeforeAnyWrite)
     EXPECT_TRUE(log.contains("err=There is no group named \"no-such-group-here\"."));
 }
 
-TEST_F(AcceptChangesTest, AnItemThatCannotBeReadIsAFailure)
+TEST_F(AcceptChangesTest, AnItemThatIsGoneOrCannotBeReadIsAFailureThatSaysWhich)
 {
-    const auto gone = onTestFs(at("deleted-behind-the-window"));
-    const auto store = storeShowing(gone, { { EditableField::invisible, true } });
-    LogCapture log;
+    const struct {
+        const char* label;
+        QByteArray path;
+        bool unreadable;
+        const char* reason;
+    } cases[] = {
+        { "gone", at("deleted-behind-the-window"), false, "The item is no longer there." },
+        { "unreadable", makeFile("there.txt"), true, "The item cannot be read." },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        m_fs->unreadableFinderAttributes = c.unreadable;
+        const auto store = storeShowing(onTestFs(c.path), { { EditableField::invisible, true } });
 
-    store->perform(AcceptChanges {});
+        store->perform(AcceptChanges {});
 
-    EXPECT_TRUE(m_fs->writes.empty());
-    EXPECT_TRUE(stateOf(store).hasChanges());
-    EXPECT_TRUE(log.contains("err=The item cannot be read."));
+        EXPECT_TRUE(m_fs->writes.empty());
+        EXPECT_TRUE(stateOf(store).hasChanges());
+        ASSERT_TRUE(stateOf(store).lastFailure);
+        EXPECT_EQ(stateOf(store).lastFailure->reason, c.reason);
+    }
 }
 
 TEST_F(AcceptChangesTest, RenamingAnItemAtTheRootUsesTheFileSystemsRootPath)

@@ -208,6 +208,7 @@ TEST_F(CopyAttributeTest, AFoldersSizeLandsOnTheClipboardOnceItsCountIsDone)
         return TotalSizeJobs::readTotalSize(p, stop);
     });
     QSignalSpy changes(clipboard(), &QClipboard::dataChanged);
+    m_window.show();
     showing(path)->perform(CopyAttribute { CopyableAttribute::sizeInfo });
     ASSERT_TRUE(waitUntil([] { return TotalSizeJobs::shared().running() == 1; })) << "counted in the background";
     EXPECT_EQ(clipboardText(), "before");
@@ -231,6 +232,48 @@ TEST_F(CopyAttributeTest, AFoldersSizeLandsOnTheClipboardOnceItsCountIsDone)
     });
     showing(path)->perform(CopyAttribute { CopyableAttribute::sizeInfo });
     ASSERT_TRUE(waitUntil([&] { return clipboardText() == expected; }));
+}
+
+// The count of a big folder takes a while; what the person does meanwhile wins.
+TEST_F(CopyAttributeTest, ALateSizeNeverReplacesALaterCopyOrOutlivesItsWindow)
+{
+    const struct {
+        const char* label;
+        bool copiesMeanwhile, closesWindow;
+        const char* left;
+    } cases[] = {
+        { "copied meanwhile", true, false, "copied meanwhile" },
+        { "window closed", false, true, "before" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const auto folder = Path::fromLocalPath(makeFolder(c.label));
+        makeFile(QByteArray(c.label) + "/one", QByteArray(3000, 'a'));
+        clipboard()->setText(QStringLiteral("before"), QClipboard::Clipboard);
+        m_gate = std::make_shared<std::atomic<bool>>(false);
+        std::atomic<int> counted { 0 };
+        TotalSizeJobs::shared().setReader([gate = m_gate, &counted](const PathPtr& p, std::stop_token stop) {
+            while (!*gate && !stop.stop_requested())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            const auto size = TotalSizeJobs::readTotalSize(p, stop);
+            ++counted;
+            return size;
+        });
+        m_window.show();
+        showing(folder)->perform(CopyAttribute { CopyableAttribute::sizeInfo });
+        ASSERT_TRUE(waitUntil([] { return TotalSizeJobs::shared().running() == 1; }));
+
+        if (c.copiesMeanwhile)
+            clipboard()->setText(QStringLiteral("copied meanwhile"), QClipboard::Clipboard);
+        if (c.closesWindow)
+            m_window.close();
+        *m_gate = true;
+        ASSERT_TRUE(waitUntil([&] { return counted == 1 && TotalSizeJobs::shared().running() == 0; }));
+        drainMainThread();
+
+        EXPECT_EQ(clipboardText(), c.left);
+        EXPECT_TRUE(knownSizes().value(folder)) << "the size is still known for the next copy";
+    }
 }
 
 TEST_F(CopyAttributeTest, TheClipboardIsSetOnTheGuiThreadWhenCopiedFromElsewhere)

@@ -1,4 +1,5 @@
 // The Info Window driven as a person drives it: the real form, offscreen, on real files.
+#include "InfoWindowTestSupport.h"
 #include "RecordingFileSystem.h"
 #include "app/AppDelegate.h"
 #include "app/ApplicationEvents.h"
@@ -14,16 +15,20 @@
 #include "QuorvelResources.h"
 #include "support/ForwardingFileSystem.h"
 #include "support/GlobalDelegate.h"
+#include "support/MacContainers.h"
 #include "support/TempTree.h"
 #include "support/WaitUntil.h"
+#include "support/widgets/ShownTexts.h"
 #include "utilities/DateExtensions.h"
 #include "utilities/FileSystem.h"
 #include "utilities/FileSystems.h"
 #include "utilities/Files.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QFormLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,6 +41,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardItemModel>
 #include <QTest>
 #include <QToolButton>
@@ -49,6 +55,8 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+
+#include <unistd.h>
 
 namespace quorvel::test {
 namespace {
@@ -78,7 +86,7 @@ public:
     QLabel* kindLabel = get<QLabel>("kindLabel");
     QLabel* locationField = get<QLabel>("locationField");
     QLabel* totalSizeField = get<QLabel>("totalSizeField");
-    QComboBox* createdField = get<QComboBox>("createdField");
+    QLabel* createdField = get<QLabel>("createdField");
     QComboBox* modifiedField = get<QComboBox>("modifiedField");
     QComboBox* accessedField = get<QComboBox>("accessedField");
     QComboBox* filePicker = get<QComboBox>("filePicker");
@@ -102,10 +110,12 @@ void typeText(QLineEdit* field, const QString& text)
     }
 }
 
-void pressReturn(QLineEdit* field)
+// What leaving the field does (a click elsewhere, Tab): the typing becomes an edit. Return would
+// also press Save.
+void leaveField(QLineEdit* field)
 {
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(field, &press);
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(field, &out);
 }
 
 // What a choice in a pop-up emits.
@@ -157,6 +167,16 @@ protected:
         return window;
     }
     std::shared_ptr<InfoWindow> open(const QByteArray& file) { return open({ Path::fromLocalPath(file) }); }
+
+    /// Two items, the first named `firstName`, with an edit pending: the picker and every button show.
+    std::shared_ptr<InfoWindow> openWithEveryButton(const QByteArray& firstName)
+    {
+        const auto w = open({ Path::fromLocalPath(makeFile(firstName, "1")), Path::fromLocalPath(makeFile("b.txt", "2")) });
+        const Form ui(*w);
+        choose(ui.modifiedField, 2);
+        EXPECT_TRUE(waitUntil([&] { return ui.saveAndCloseButton->isVisible(); }));
+        return w;
+    }
 
     static std::shared_ptr<const InfoWindowState> state(const InfoWindow& w)
     {
@@ -212,7 +232,7 @@ TEST_F(InfoWindowUi, TypedNameIsPendingUntilAppliedThenTheFileIsRenamed)
 
     typeText(ui.nameField, "final.txt");
     EXPECT_TRUE(state(*w)->changes.empty()) << "typing alone is no edit yet";
-    pressReturn(ui.nameField);
+    leaveField(ui.nameField);
     ASSERT_NE(state(*w)->change(EditableField::name), nullptr);
     ASSERT_TRUE(waitUntil([&] { return ui.applyButton->isVisible(); }));
     EXPECT_TRUE(ui.nameModifiedMarker->isVisible());
@@ -227,22 +247,59 @@ TEST_F(InfoWindowUi, TypedNameIsPendingUntilAppliedThenTheFileIsRenamed)
     EXPECT_TRUE(waitUntil([&] { return !ui.applyButton->isVisible() && ui.cancelButton->text() == "Close"; }));
 }
 
-// Keys as the window gets them from the keyboard, shortcuts and default buttons included.
-TEST_F(InfoWindowUi, ReturnInTheNameFieldCommitsTheEdit)
+// Keys as the window gets them from the keyboard: Return commits the typed name, then presses
+// the default button, Save; on a focused button it presses that button.
+TEST_F(InfoWindowUi, ReturnCommitsTheTypedNameThenPressesTheDefaultButton)
 {
     const auto file = makeFile("typed.txt", "x");
     const auto w = open(file);
     const Form ui(*w);
+    EXPECT_TRUE(ui.saveAndCloseButton->isDefault());
     w->window()->activateWindow();
     ui.nameField->setFocus();
     ui.nameField->selectAll();
     QTest::keyClicks(ui.nameField, "entered.txt");
     QTest::keyClick(ui.nameField, Qt::Key_Return);
-    const FieldValue* pending = state(*w)->change(EditableField::name);
-    ASSERT_NE(pending, nullptr);
-    EXPECT_EQ(*fieldAs<QString>(*pending), "entered.txt");
-    EXPECT_TRUE(waitUntil([&] { return ui.nameModifiedMarker->isVisible(); }));
-    EXPECT_TRUE(existsNoFollow(file)) << "Return records the edit; it does not apply it";
+    EXPECT_TRUE(waitUntil([&] { return existsNoFollow(at("entered.txt")) && !w->window()->isVisible(); }))
+        << "saved and closed";
+    EXPECT_FALSE(existsNoFollow(file));
+
+    const auto again = open(at("entered.txt"));
+    const Form second(*again);
+    again->window()->activateWindow();
+    typeText(second.nameField, "applied.txt");
+    leaveField(second.nameField);
+    ASSERT_TRUE(waitUntil([&] { return second.applyButton->isVisible(); }));
+    second.applyButton->setFocus();
+    QTest::keyClick(second.applyButton, Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([&] { return existsNoFollow(at("applied.txt")) && !second.applyButton->isVisible(); }));
+    EXPECT_TRUE(again->window()->isVisible()) << "Apply keeps the window open";
+}
+
+// Tab goes round every control and every button in the order they are drawn, the codes' "Copy
+// From…" too, and stops on nothing that is not a control.
+TEST_F(InfoWindowUi, TabReachesEveryButtonOfTheWindow)
+{
+    const auto w = openWithEveryButton("a.txt");
+    const Form ui(*w);
+    w->window()->activateWindow();
+    ui.nameField->setFocus(Qt::TabFocusReason);
+    std::vector<std::string> round;
+    for (QWidget* focused = ui.nameField; round.size() < 60;) {
+        round.push_back(focused->objectName().toStdString());
+        QTest::keyClick(focused, Qt::Key_Tab);
+        focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        if (focused == ui.nameField)
+            break;
+    }
+    const auto place = [&](const char* name) { return std::find(round.begin(), round.end(), name) - round.begin(); };
+    for (const char* control : { "copyCodesButton", "filePicker", "applyButton", "revertButton", "cancelButton",
+             "saveAndCloseButton", "ownerPopup", "globalPermissionsPopup", "modifiedField", "lockedCheckbox" })
+        EXPECT_LT(place(control), static_cast<long>(round.size())) << control;
+    EXPECT_EQ(place("copyCodesButton"), place("commentsField") + 1) << "next to the codes it copies";
+    EXPECT_LT(place("globalPermissionsPopup"), place("filePicker")) << "the panes, then the button row";
+    EXPECT_EQ(place("panesScrollArea"), static_cast<long>(round.size())) << "the scroll area is no stop";
 }
 
 TEST_F(InfoWindowUi, ALongLocationGivesWayInTheMiddleAndItsToolTipHoldsItAll)
@@ -263,12 +320,8 @@ TEST_F(InfoWindowUi, ALongLocationGivesWayInTheMiddleAndItsToolTipHoldsItAll)
 
 TEST_F(InfoWindowUi, ThePickerFitsItsTextWhenEveryButtonShows)
 {
-    const auto a = Path::fromLocalPath(makeFile("a-quarterly-report-with-a-long-name.txt", "1"));
-    const auto b = Path::fromLocalPath(makeFile("b.txt", "2"));
-    const auto w = open({ a, b });
+    const auto w = openWithEveryButton("a-quarterly-report-with-a-long-name.txt");
     const Form ui(*w);
-    choose(ui.modifiedField, 2);
-    ASSERT_TRUE(waitUntil([&] { return ui.saveAndCloseButton->isVisible(); }));
     drainMainThread();
     const int needed = ui.filePicker->fontMetrics().horizontalAdvance(ui.filePicker->currentText());
     EXPECT_GT(ui.filePicker->width(), needed) << "the picker shows its whole item";
@@ -302,7 +355,7 @@ TEST_F(InfoWindowUi, RevertDropsEveryEditAndRepaintsTheItem)
     const auto w = open(file);
     const Form ui(*w);
     typeText(ui.nameField, "other.txt");
-    pressReturn(ui.nameField);
+    leaveField(ui.nameField);
     choose(ui.modifiedField, 2);
     ASSERT_EQ(state(*w)->changes.size(), 2u);
     ASSERT_TRUE(waitUntil([&] { return ui.revertButton->isVisible(); }));
@@ -367,24 +420,19 @@ TEST_F(InfoWindowUi, DateChoicesRecordWhatTheItemStandsFor)
     }
 }
 
-// Linux can neither set a creation date nor keep an item without an access date: neither pop-up
-// offers it, and the creation date's says why.
+// Linux can neither set a creation date nor keep an item without an access date: the creation
+// date is text that says why, and the access date's pop-up offers no "None".
 TEST_F(InfoWindowUi, DatePopUpsOfferOnlyWhatLinuxCanDo)
 {
     const auto file = makeFile("linux.txt", "x");
-    if (!Files::dates(*Path::fromLocalPath(file))->created)
+    const auto created = Files::dates(*Path::fromLocalPath(file))->created;
+    if (!created)
         GTEST_SKIP() << "the temporary folder's file system keeps no creation dates";
     const auto w = open(file);
     const Form ui(*w);
-    ASSERT_TRUE(ui.createdField->isEnabled());
-    for (int index = 1; index < ui.createdField->count(); ++index)
-        EXPECT_FALSE(ui.createdField->itemData(index).isValid() && !ui.createdField->itemText(index).isEmpty())
-            << "the creation date offers " << ui.createdField->itemText(index).toStdString();
-    EXPECT_FALSE(ui.createdField->toolTip().isEmpty()) << "the pop-up says why it offers nothing";
-    for (int index = 0; index < ui.createdField->count(); ++index)
-        choose(ui.createdField, index);
-    EXPECT_FALSE(w->window()->findChild<QDialog*>()) << "no date sheet for the creation date";
-    EXPECT_EQ(state(*w)->change(EditableField::created), nullptr);
+    EXPECT_EQ(ui.createdField->text(), dates::string(*created));
+    EXPECT_EQ(ui.createdField->toolTip(), "Linux cannot change the date an item was created.");
+    EXPECT_EQ(w->window()->findChild<QComboBox*>("createdField"), nullptr) << "no pop-up that offers nothing";
 
     for (int index = 0; index < ui.accessedField->count(); ++index) {
         EXPECT_NE(ui.accessedField->itemData(index).toString(), QStringLiteral("none"));
@@ -444,7 +492,7 @@ TEST_F(InfoWindowUi, WithoutACreationDateNoneIsShownOrOffered)
 
     choose(ui.filePicker, 1);
     ASSERT_TRUE(waitUntil([&] { return ui.nameField->text() == "unborn.txt"; }));
-    EXPECT_EQ(ui.createdField->currentText(), "No Created Date");
+    EXPECT_EQ(ui.createdField->text(), "No Created Date");
     EXPECT_FALSE(ui.createdField->isEnabled());
     EXPECT_FALSE(offersItem(ui.modifiedField, 3)) << "the previous item's creation date must not be offered";
     choose(ui.modifiedField, 3);
@@ -470,7 +518,7 @@ TEST_F(InfoWindowUi, PickerListsEveryItemAndFollowsARename)
     choose(ui.filePicker, 1);
     ASSERT_TRUE(waitUntil([&] { return ui.nameField->text() == "b.txt"; }));
     typeText(ui.nameField, "c.txt");
-    pressReturn(ui.nameField);
+    leaveField(ui.nameField);
     ui.applyButton->click();
     ASSERT_TRUE(waitUntil([&] { return ui.filePicker->itemText(1) == "c.txt"; }));
 
@@ -488,14 +536,14 @@ TEST_F(InfoWindowUi, FolderSizeIsCalculatedOnceAndThenKnown)
     makeFile("box/deeper/two", "1234567");
     const auto box = Path::fromLocalPath(at("box"));
     const auto first = open({ box });
-    EXPECT_EQ(Form(*first).totalSizeField->text(), "Calculating...");
+    EXPECT_EQ(Form(*first).totalSizeField->text(), "Calculating…");
     typeText(Form(*first).nameField, "renamed");
-    pressReturn(Form(*first).nameField); // a repaint must not restart the walk
+    leaveField(Form(*first).nameField); // a repaint must not restart the walk
     ASSERT_TRUE(waitUntil([&] { return Form(*first).nameModifiedMarker->isVisible(); }));
-    EXPECT_EQ(Form(*first).totalSizeField->text(), "Calculating...");
+    EXPECT_EQ(Form(*first).totalSizeField->text(), "Calculating…");
 
     const auto second = open({ box });
-    EXPECT_EQ(Form(*second).totalSizeField->text(), "Calculating...");
+    EXPECT_EQ(Form(*second).totalSizeField->text(), "Calculating…");
     EXPECT_EQ(TotalSizeJobs::shared().running(), 1u) << "the second window joins the running walk";
     gate->open = true;
     const QString size = sizeText(12, 12);
@@ -516,7 +564,7 @@ TEST_F(InfoWindowUi, LateSizeOfAnItemNoLongerShownIsDropped)
     const auto small = Path::fromLocalPath(makeFile("small.txt", "ab"));
     const auto w = open({ big, small });
     const Form ui(*w);
-    ASSERT_EQ(ui.totalSizeField->text(), "Calculating...");
+    ASSERT_EQ(ui.totalSizeField->text(), "Calculating…");
 
     choose(ui.filePicker, 1);
     ASSERT_TRUE(waitUntil([&] { return ui.nameField->text() == "small.txt"; }));
@@ -549,7 +597,7 @@ TEST_F(InfoWindowUi, TwoWindowsOnOneFileKeepTheirOwnEdits)
     const auto one = open(file);
     const auto two = open(file);
     typeText(Form(*one).nameField, "mine.txt");
-    pressReturn(Form(*one).nameField);
+    leaveField(Form(*one).nameField);
     EXPECT_NE(state(*one)->change(EditableField::name), nullptr);
     EXPECT_TRUE(state(*two)->changes.empty());
     EXPECT_EQ(Form(*two).nameField->text(), "shared.txt");
@@ -571,7 +619,7 @@ TEST_F(InfoWindowUi, SaveClosesOnlyAfterTheApplySucceeded)
         const auto w = open({ file });
         const Form ui(*w);
         typeText(ui.nameField, "saved-" + QString::fromLatin1(name));
-        pressReturn(ui.nameField);
+        leaveField(ui.nameField);
         ASSERT_TRUE(waitUntil([&] { return ui.saveAndCloseButton->isVisible(); }));
 
         ui.saveAndCloseButton->click();
@@ -599,7 +647,7 @@ TEST_F(InfoWindowUi, AFailedApplyIsToldInTheWindowAndTheEditsStay)
     const auto w = open(file);
     const Form ui(*w);
     typeText(ui.nameField, "taken.txt");
-    pressReturn(ui.nameField);
+    leaveField(ui.nameField);
     ui.applyButton->click();
 
     QMessageBox* alert = nullptr;
@@ -609,7 +657,7 @@ TEST_F(InfoWindowUi, AFailedApplyIsToldInTheWindowAndTheEditsStay)
     }));
     EXPECT_EQ(alert->windowModality(), Qt::WindowModal);
     EXPECT_TRUE(alert->text().contains("mine.txt")) << alert->text().toStdString();
-    EXPECT_TRUE(alert->informativeText().contains(QString::fromStdString(std::error_code(EEXIST, std::generic_category()).message())))
+    EXPECT_TRUE(alert->informativeText().contains("An item named \"taken.txt\" is already there"))
         << alert->informativeText().toStdString();
     const QImage shown = alert->iconPixmap().toImage();
     ASSERT_FALSE(shown.isNull());
@@ -662,50 +710,164 @@ TEST_F(InfoWindowUi, TagsShowTheirColourNames)
     EXPECT_EQ(Form(*w).get<QLineEdit>("tagTokenField")->text(), "Green (Green), Red (Red)");
 }
 
-// ---- the window in another language ----
-
-// Every text a form shows of its own (not the item's), by where it is, so that two loads of the
-// same window can be compared text by text.
-using Texts = std::map<std::string, QString>;
-
-void collectTexts(QWidget* root, const std::set<QString>& data, Texts& out)
+// An older Mac kept one colour label in the Finder flags (bits 1-3) and no tag list: it is the tag.
+TEST_F(InfoWindowUi, AColourLabelInTheFinderFlagsShowsAsItsTag)
 {
-    const auto where = [](const QObject* o, const char* what) {
-        return o->objectName().toStdString() + "." + what;
+    const auto labelled = [](int label) { return finderInfo("TEXTttxt", std::uint16_t(label << 1)); };
+    const struct {
+        const char* label;
+        QByteArray finderInfo;
+        bool inAppleDouble, withTagList;
+        const char* shown;
+    } cases[] = {
+        { "yellowInItsAppleDouble", labelled(5), true, false, "Yellow (Yellow)" },
+        { "orangeInTheAttribute", labelled(7), false, false, "Orange (Orange)" },
+        { "grayInTheAttribute", labelled(1), false, false, "Gray (Gray)" },
+        { "noLabel", labelled(0), true, false, "" },
+        { "theTagListWins", labelled(6), false, true, "Green (Green)" },
     };
-    for (QWidget* w : root->findChildren<QWidget*>()) {
-        if (data.contains(w->objectName()) || w->objectName().startsWith("qt_"))
-            continue;
-        if (!w->toolTip().isEmpty())
-            out[where(w, "toolTip")] = w->toolTip();
-        if (auto* label = qobject_cast<QLabel*>(w); label && !label->text().isEmpty() && label->text() != "●")
-            out[where(w, "text")] = label->text();
-        if (auto* button = qobject_cast<QAbstractButton*>(w); button && !button->text().isEmpty())
-            out[where(w, "text")] = button->text();
-        if (auto* field = qobject_cast<QLineEdit*>(w); field && !field->placeholderText().isEmpty())
-            out[where(w, "placeholder")] = field->placeholderText();
-        if (auto* popUp = qobject_cast<QComboBox*>(w))
-            for (int i = 1; i < popUp->count(); ++i) // item 0 is the date itself
-                if (!popUp->itemText(i).isEmpty())
-                    out[where(w, "item") + std::to_string(i)] = popUp->itemText(i).section(QLatin1Char('('), 0, 0);
-        if (auto* tool = qobject_cast<QToolButton*>(w)) {
-            QMenu* menu = tool->menu() ? tool->menu() : tool->defaultAction() ? tool->defaultAction()->menu() : nullptr;
-            const auto items = menu ? menu->actions() : QList<QAction*> {};
-            for (int i = 0; i < items.size(); ++i)
-                if (!items[i]->isSeparator())
-                    out[where(w, "menu.") + std::to_string(i)] = items[i]->text();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const auto file = makeFile(QByteArray(c.label) + ".txt", "x");
+        if (c.inAppleDouble) {
+            ASSERT_TRUE(mac::writeFile(at("._" + QByteArray(c.label) + ".txt"), mac::plainAppleDouble(c.finderInfo, {})));
+        } else {
+            if (!hasUserXattrs())
+                continue;
+            setXattr(file, finderInfoName, c.finderInfo);
         }
-        if (auto* bar = qobject_cast<QMenuBar*>(w))
-            for (int m = 0; m < bar->actions().size(); ++m) {
-                QAction* menu = bar->actions()[m];
-                out["menu" + std::to_string(m)] = menu->text();
-                const auto items = menu->menu()->actions();
-                for (int i = 0; i < items.size(); ++i)
-                    if (!items[i]->isSeparator())
-                        out["menu" + std::to_string(m) + "." + std::to_string(i)] = items[i]->text();
-            }
+        if (c.withTagList)
+            setXattr(file, "user.com.apple.metadata:_kMDItemUserTags", *TagList::encodeUserTags({ { "Green", 2 } }));
+        const auto w = open(file);
+        EXPECT_EQ(Form(*w).get<QLineEdit>("tagTokenField")->text(), c.shown);
+        w->window()->close();
     }
 }
+
+// ---- controls that cannot work on the item ----
+
+// Each control that can never work on the shown item is off and says why; the others stay on.
+TEST_F(InfoWindowUi, ControlsThatCanNeverWorkOnTheItemAreOffWithTheReason)
+{
+    const QString noLinkModes = "Linux cannot set the permissions of a symbolic link.";
+    const QString dotHidden = "Names that begin with a full stop are always hidden.";
+    const QString noLinkFlags = "Linux keeps no Finder flags on a symbolic link.";
+    makeFile("plain.txt", "x");
+    makeFile(".hidden", "x");
+    ASSERT_EQ(::symlink("plain.txt", at("link").constData()), 0);
+    ASSERT_EQ(::symlink("nowhere", at("dangling").constData()), 0);
+    const struct {
+        const char* name;
+        bool permissions, invisible, flags;
+    } cases[] = {
+        { "plain.txt", true, true, true },
+        { ".hidden", true, false, true },
+        { "link", false, false, false },
+        { "dangling", false, false, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto w = open(at(c.name));
+        const Form ui(*w);
+        for (const char* name : { "ownerPermissionsPopup", "groupPermissionsPopup", "globalPermissionsPopup" }) {
+            auto* popUp = ui.get<QComboBox>(name);
+            EXPECT_EQ(popUp->isEnabled(), c.permissions) << name;
+            EXPECT_EQ(popUp->toolTip(), c.permissions ? QString() : noLinkModes) << name;
+        }
+        EXPECT_TRUE(ui.get<QComboBox>("ownerPopup")->isEnabled()) << "a link's owner can change";
+        auto* invisible = ui.get<QCheckBox>("invisibleCheckbox");
+        EXPECT_EQ(invisible->isEnabled(), c.invisible);
+        EXPECT_EQ(invisible->toolTip(), c.invisible ? QString() : c.flags ? dotHidden : noLinkFlags);
+        for (const char* name : { "extensionHiddenCheckbox", "stationaryCheckbox", "nameLockedCheckbox", "lockedCheckbox" }) {
+            auto* box = ui.get<QCheckBox>(name);
+            EXPECT_EQ(box->isEnabled(), c.flags) << name;
+            EXPECT_EQ(box->toolTip(), c.flags ? QString() : noLinkFlags) << name;
+        }
+        auto* backup = ui.get<QComboBox>("backupDatePopup");
+        EXPECT_FALSE(backup->isEnabled());
+        EXPECT_EQ(backup->toolTip(), "Linux keeps no backup dates.");
+        w->window()->close();
+    }
+}
+
+// A link whose target is gone is still a link: no fork or version rows, no codes to copy, and its
+// own dates.
+TEST_F(InfoWindowUi, ADanglingLinkIsPaintedAsALinkWithItsOwnDates)
+{
+    constexpr std::int64_t modified = 1'300'000'000'000'000'000LL;
+    makeFile("target.txt", "x");
+    for (const QByteArray name : { "link", "dangling" }) {
+        ASSERT_EQ(::symlink(name == "link" ? "target.txt" : "nowhere", at(name).constData()), 0);
+        setTimes(at(name), modified, modified);
+    }
+    for (const QByteArray name : { "link", "dangling" }) {
+        SCOPED_TRACE(name.toStdString());
+        const auto w = open(at(name));
+        const Form ui(*w);
+        for (const char* row : { "versionLabel", "dataForkSizeLabel", "resourceForkSizeLabel" })
+            EXPECT_FALSE(ui.get(row)->isVisible()) << row;
+        EXPECT_FALSE(ui.get("copyCodesButton")->isEnabled());
+        EXPECT_TRUE(ui.get<QCheckBox>("aliasCheckbox")->isChecked());
+        EXPECT_EQ(ui.modifiedField->currentText(), dates::string(Date::fromNanoseconds(modified)));
+        EXPECT_TRUE(ui.modifiedField->isEnabled());
+        EXPECT_NE(ui.createdField->text(), "No Created Date") << "ext4 and tmpfs keep a link's birth time";
+        w->window()->close();
+    }
+}
+
+// ---- the window on a small screen ----
+
+// The rows of a form that show, top to bottom, by the geometry of their fields.
+std::vector<QRect> shownRows(QFormLayout* form)
+{
+    std::vector<QRect> rows;
+    for (int r = 0; r < form->rowCount(); ++r) {
+        QLayoutItem* field = form->itemAt(r, QFormLayout::FieldRole);
+        QLayoutItem* label = form->itemAt(r, QFormLayout::LabelRole);
+        const bool shown = (label && label->widget() && label->widget()->isVisible())
+            || (field && !field->geometry().isEmpty() && !label);
+        if (field && shown)
+            rows.push_back(field->geometry());
+    }
+    return rows;
+}
+
+// The window opens whole on a screen smaller than its panes, its button row in view, and a
+// folder's or a link's pane has no gap where the fork and version rows are hidden.
+TEST_F(InfoWindowUi, TheWindowFitsTheScreenWithItsButtonsInViewAndNoGaps)
+{
+    makeFolder("folder");
+    const auto file = makeFile("file.txt", "x");
+    ASSERT_EQ(::symlink("file.txt", at("link").constData()), 0);
+    ASSERT_EQ(::symlink("nowhere", at("dangling").constData()), 0);
+    for (const QByteArray name : { "file.txt", "folder", "link", "dangling" }) {
+        SCOPED_TRACE(name.toStdString());
+        const auto w = open(at(name));
+        const Form ui(*w);
+        QWidget* window = w->window();
+        drainMainThread();
+        EXPECT_LE(window->minimumSizeHint().height(), 700);
+        const QRect screen = window->screen()->availableGeometry();
+        EXPECT_TRUE(screen.contains(window->frameGeometry())) << "the window opens whole on the screen";
+
+        typeText(ui.nameField, "edited");
+        leaveField(ui.nameField);
+        ASSERT_TRUE(waitUntil([&] { return ui.saveAndCloseButton->isVisible(); }));
+        for (QPushButton* button : { ui.applyButton, ui.cancelButton, ui.saveAndCloseButton }) {
+            const QRect where(button->mapTo(window, QPoint(0, 0)), button->size());
+            EXPECT_TRUE(window->rect().contains(where)) << button->objectName().toStdString();
+            EXPECT_FALSE(button->visibleRegion().isEmpty()) << button->objectName().toStdString();
+        }
+
+        auto* finder = window->findChild<QFormLayout*>("finderLayout");
+        const auto rows = shownRows(finder);
+        for (size_t r = 1; r < rows.size(); ++r)
+            EXPECT_LE(rows[r].top() - rows[r - 1].bottom() - 1, finder->verticalSpacing()) << "row " << r;
+        window->close();
+    }
+}
+
+// ---- the window in another language ----
 
 class InfoWindowInGerman : public InfoWindowUi {
 protected:
@@ -721,12 +883,12 @@ protected:
         static const std::set<QString> data { "nameField", "kindLabel", "locationField", "totalSizeField",
             "iconButton", "currentValue", "currentDate", "adjustedDate", "years", "months", "days", "hours",
             "minutes", "seconds", "datePicker", "timePicker", "commentsField", "typeCodeField", "creatorCodeField",
-            "dataForkSizeField", "ownerPopup", "groupPopup" };
+            "dataForkSizeField", "ownerPopup", "groupPopup", "createdField" };
         const auto file = makeFile(name, "x");
         const auto w = open(file);
         const Form ui(*w);
         Texts texts;
-        collectTexts(w->window(), data, texts);
+        collectTexts(w->window(), data, texts, 1); // item 0 of a date pop-up is the date itself
         for (const int item : { 5, 6 }) {
             choose(ui.modifiedField, item);
             QDialog* sheet = nullptr;
@@ -748,7 +910,7 @@ protected:
             drainMainThread();
         }
         typeText(ui.nameField, QString::fromUtf8(name) + "x");
-        pressReturn(ui.nameField);
+        leaveField(ui.nameField);
         ui.applyButton->click();
         QMessageBox* alert = nullptr;
         EXPECT_TRUE(waitUntil([&] { return (alert = w->window()->findChild<QMessageBox*>()) && alert->isVisible(); }));
@@ -773,12 +935,8 @@ TEST_F(InfoWindowInGerman, EveryTextOfTheWindowAndItsSheetsIsTranslated)
              "versionField.text", "resourceForkSizeField.text", "globalPermissionsPopup.item3", "ownerTitle.text",
              "revealItemButton.text", "trashItemButton.toolTip", "copyAttributeItemButton.menu.2", "copyCodesButton.menu.2" })
         EXPECT_TRUE(english.contains(shown)) << shown;
-    for (const auto& [where, text] : english) {
-        SCOPED_TRACE(where);
-        const auto found = german.find(where);
-        ASSERT_NE(found, german.end());
-        EXPECT_NE(found->second, text) << "still English: " << text.toStdString();
-    }
+    const auto lines = untranslated(english, german);
+    EXPECT_TRUE(lines.empty()) << "still English in German:\n" << joined(lines);
     EXPECT_EQ(german.at("cancelButton.text"), "Schließen");
     EXPECT_EQ(german.at("cancelButton.dirty"), "Abbrechen");
 }

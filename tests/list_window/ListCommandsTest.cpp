@@ -15,23 +15,29 @@
 #include "utilities/FileSystems.h"
 
 #include "platform/ui/PanelDriver.h"
+#include "platform/ui/SheetDialog.h"
 #include "support/ForwardingFileSystem.h"
 #include "support/GlobalDelegate.h"
 #include "support/LogCapture.h"
+#include "support/MacContainers.h"
 #include "support/Mounts.h"
 #include "support/TrashHome.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QThreadPool>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <set>
+#include <thread>
 
 using namespace quorvel;
 using namespace quorvel::test;
@@ -257,6 +263,7 @@ TEST(WithoutDescendants, ItemsInsideAnotherSelectedFolderAndRepeatsGo)
         { "a sibling sharing a prefix stays", { "/t/F", "/t/Fx" }, { "/t/F", "/t/Fx" } },
         { "repeats", { "/t/a", "/t/a", "/t/./a" }, { "/t/a" } },
         { "inside by a dotted path", { "/t/F/./c", "/t/F" }, { "/t/F" } },
+        { "the root holds everything but itself", { "/t/a", "/", "/t", "/" }, { "/" } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -391,6 +398,31 @@ TEST_F(ListCommandsTest, RemovingWithoutTheTrashDropsTheSelectedRowsAndTouchesNo
         EXPECT_TRUE(existsNoFollow(at(name)));
 }
 
+// The view reported its selection from rows not yet repainted after a rename: Remove still finds
+// the row, and a case change acts on the item where it is now.
+TEST_F(ListCommandsTest, ASelectionReportedBeforeTheRepaintActsOnTheItemsWhereTheyAreNow)
+{
+    makeFile("a.txt", "mine");
+    makeFile("b.txt");
+    ListStore list;
+    list.list(paths({ "a.txt", "b.txt" }), paths({}));
+    const auto shown = list.state().change().sequence;
+    ASSERT_TRUE(FileManager::move(at("a.txt"), at("renamed.txt")));
+    list.store->fire(ItemsMoved { PathMap { { paths({ "a.txt" })[0], paths({ "renamed.txt" })[0] } } });
+    makeFile("a.txt", "a newcomer at the old name");
+    list.store->fire(ListWindowSelectionChangedEvent { paths({ "a.txt" }), shown });
+
+    list.store->perform(ChangeCaseFormat { CaseFormat::upper });
+    finishWork();
+    EXPECT_EQ(readAll(at("RENAMED.txt")), "mine");
+    EXPECT_EQ(readAll(at("a.txt")), "a newcomer at the old name") << "an item nobody selected";
+
+    // Reported from the same old rows again: it follows the rename and the case change.
+    list.store->fire(ListWindowSelectionChangedEvent { paths({ "a.txt" }), shown });
+    list.store->perform(RemoveSelectedItems { false });
+    EXPECT_EQ(list.rows(), ats({ "b.txt" }));
+}
+
 namespace {
 
 class ListTrashTest : public TrashHome {
@@ -399,13 +431,16 @@ protected:
     {
         TrashHome::SetUp();
         globalDelegate();
+        m_trasher = listCommands::trasher();
     }
     void TearDown() override
     {
         finishWork();
         closeAlerts();
+        listCommands::trasher() = m_trasher;
         TrashHome::TearDown();
     }
+    listCommands::Trasher m_trasher;
     std::vector<PathPtr> paths(std::initializer_list<const char*> names) const
     {
         std::vector<QByteArray> raw;
@@ -482,6 +517,61 @@ TEST_F(ListTrashTest, ItemsInsideASelectedFolderGoWithItAndNotOnTheirOwn)
     EXPECT_EQ(visibleAlert(), nullptr) << "nothing failed";
 }
 
+TEST_F(ListTrashTest, TheSheetCountsTheItemsAndStopEndsBeforeTheNextOne)
+{
+    for (const char* name : { "a.txt", "b.txt", "c.txt" })
+        makeFile(name);
+    makeFile("._b.txt", mac::plainAppleDouble(QByteArray(32, '\0'), "fork"));
+    ListStore list;
+    list.list(paths({ "a.txt", "._b.txt", "b.txt", "c.txt" }));
+    // The Trash waits before its second item until the person has pressed Stop.
+    std::atomic<bool> released { false };
+    std::atomic<int> calls { 0 };
+    // Also when an assertion ends the test early: the Trash's thread uses this test's variables.
+    struct Release {
+        std::atomic<bool>& flag;
+        ~Release()
+        {
+            flag = true;
+            QThreadPool::globalInstance()->waitForDone();
+        }
+    } release { released };
+    listCommands::trasher() = [&, real = m_trasher](const std::vector<QByteArray>& items) {
+        if (++calls == 2) {
+            while (!released)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return real(items);
+    };
+
+    list.store->perform(RemoveSelectedItems { true });
+    QPointer<SheetDialog> sheet;
+    ASSERT_TRUE(waitUntil([&] {
+        sheet = list.window.findChild<SheetDialog*>();
+        return sheet && sheet->isVisible();
+    }));
+    auto* count = sheet->findChild<QLabel*>(QStringLiteral("trashCount"));
+    ASSERT_TRUE(count);
+    EXPECT_TRUE(waitUntil([&] { return count->text() == "1 of 4"; })) << count->text().toStdString();
+    QPushButton* stop = nullptr;
+    for (auto* button : sheet->findChildren<QPushButton*>())
+        if (button->text() == "Stop")
+            stop = button;
+    ASSERT_TRUE(stop);
+    stop->click();
+    released = true;
+    finishWork();
+
+    EXPECT_TRUE(waitUntil([&] { return sheet.isNull() || !sheet->isVisible(); })) << "the sheet ends with the Trash";
+    EXPECT_EQ(calls.load(), 2) << "nothing after the item the Trash was taking";
+    auto names = trashedNames();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (QList<QByteArray> { "._b.txt", "a.txt", "b.txt" })) << "the \"._name\" went with its item";
+    EXPECT_EQ(list.rows(), (std::vector<QByteArray> { item("c.txt") })) << "the rows of what went, and only those";
+    EXPECT_TRUE(existsNoFollow(item("c.txt")));
+    EXPECT_EQ(visibleAlert(), nullptr) << "a Stop is no failure";
+}
+
 // ---- Rename --------------------------------------------------------------------------------------
 
 namespace {
@@ -549,6 +639,101 @@ TEST_F(ListRenameTest, AFolderAndItsSelectedChildBothEndUpWhereTheyAre)
     end(1, prefixing("new-"));
     EXPECT_TRUE(existsNoFollow(at("new-Folder/new-child.txt")));
     EXPECT_EQ(list.rows(), ats({ "new-Folder", "new-Folder/new-child.txt" }));
+}
+
+// Each row must hold the bytes that started at its old path, whatever the batch did to folders.
+TEST_F(ListRenameTest, EveryRowHoldsTheItemItShowedBeforeTheBatch)
+{
+    struct Case {
+        const char* what;
+        std::vector<const char*> folders;
+        std::vector<const char*> files; // each holds its own path as it was
+        std::vector<const char*> rows; // listed, the first `selected` of them selected
+        std::size_t selected;
+    };
+    const Case cases[] = {
+        // a → xa, xa → xxa, a/y → xa/xy: the old xa's own xy is xxa/xy now.
+        { "a chain with a child", { "a", "xa" }, { "a/y", "xa/xy" }, { "a", "xa", "a/y", "xa/xy" }, 3 },
+        { "a folder with a child renamed too, and one not", { "F" }, { "F/c", "F/d" }, { "F", "F/c", "F/d" }, 2 },
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray dir = "rows-" + QByteArray::number(++n) + "/";
+        for (const char* f : c.folders)
+            makeFolder(dir + f);
+        for (const char* f : c.files)
+            makeFile(dir + f, f);
+        std::vector<QByteArray> rows;
+        for (const char* r : c.rows)
+            rows.push_back(at(dir + r));
+        const auto listed = pathsAt(rows);
+        ListStore list;
+        list.list(listed, std::vector<PathPtr>(listed.begin(), listed.begin() + std::ptrdiff_t(c.selected)));
+        list.store->perform(RenameItems {});
+        end(1, prefixing("x"));
+
+        EXPECT_EQ(visibleAlert(), nullptr);
+        const auto now = list.rows();
+        ASSERT_EQ(now.size(), rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            SCOPED_TRACE(c.rows[i]);
+            EXPECT_NE(now[i], rows[i]) << "the row follows its item";
+            if (std::find(c.files.begin(), c.files.end(), std::string_view(c.rows[i])) != c.files.end())
+                EXPECT_EQ(readAll(now[i]).toStdString(), c.rows[i]) << now[i].toStdString();
+            else
+                EXPECT_TRUE(FileManager::isFolder(now[i])) << now[i].toStdString();
+        }
+    }
+}
+
+// An item's "._name" goes with the item: its row follows, selected too or not, and nothing fails.
+TEST_F(ListRenameTest, TheRowOfAnItemsAppleDoubleFileFollowsTheItem)
+{
+    struct Case {
+        const char* what;
+        std::function<void(ListStore&)> rename;
+        const char* x; // what x.jpg and y.jpg are called after
+        const char* y;
+    };
+    const Case cases[] = {
+        { "Rename Items",
+            [this](ListStore& list) {
+                list.store->perform(RenameItems {});
+                end(1, prefixing("new-"));
+            },
+            "new-x.jpg", "new-y.jpg" },
+        { "Make Upper Case",
+            [](ListStore& list) {
+                list.store->perform(ChangeCaseFormat { CaseFormat::upper });
+                finishWork();
+            },
+            "X.jpg", "Y.jpg" },
+    };
+    const QByteArray appleDouble = test::mac::plainAppleDouble(QByteArray(32, '\0'), {});
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray dir = "companion-" + QByteArray::number(++n) + "/";
+        makeFile(dir + "x.jpg", "x");
+        makeFile(dir + "._x.jpg", appleDouble + "x");
+        makeFile(dir + "y.jpg", "y");
+        makeFile(dir + "._y.jpg", appleDouble + "y");
+        const auto rows = pathsAt({ at(dir + "x.jpg"), at(dir + "._x.jpg"), at(dir + "y.jpg"), at(dir + "._y.jpg") });
+        ListStore list;
+        // ._y.jpg is listed but not selected.
+        list.list(rows, std::vector<PathPtr> { rows[0], rows[1], rows[2] });
+        c.rename(list);
+
+        EXPECT_EQ(visibleAlert(), nullptr) << "both were renamed right";
+        closeAlerts();
+        const QByteArray x = at(dir + c.x), y = at(dir + c.y);
+        const QByteArray xSide = at(dir + "._" + c.x), ySide = at(dir + "._" + c.y);
+        EXPECT_EQ(list.rows(), (std::vector<QByteArray> { x, xSide, y, ySide }));
+        EXPECT_EQ(readAll(x), "x");
+        EXPECT_EQ(readAll(xSide), appleDouble + "x");
+        EXPECT_EQ(readAll(ySide), appleDouble + "y");
+    }
 }
 
 TEST_F(ListRenameTest, CancelledOrWithoutAStrategyRenamesNothingButLetsTheDialogGo)
@@ -693,6 +878,7 @@ TEST_F(ListCommandsTest, ItemsChosenInThePanelAreAddedInItsOrder)
     list.store->perform(SelectItemsToAdd {});
     QFileDialog* panel = waitForPanel();
     ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->windowTitle(), "Add to List") << "the panel says what it is for";
     PanelDriver driver(panel);
     ASSERT_TRUE(driver.showFolder(root(), { "first.txt", "second", "third.txt" }));
     ASSERT_TRUE(driver.select({ "third.txt", "second" }));
@@ -708,18 +894,23 @@ TEST_F(ListCommandsTest, TheContentsOfTheChosenFoldersAreAddedFolderAfterFolder)
 {
     for (const char* name : { "full/a", "full/b", "full/c", "full/d", "full/e" })
         makeFile(name);
+    // An item's "._name" is part of it; an orphan is an item of its own.
+    const QByteArray appleDouble = test::mac::plainAppleDouble(QByteArray(32, '\0'), {});
+    makeFile("full/._a", appleDouble);
+    makeFile("full/._lost", appleDouble);
     makeFolder("empty");
     ListStore list;
     list.store->perform(SelectContainersToAdd {});
     QFileDialog* panel = waitForPanel();
     ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->windowTitle(), "Add Contents");
     PanelDriver driver(panel);
     ASSERT_TRUE(driver.showFolder(root(), { "full", "empty" }));
     ASSERT_TRUE(driver.select({ "full", "empty" }));
     driver.clickOpen();
 
-    ASSERT_TRUE(waitUntil([&] { return list.rows().size() == 5; }));
+    ASSERT_TRUE(waitUntil([&] { return list.rows().size() == 6; }));
     auto rows = list.rows();
     std::sort(rows.begin(), rows.end());
-    EXPECT_EQ(rows, ats({ "full/a", "full/b", "full/c", "full/d", "full/e" }));
+    EXPECT_EQ(rows, ats({ "full/._lost", "full/a", "full/b", "full/c", "full/d", "full/e" }));
 }

@@ -18,6 +18,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
@@ -376,6 +377,7 @@ TEST_F(Places, TheHomeItemStandsForItsEntriesAndItsSubmenuForItsVisibleFolders)
     makeFolder("home/applications");
     makeFolder("home/.config");
     makeFile("home/notes.txt");
+    makeFile("home/._notes.txt", QByteArray("\0\5\x16\7\0\2\0\0", 8)); // part of notes.txt
     makeLink("home/elsewhere", at("data"));
     const Menu menu = build(inputs());
     const Item* home = find(menu, "ann");
@@ -509,8 +511,14 @@ TEST_F(ListMenuUi, RebuildingReplacesTheItemsAndFillsTheHomeSubmenu)
     QMenu places;
     ListMenu::rebuild(&places);
     const int count = places.actions().size();
+    QAction* first = action(&places, "ann");
+    ASSERT_TRUE(first && first->menu());
+    const QPointer<QMenu> firstSubmenu = first->menu();
+    ListMenu::rebuild(&places);
     ListMenu::rebuild(&places);
     EXPECT_EQ(places.actions().size(), count) << "never the items twice";
+    EXPECT_TRUE(firstSubmenu.isNull()) << "the previous home submenu is freed";
+    EXPECT_EQ(places.findChildren<QMenu*>().size(), 1) << "one home submenu, however often the menu opens";
     EXPECT_EQ(places.actions().value(0)->text(), "disk");
     QAction* home = action(&places, "ann");
     ASSERT_TRUE(home && home->menu());
@@ -586,13 +594,14 @@ TEST_F(ListMenuUi, TheListMenusItemsActOnTheWindowThatOwnsTheBar)
     const auto items = list->actions();
     ASSERT_EQ(items.size(), 6);
     EXPECT_EQ(items[0]->text(), "New List");
-    EXPECT_EQ(items[1]->text(), "Open List...");
+    EXPECT_EQ(items[1]->text(), "Open List…");
     EXPECT_EQ(items[2]->menu()->objectName(), ListMenu::peekfoldIdentifier);
+    EXPECT_EQ(items[2]->text(), "Places") << "titled for people; the identifier stays";
     EXPECT_EQ(items[4]->text(), "Add to List…");
     EXPECT_EQ(items[5]->text(), "Remove from List");
     ListMenu::validate(list, second->window());
     EXPECT_TRUE(items[0]->isEnabled());
-    EXPECT_FALSE(items[1]->isEnabled()) << "Open List... is never enabled";
+    EXPECT_FALSE(items[1]->isEnabled()) << "Open List… is never enabled";
     EXPECT_TRUE(items[2]->isEnabled());
     EXPECT_TRUE(items[5]->isEnabled());
 

@@ -3,6 +3,8 @@
 
 #include "app/AppDelegate.h"
 #include "app/WindowOpeners.h"
+#include "list_window/ListCommands.h"
+#include "renaming/BasicRenamingStrategy.h"
 #include "utilities/ui/OutlineSelection.h"
 
 #include "ui_ListWindow.h"
@@ -10,12 +12,17 @@
 #include "support/GlobalDelegate.h"
 #include "support/TempTree.h"
 #include "support/WaitUntil.h"
+#include "support/widgets/ShownTexts.h"
+#include "platform/StringTables.h"
+#include "QuorvelResources.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QStackedWidget>
 #include <QTest>
+#include <QThreadPool>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
@@ -72,6 +79,10 @@ protected:
         for (int row : rows)
             view->selectionModel()->select(w.model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
         drainMainThread();
+    }
+    static QString itemName(ListWindow& w, int row)
+    {
+        return w.model()->index(row, ListWindowDataSource2::nameColumn).data().toString();
     }
     static std::vector<PathPtr> selectedItems(ListWindow& w)
     {
@@ -150,6 +161,103 @@ TEST_F(ListWindowUi, DroppedFilesAreAddedInTheDropsOrder)
     EXPECT_EQ(w->model()->index(0, ListWindowDataSource2::nameColumn).data().toString(), "c");
     EXPECT_EQ(w->model()->index(1, ListWindowDataSource2::nameColumn).data().toString(), "a");
     EXPECT_EQ(w->model()->index(2, ListWindowDataSource2::nameColumn).data().toString(), "b");
+
+    // Dropped again, or twice in one drop: still one row each.
+    makeFile("d");
+    w->dropped({ FileUrl::fromPath(at("a")), FileUrl::fromPath(at("d")), FileUrl::fromPath(at("d")) });
+    ASSERT_TRUE(waitUntil([&] { return w->model()->rowCount() == 4; }));
+    w->dropped({ FileUrl::fromPath(at("c")) });
+    drainMainThread();
+    QThreadPool::globalInstance()->waitForDone();
+    drainMainThread();
+    EXPECT_EQ(w->model()->rowCount(), 4);
+    EXPECT_EQ(w->model()->index(3, ListWindowDataSource2::nameColumn).data().toString(), "d");
+}
+
+// A folder and a row shown inside it, renamed together: each row holds the bytes it showed before.
+TEST_F(ListWindowUi, ARowShownInsideAFolderRenamedWithItFollowsItsOwnItem)
+{
+    struct Case {
+        const char* what;
+        std::function<void(ListWindow&)> perform;
+        const char* folderAfter;
+        const char* childAfter;
+    };
+    const Case cases[] = {
+        { "Make Upper Case", [](ListWindow& w) { w.core()->perform(ChangeCaseFormat { CaseFormat::upper }); },
+            "FOLDERA", "FOLDERA/A1" },
+        { "Rename Items", [](ListWindow& w) { w.core()->perform(RenameItems {}); }, "xfolderA", "xfolderA/xa1" },
+    };
+    WindowOpeners::shared().renameSheet = [](const std::vector<PathPtr>&, QWidget*, WindowOpeners::RenameSheetEnded ended) {
+        BasicRenamingStrategy::Fields fields;
+        fields.prefix = QStringLiteral("x");
+        ended(nullptr, 1, std::make_shared<BasicRenamingStrategy>(fields));
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray dir = "expanded-" + QByteArray::number(++n) + "/";
+        makeFile(dir + "folderA/a1", "the a1");
+        makeFile(dir + "folderA/b1", "the b1");
+        const auto w = open({ at(dir + "folderA") });
+        auto* view = w->ui().outlineView;
+        const QModelIndex folder = w->model()->index(0, 0);
+        view->expand(folder);
+        ASSERT_TRUE(waitUntil([&] { return w->model()->rowCount(folder) == 2; }));
+        auto rowNamed = [&](const char* name) {
+            for (int r = 0; r < 2; ++r)
+                if (w->model()->itemAt(w->model()->index(r, 0, folder))->name() == QLatin1String(name))
+                    return r;
+            return -1;
+        };
+        const int a1 = rowNamed("a1");
+        const int b1 = rowNamed("b1");
+        view->selectionModel()->select(folder, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        view->selectionModel()->select(w->model()->index(a1, 0, folder), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        drainMainThread();
+        ASSERT_EQ(selectedItems(*w).size(), 2u);
+
+        c.perform(*w);
+        ASSERT_TRUE(waitUntil([&] {
+            return w->model()->itemAt(folder)->source()->url().path() == at(dir + c.folderAfter);
+        }));
+        drainMainThread();
+        const auto child = w->model()->itemAt(w->model()->index(a1, 0, folder));
+        EXPECT_EQ(child->source()->url().path(), at(dir + c.childAfter));
+        EXPECT_EQ(readAll(child->source()->url().path()), "the a1");
+        const auto sibling = w->model()->itemAt(w->model()->index(b1, 0, folder));
+        EXPECT_EQ(readAll(sibling->source()->url().path()), "the b1") << "the row not renamed follows its folder";
+        std::vector<QByteArray> selected;
+        for (const auto& p : selectedItems(*w))
+            selected.push_back(p->url().path());
+        EXPECT_EQ(selected, (std::vector<QByteArray> { at(dir + c.folderAfter), at(dir + c.childAfter) }));
+    }
+    WindowOpeners::shared().renameSheet = nullptr;
+}
+
+// A sort moves no row out of the selection: what is handed on must still be in the drawn order.
+TEST_F(ListWindowUi, AfterASortTheSelectionIsHandedOnInTheOrderTheRowsAreDrawn)
+{
+    for (const char* name : { "b", "a", "c" })
+        makeFile(name);
+    const auto w = open({ at("b"), at("a"), at("c") });
+    select(*w, { 0, 1 });
+    ASSERT_EQ(selectedItems(*w).size(), 2u);
+    EXPECT_EQ(selectedItems(*w)[0]->url().path(), at("b"));
+
+    w->ui().outlineView->sortByColumn(ListWindowDataSource2::nameColumn, Qt::AscendingOrder);
+    ASSERT_TRUE(waitUntil([&] { return itemName(*w, 0) == "a"; }));
+    drainMainThread();
+    std::vector<std::string> selected;
+    for (const auto& p : selectedItems(*w))
+        selected.push_back(p->name().toStdString());
+    EXPECT_EQ(selected, (std::vector<std::string> { "a", "b" }));
+
+    w->ui().infoToolbarItem->trigger();
+    ASSERT_TRUE(waitUntil([&] { return !m_infoOpened.empty(); }));
+    ASSERT_EQ(m_infoOpened[0].size(), 2u);
+    EXPECT_EQ(m_infoOpened[0][0]->url().path(), at("a"));
+    EXPECT_EQ(m_infoOpened[0][1]->url().path(), at("b"));
 }
 
 TEST_F(ListWindowUi, CtrlWClosesAndOtherKeysDoNot)
@@ -244,6 +352,112 @@ TEST_F(ListWindowUi, ClosingTheWindowLetsTheControllerGo)
         w->window()->close();
     }
     EXPECT_TRUE(waitUntil([&] { return weak.expired(); }));
+}
+
+// ---- counts, and the window in another language ----
+
+TEST_F(ListWindowUi, CountsAreWordedByTheirNumberAndGroupedAsTheLocaleGroups)
+{
+    initQuorvelResources(); // the English tables hold the singular forms
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    makeFolder("one");
+    makeFile("one/a", "x");
+    makeFile("big.txt", QByteArray(1234, 'x'));
+    const auto w = open({ at("one"), at("one/a"), at("big.txt") });
+    auto& u = w->ui();
+    const struct {
+        int row;
+        const char* size;
+        const char* contents;
+    } cases[] = {
+        { 0, nullptr, "for 1 item (1 file and 0 folders)" },
+        { 1, "1 byte", nullptr },
+        { 2, "1,234 bytes", nullptr },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        select(*w, { c.row });
+        if (c.size) {
+            EXPECT_TRUE(waitUntil([&] { return u.selectedItemSize->text() == c.size; })) << u.selectedItemSize->text().toStdString();
+        }
+        if (c.contents) {
+            EXPECT_TRUE(waitUntil([&] { return u.selectedItemSizePart2->text() == c.contents; }))
+                << u.selectedItemSizePart2->text().toStdString();
+        }
+    }
+    QLocale::setDefault(saved);
+}
+
+TEST_F(ListWindowUi, TheTitleAndThePaneGroupTheirCountsAlike)
+{
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    std::vector<QByteArray> files;
+    for (int i = 0; i < 1200; ++i)
+        files.push_back(makeFile("f" + QByteArray::number(i)));
+    const auto w = open(files);
+    EXPECT_TRUE(waitUntil([&] { return w->window()->windowTitle() == "Items: 1,200"; }))
+        << w->window()->windowTitle().toStdString();
+    w->ui().outlineView->selectAll();
+    EXPECT_TRUE(waitUntil([&] { return w->ui().selectedItemsCountLabel->text() == "Items selected: 1,200"; }))
+        << w->ui().selectedItemsCountLabel->text().toStdString();
+    QLocale::setDefault(saved);
+}
+
+class ListWindowInGerman : public ListWindowUi {
+protected:
+    void TearDown() override
+    {
+        installStringTables({ QStringLiteral("en") });
+        ListWindowUi::TearDown();
+    }
+
+    // The window with a file and a folder: its bars, its column titles, the detail pane of one item
+    // and of several, and the context menu.
+    Texts everythingShown()
+    {
+        static const std::set<QString> data { "selectedItemName", "selectedItemKind", "selectedItemCreationDate",
+            "selectedItemModifiedDate", "selectedItemIcon" };
+        const auto w = open({ at("folder"), at("one.txt") });
+        auto& u = w->ui();
+        Texts texts;
+        select(*w, { 1 });
+        EXPECT_TRUE(waitUntil([&] { return !u.selectedItemSize->text().isEmpty(); }));
+        collectTexts(w->window(), data, texts);
+        select(*w, { 0 });
+        EXPECT_TRUE(waitUntil([&] { return !u.selectedItemSizePart2->text().isEmpty(); }));
+        texts["folderSize.text"] = u.selectedItemSizePart2->text();
+        select(*w, { 0, 1 });
+        EXPECT_TRUE(waitUntil([&] { return u.detailsTabView->currentIndex() == 2; }));
+        texts["several.text"] = u.selectedItemsCountLabel->text();
+        texts["several.button"] = u.multipleSelectionInfoButton->text();
+        QMenu* menu = w->prepareContextMenu(u.outlineView->visualRect(w->model()->index(0, 1)).center());
+        EXPECT_NE(menu, nullptr);
+        collectMenu("contextMenu", menu, texts);
+        w->window()->close();
+        return texts;
+    }
+};
+
+TEST_F(ListWindowInGerman, EveryTextOfTheWindowIsTranslated)
+{
+    initQuorvelResources();
+    makeFolder("folder");
+    makeFile("folder/a");
+    makeFile("folder/b");
+    makeFile("one.txt", "12345");
+    const Texts english = everythingShown();
+    ASSERT_EQ(installStringTables({ QStringLiteral("de") }), QStringLiteral("de"));
+    const Texts german = everythingShown();
+    for (const char* shown : { "windowTitle", "kindCaption.text", "sizeCaption.text", "selectedItemSize.text",
+             "emptyListLabel.text", "outlineView.column1", "outlineView.column5", "folderSize.text", "several.text",
+             "several.button", "contextMenu.0", "menu0", "menu0.0" })
+        EXPECT_TRUE(english.contains(shown)) << shown;
+    const auto lines = untranslated(english, german);
+    EXPECT_TRUE(lines.empty()) << "still English in German:\n" << joined(lines);
+    EXPECT_EQ(german.at("folderSize.text"), QStringLiteral("für 2 Objekte (2 Dateien und 0 Ordner)"));
+    EXPECT_EQ(german.at("selectedItemSize.text"), QStringLiteral("5 Byte"));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "list_window/ListWindowDataSource2.h"
 
 #include "app/ApplicationEvents.h"
+#include "platform/FileManager.h"
 #include "support/ForwardingFileSystem.h"
 #include "list_window/StateSteps.h"
 #include "support/TempTree.h"
@@ -353,7 +354,11 @@ TEST(OutlineModelTest, ASelectionSurvivesASort)
 
     model.apply(*reduce(state, ListSortRequested { QStringLiteral("size"), true }));
     EXPECT_EQ(namesOf(model), "s r q p");
-    EXPECT_EQ(selectedNames(model, selection), std::set<std::string>({ "p", "r" }));
+    std::vector<std::string> drawn; // the selected rows, top to bottom
+    for (int r = 0; r < model.rowCount(); ++r)
+        if (selection.isRowSelected(r, {}))
+            drawn.push_back(itemName(model, model.index(r, 0)));
+    EXPECT_EQ(drawn, std::vector<std::string>({ "r", "p" }));
     EXPECT_EQ(itemName(model, selection.currentIndex()), "r");
     EXPECT_EQ(ModelTesterLog::take(), std::vector<std::string>());
 }
@@ -600,6 +605,63 @@ TEST_F(OutlineFolderTest, AFolderRenamedWhileItIsListedShowsItsRowsUnderTheNewNa
     }
     QThreadPool::globalInstance()->waitForDone();
     test::drainMainThread();
+    EXPECT_EQ(ModelTesterLog::take(), std::vector<std::string>());
+}
+
+TEST_F(OutlineFolderTest, ALinkToAFolderExpandsOntoTheFoldersEntries)
+{
+    makeLink("toTop", at("top"));
+    makeLink("toFile", at("other"));
+    ListWindowDataSource2 model;
+    ModelTesterLog tester(&model);
+    model.apply(*added(state, { PathListItem::make(fs->at(at("toTop"))), PathListItem::make(fs->at(at("toFile"))) }));
+    const QModelIndex link = model.index(2, 0);
+    ASSERT_EQ(itemName(model, link), "toTop");
+    EXPECT_TRUE(model.hasChildren(link));
+    EXPECT_FALSE(model.hasChildren(model.index(3, 0))) << "a link to a file has no rows below it";
+    listed(model, link, 4);
+    EXPECT_EQ(sortedNamesOf(model, link), "dangling sub x y");
+    EXPECT_EQ(model.itemAt(child(model, link, "y"))->source()->url().path(), at("toTop/y"))
+        << "the rows lie below the link, where the person opened them";
+    EXPECT_EQ(ModelTesterLog::take(), std::vector<std::string>());
+}
+
+// The listing read the folder before the changes: its rows must not bring back what went meanwhile.
+TEST_F(OutlineFolderTest, ChangesReducedWhileAFolderIsListedReachItsRows)
+{
+    ListWindowDataSource2 model;
+    ModelTesterLog tester(&model);
+    auto release = std::make_shared<std::latch>(1);
+    auto built = std::make_shared<std::atomic<bool>>(false);
+    model.setLister([release, built](const PathListItem& folder) {
+        auto rows = ListWindowDataSource2::listFolder(folder);
+        *built = true;
+        release->wait();
+        return rows;
+    });
+    model.apply(*state);
+    const QPersistentModelIndex top = model.index(0, 0);
+    if (model.canFetchMore(top))
+        model.fetchMore(top);
+    ASSERT_TRUE(waitUntil([&] { return built->load(); }));
+    ASSERT_TRUE(FileManager::move(at("top/y"), at("top/y2")));
+    state = removed(state, { fs->at(at("top/x")) });
+    model.apply(*state);
+    state = reduce(state, ItemsMoved { PathMap { { fs->at(at("top/y")), fs->at(at("top/y2")) } } });
+    model.apply(*state);
+    state = reduce(state, ItemsRenamed { PathMap { { fs->at(at("top")), fs->at(at("Top")) } } });
+    model.apply(*state);
+    ASSERT_TRUE(FileManager::move(at("top"), at("Top")));
+    release->count_down();
+    ASSERT_TRUE(waitUntil([&] { return model.rowCount(top) == 3; })) << sortedNamesOf(model, top);
+    QThreadPool::globalInstance()->waitForDone();
+    test::drainMainThread();
+    EXPECT_EQ(sortedNamesOf(model, top), "dangling sub y2");
+    for (int r = 0; r < model.rowCount(top); ++r) {
+        const auto item = model.itemAt(model.index(r, 0, top));
+        EXPECT_EQ(item->source()->url().path(), at("Top/" + item->nameBytes()));
+    }
+    EXPECT_EQ(readAll(model.itemAt(child(model, top, "y2"))->source()->url().path()), "yyy");
     EXPECT_EQ(ModelTesterLog::take(), std::vector<std::string>());
 }
 

@@ -53,7 +53,8 @@ TEST_F(PathListItemTest, DescribesEachKindOfItemItself)
         { "folder", true, false, -1 },
         // Described from the link, never from its (missing) target.
         { "dangling", false, true, std::int64_t(sizeof("no such target") - 1) },
-        { "linkToFolder", false, true, std::int64_t(sizeof("folder") - 1) },
+        // Expands onto the folder's entries.
+        { "linkToFolder", true, true, std::int64_t(sizeof("folder") - 1) },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -168,8 +169,8 @@ TEST_F(PathListItemTest, MovedToFollowsTheNewPathWithoutReadingIt)
 struct RowValues {
     const char* path;
     std::int64_t size = 1;
-    std::optional<std::int64_t> created;
-    std::optional<std::int64_t> modified;
+    std::optional<std::int64_t> created = std::nullopt;
+    std::optional<std::int64_t> modified = std::nullopt;
     bool folder = false;
 };
 
@@ -234,10 +235,16 @@ TEST(ListWindowReducerTest, PlacesRemovesAndFollowsRows)
         std::vector<std::string> rows;
     };
     const Case cases[] = {
-        { "a path added twice shows twice", [](StatePtr s) { return added(s, { "/l/a", "/l/b", "/l/a" }); },
-            texts({ "/l/a", "/l/b", "/l/a" }) },
-        { "one removal removes every copy",
-            [](StatePtr s) { return removed(added(s, { "/l/a", "/l/b", "/l/a", "/l/c" }), { "/l/a", "/l/c" }); },
+        { "a path given twice gets one row", [](StatePtr s) { return added(s, { "/l/a", "/l/b", "/l/a" }); },
+            texts({ "/l/a", "/l/b" }) },
+        { "an item already listed gets no second row",
+            [](StatePtr s) { return added(added(s, { "/l/a", "/l/b" }), { "/l/c", "/l/b", "/l/a" }); },
+            texts({ "/l/a", "/l/b", "/l/c" }) },
+        { "a removed item can be added again",
+            [](StatePtr s) { return added(removed(added(s, { "/l/a", "/l/b" }), { "/l/a" }), { "/l/a" }); },
+            texts({ "/l/b", "/l/a" }) },
+        { "one removal removes several rows",
+            [](StatePtr s) { return removed(added(s, { "/l/a", "/l/b", "/l/c" }), { "/l/a", "/l/c" }); },
             texts({ "/l/b" }) },
         { "a removal that matches nothing keeps the rows",
             [](StatePtr s) { return removed(added(s, { "/l/a", "/l/b" }), { "/l/z", "/l/a/b" }); },
@@ -251,10 +258,29 @@ TEST(ListWindowReducerTest, PlacesRemovesAndFollowsRows)
             texts({ "/l/a", "/l/d", "/l/c", "/l/b" }) },
         { "a move keeps the row's place",
             [](StatePtr s) {
-                return reduce(added(s, { "/l/a", "/l/b", "/l/c", "/l/b" }),
+                return reduce(added(s, { "/l/a", "/l/b", "/l/c" }),
                     ItemsMoved { moveMap({ { "/l/b", "/m/x" }, { "/l/unlisted", "/m/y" } }) });
             },
-            texts({ "/l/a", "/m/x", "/l/c", "/m/x" }) },
+            texts({ "/l/a", "/m/x", "/l/c" }) },
+        { "rows inside a moved folder go with it, a sibling sharing its prefix stays",
+            [](StatePtr s) {
+                return reduce(added(s, { "/l/f/a", "/l/f/g/b", "/l/fx/c", "/l/f" }),
+                    ItemsMoved { moveMap({ { "/l/f", "/m/f" } }) });
+            },
+            texts({ "/m/f/a", "/m/f/g/b", "/l/fx/c", "/m/f" }) },
+        // Prefix "x" on a, xa and a/y: a/y is now xa/xy, and the old xa's own xy is xxa/xy.
+        { "a chain's new paths are final, never mapped again by its folders",
+            [](StatePtr s) {
+                return reduce(added(s, { "/l/a", "/l/xa", "/l/a/y", "/l/xa/xy" }),
+                    ItemsRenamed { moveMap({ { "/l/a", "/l/xa" }, { "/l/xa", "/l/xxa" }, { "/l/a/y", "/l/xa/xy" } }) });
+            },
+            texts({ "/l/xa", "/l/xxa", "/l/xa/xy", "/l/xxa/xy" }) },
+        { "an item renamed inside a renamed folder takes its own new path",
+            [](StatePtr s) {
+                return reduce(added(s, { "/l/folderA", "/l/folderA/a1", "/l/folderA/b1" }),
+                    ItemsRenamed { moveMap({ { "/l/folderA", "/l/FOLDERA" }, { "/l/folderA/a1", "/l/FOLDERA/A1" } }) });
+            },
+            texts({ "/l/FOLDERA", "/l/FOLDERA/A1", "/l/FOLDERA/b1" }) },
         { "a rename keeps the row's place",
             [](StatePtr s) {
                 return reduce(added(s, { "/l/a", "/l/b" }), ItemsRenamed { moveMap({ { "/l/a", "/l/A" } }) });
@@ -308,6 +334,61 @@ TEST(ListWindowReducerTest, SelectionFollowsMovesAndARemovalClearsIt)
     ASSERT_TRUE(state->change().removed);
     EXPECT_TRUE(state->change().removed->contains(pathAt("/elsewhere")));
     EXPECT_EQ(state->rows().size(), 3u);
+}
+
+// The view reports paths from rows that may not show the latest reductions yet (it repaints
+// later): the state moves them along.
+TEST(ListWindowReducerTest, ASelectionReportedFromRowsNotYetRepaintedFollowsWhatWasReducedSince)
+{
+    struct Case {
+        const char* what;
+        std::function<StatePtr(StatePtr)> since; // reduced after the view's rows were shown
+        std::vector<const char*> reported;
+        std::vector<std::string> selected;
+    };
+    const Case cases[] = {
+        { "a rename", [](StatePtr s) { return reduce(s, ItemsRenamed { moveMap({ { "/l/a", "/l/A" } }) }); },
+            { "/l/a", "/l/b" }, texts({ "/l/A", "/l/b" }) },
+        { "a move of the folder of a row shown inside it",
+            [](StatePtr s) { return reduce(s, ItemsMoved { moveMap({ { "/l/f", "/m/f" } }) }); },
+            { "/l/f/inner/c" }, texts({ "/m/f/inner/c" }) },
+        { "two renames in a row",
+            [](StatePtr s) {
+                s = reduce(s, ItemsRenamed { moveMap({ { "/l/a", "/l/a1" } }) });
+                s = reduce(s, ListSortRequested { QStringLiteral("name"), true });
+                return reduce(s, ItemsRenamed { moveMap({ { "/l/a1", "/l/a2" } }) });
+            },
+            { "/l/a" }, texts({ "/l/a2" }) },
+        { "a removal clears it, as it clears the view's",
+            [](StatePtr s) { return removed(s, { "/l/b" }); }, { "/l/a", "/l/b" }, texts({}) },
+        { "an addition changes nothing", [](StatePtr s) { return added(s, { "/l/c" }); }, { "/l/a" },
+            texts({ "/l/a" }) },
+        { "older than every change kept: what it names cannot be told, so nothing is selected",
+            [](StatePtr s) {
+                for (int i = 0; i < 40; ++i) {
+                    const std::string from = "/l/b" + std::to_string(i), to = "/l/b" + std::to_string(i + 1);
+                    s = reduce(s, ItemsMoved { moveMap({ { from.c_str(), to.c_str() } }) });
+                }
+                return s;
+            },
+            { "/l/a" }, texts({}) },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto shown = added(empty(), { "/l/a", "/l/b", "/l/f" });
+        auto state = c.since(shown);
+        std::vector<PathPtr> reported;
+        for (const char* p : c.reported)
+            reported.push_back(pathAt(p));
+        state = reduce(state, ListWindowSelectionChangedEvent { reported, shown->change().sequence });
+        std::vector<std::string> selected;
+        for (const auto& p : state->selectedItems())
+            selected.push_back(p->description().toStdString());
+        EXPECT_EQ(selected, c.selected);
+        // A report from rows that show every change is taken as it is.
+        state = reduce(state, ListWindowSelectionChangedEvent { reported, state->change().sequence });
+        EXPECT_EQ(state->selectedItems().size(), reported.size());
+    }
 }
 
 TEST(ListWindowReducerTest, RowsRebuiltForARowThatMovedAgainAreIgnored)

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -97,6 +98,65 @@ TEST_F(AppleDoubleEditTest, ConcurrentWritersOfOneFileNeverUndoEachOther)
     const QStringList left = QDir(QFile::decodeName(m_folder))
                                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     EXPECT_EQ(left, (QStringList { "._item", "item" })) << "no temporary file left";
+}
+
+// Another writer that keeps replacing "._item", locking each new file before it puts it in place,
+// wins the lock many times in a row: an edit waits it out instead of giving up.
+TEST_F(AppleDoubleEditTest, AnEditWaitsOutAWriterThatKeepsWinningTheFile)
+{
+    const QByteArray item = makeFile("ram/item");
+    ASSERT_TRUE(ExtendedAttributes::set(item, attributeName("greedy"), "first"));
+    const QByteArray container = m_folder + "/._item";
+    const QByteArray bytes = readAll(container);
+    const auto lockedCopy = [&](const QByteArray& path) {
+        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        EXPECT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), bytes.size());
+        EXPECT_EQ(::fcntl(fd, F_OFD_SETLKW, &lock), 0);
+        return fd;
+    };
+    int held = lockedCopy(m_folder + "/greedy-0");
+    ASSERT_EQ(::rename((m_folder + "/greedy-0").constData(), container.constData()), 0);
+    std::atomic<bool> started { false };
+    std::thread greedy([&] {
+        while (!started)
+            std::this_thread::yield();
+        for (int round = 1; round <= 3000; ++round) {
+            const QByteArray next = m_folder + "/greedy-" + QByteArray::number(round);
+            const int fd = lockedCopy(next);
+            ::rename(next.constData(), container.constData());
+            ::close(held); // the file at the path is never free
+            held = fd;
+        }
+        ::close(held);
+    });
+
+    started = true;
+    const Status set = ExtendedAttributes::set(item, attributeName("patient"), "waited");
+    greedy.join();
+
+    EXPECT_TRUE(set) << set.error().message();
+    EXPECT_EQ(ExtendedAttributes::get(item, attributeName("patient")).value(), QByteArray("waited"));
+}
+
+// A writer that never lets go of the file: the edit gives up after a few seconds and says why.
+TEST_F(AppleDoubleEditTest, AnEditGivesUpOnAFileHeldForeverWithTheReason)
+{
+    const QByteArray item = makeFile("ram/item");
+    ASSERT_TRUE(ExtendedAttributes::set(item, attributeName("before"), "kept"));
+    const QByteArray before = readAll(m_folder + "/._item");
+    const int held = ::open((m_folder + "/._item").constData(), O_RDWR | O_CLOEXEC);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    ASSERT_EQ(::fcntl(held, F_OFD_SETLK, &lock), 0);
+
+    const Status set = ExtendedAttributes::set(item, attributeName("late"), "never");
+    ::close(held);
+
+    EXPECT_EQ(set.error(), fileErrors::keptChanging());
+    EXPECT_EQ(set.error().message(), "another writer kept the file busy; try again");
+    EXPECT_EQ(readAll(m_folder + "/._item"), before);
 }
 
 // A value kept in "._item" is the item's own: an immutable item refuses to change it, as the

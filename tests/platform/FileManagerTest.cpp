@@ -593,7 +593,8 @@ TEST_F(FileManagerTest, CopyOfALinkCopiesTheLinkItself)
     EXPECT_EQ(readAll(at("target")), "contents");
 }
 
-TEST_F(FileManagerTest, CopyMakesFifosAnewAndRefusesSockets)
+// As `cp -a` makes them: by name, never opened.
+TEST_F(FileManagerTest, CopyMakesFifosAndSocketsAnew)
 {
     const QByteArray fifo = at("fifo");
     ASSERT_EQ(::mkfifo(fifo.constData(), 0640), 0);
@@ -603,10 +604,8 @@ TEST_F(FileManagerTest, CopyMakesFifosAnewAndRefusesSockets)
 
     const QByteArray socket = at("socket");
     makeSocket(socket);
-    const Status copied = FileManager::copy(socket, at("socket-copy"));
-    ASSERT_FALSE(copied);
-    EXPECT_EQ(copied.error(), std::errc::not_supported);
-    EXPECT_FALSE(existsNoFollow(at("socket-copy")));
+    ASSERT_TRUE(FileManager::copy(socket, at("socket-copy")));
+    EXPECT_TRUE(S_ISSOCK(lstatOf(at("socket-copy")).st_mode));
 }
 
 TEST_F(FileManagerTest, CopyOfAFolderIntoItselfIsRefusedAndMakesNothing)
@@ -641,14 +640,18 @@ TEST_F(FileManagerTest, CopyThatFailsMidwayLeavesNoPartialCopy)
     const auto order = FileManager::list(folder);
     ASSERT_TRUE(order);
     ASSERT_EQ(order->size(), 2);
-    makeSocket(folder + '/' + order->at(1) + "/socket"); // cannot be copied
+    const QByteArray unreadable = makeFile("folder/" + order->at(1) + "/unreadable", "secret");
     setMode(folder + '/' + order->at(0), 0555);
     const auto contents = describe(folder);
+    setMode(unreadable, 0); // cannot be copied
 
-    const test::PermissionChecksOn checks; // so that the read-only mode binds root too
+    const test::PermissionChecksOn checks; // so that the modes bind root too
+    if (!checks.applies())
+        GTEST_SKIP() << "running as root without a way to give up the permission override";
     const Status copied = FileManager::copy(folder, at("copy"));
+    setMode(unreadable, 0644);
     ASSERT_FALSE(copied);
-    EXPECT_EQ(copied.error(), std::errc::not_supported);
+    EXPECT_EQ(copied.error(), std::errc::permission_denied);
     EXPECT_FALSE(existsNoFollow(at("copy")));
     EXPECT_EQ(describe(folder), contents);
 }

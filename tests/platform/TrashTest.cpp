@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include <sys/mount.h>
+#include <unistd.h>
 
 using namespace quorvel;
 
@@ -31,6 +34,12 @@ protected:
             if (line.startsWith("Path="))
                 return QByteArray::fromPercentEncoding(line.mid(5));
         return {};
+    }
+
+    static QByteArray readAll(const QByteArray& path)
+    {
+        QFile file(QFile::decodeName(path));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
     static QByteArray appleDouble() { return test::mac::plainAppleDouble(QByteArray(32, '\0'), "fork"); }
@@ -112,6 +121,41 @@ TEST_F(TrashTest, AFailureIsNamedWithItsReasonAndTheRestStillGoWithProgress)
     EXPECT_EQ(outcome.failures[0].error, std::errc::no_such_file_or_directory);
     EXPECT_FALSE(outcome.failures[0].reason.isEmpty());
     EXPECT_EQ(steps, (std::vector<std::pair<std::size_t, std::size_t>>{{1, 3}, {2, 3}, {3, 3}}));
+}
+
+// Trashing an item again from inside a trash folder would give it a record whose origin is the
+// Trash and orphan the one that says where it came from: refused, however the path reaches it.
+TEST_F(TrashTest, AnItemInATrashFolderIsRefusedWithTheReason)
+{
+    const QByteArray original = makeFile("letter.txt", "Dear reader");
+    ASSERT_TRUE(Trash::moveToTrash({original}).failures.empty());
+    const QByteArray trashed = trashFolder() + "/files/letter.txt";
+    ASSERT_EQ(::symlink((trashFolder() + "/files").constData(), item("shortcut").constData()), 0);
+    const QByteArray volumeTrash = item("volume/.Trash-1000/files");
+    const QByteArray sharedTrash = item("volume/.Trash/1000/files");
+    ASSERT_TRUE(FileManager::createFolders(volumeTrash));
+    ASSERT_TRUE(FileManager::createFolders(sharedTrash));
+    const QByteArray inVolumeTrash = makeFile("volume/.Trash-1000/files/old.txt", "old");
+    const QByteArray inSharedTrash = makeFile("volume/.Trash/1000/files/older.txt", "older");
+    const std::vector<QByteArray> refused {
+        trashed, item("shortcut/letter.txt"), trashFolder(), inVolumeTrash, inSharedTrash};
+
+    const auto outcome = Trash::moveToTrash(refused);
+
+    EXPECT_TRUE(outcome.trashed.empty());
+    ASSERT_EQ(outcome.failures.size(), refused.size());
+    for (std::size_t i = 0; i < refused.size(); ++i) {
+        EXPECT_EQ(outcome.failures[i].path, refused[i]);
+        EXPECT_EQ(outcome.failures[i].reason, "it is in the Trash already") << refused[i].toStdString();
+    }
+    EXPECT_EQ(trashedNames(), QList<QByteArray>{"letter.txt"});
+    EXPECT_EQ(recordedPath("letter.txt"), original) << "the record of where it came from stays";
+    EXPECT_EQ(readAll(trashed), "Dear reader");
+    EXPECT_EQ(readAll(inVolumeTrash), "old");
+    EXPECT_EQ(readAll(inSharedTrash), "older");
+    ASSERT_TRUE(FileManager::createFolders(item("volume/.Trash-notes")));
+    const QByteArray notATrash = makeFile("volume/.Trash-notes/kept.txt");
+    EXPECT_TRUE(Trash::moveToTrash({notATrash}).failures.empty()) << "only a trash's own names count";
 }
 
 TEST_F(TrashTest, TwoItemsOfOneNameBothGoAndBothAreRecorded)

@@ -24,6 +24,8 @@
 
 #include <sys/mount.h>
 
+#include "support/widgets/ShownTexts.h"
+
 #include <gtest/gtest.h>
 
 namespace quorvel::test {
@@ -281,44 +283,20 @@ TEST_F(PreferencesWindowTest, AFailedWriteIsLoggedAndToldInTheWindow)
     useSettingsIn(m_dir.path());
 }
 
-// Every text the window shows of its own, by where it is.
-std::map<std::string, QString> textsOf(QWidget* window)
-{
-    std::map<std::string, QString> out {{"title", window->windowTitle()}};
-    for (auto* label : window->findChildren<QLabel*>())
-        out[label->objectName().toStdString()] = label->text();
-    for (auto* button : window->findChildren<QPushButton*>())
-        out[button->objectName().toStdString()] = button->text();
-    for (auto* popup : window->findChildren<QComboBox*>())
-        for (int i = 0; i < popup->count(); ++i)
-            if (!popup->itemText(i).isEmpty())
-                out[popup->objectName().toStdString() + "." + std::to_string(i)] = popup->itemText(i);
-    auto* bar = window->findChild<QMenuBar*>();
-    for (int m = 0; bar && m < bar->actions().size(); ++m) {
-        out["menu" + std::to_string(m)] = bar->actions()[m]->text();
-        const auto items = bar->actions()[m]->menu()->actions();
-        for (int i = 0; i < items.size(); ++i)
-            if (!items[i]->isSeparator())
-                out["menu" + std::to_string(m) + "." + std::to_string(i)] = items[i]->text();
-    }
-    return out;
-}
-
 TEST_F(PreferencesWindowTest, EveryTextIsTranslated)
 {
     initQuorvelResources();
-    const auto english = textsOf(open()->window());
+    Texts english;
+    collectTexts(open()->window(), {}, english);
     ASSERT_EQ(installStringTables({QStringLiteral("de")}), QStringLiteral("de"));
-    const auto german = textsOf(open()->window());
+    Texts german;
+    collectTexts(open()->window(), {}, german);
     installStringTables({QStringLiteral("en")});
-    for (const char* shown : {"title", "startupActionLabel", "dropActionPopup.3", "saveButton", "menu1.0"})
+    for (const char* shown : {"windowTitle", "startupActionLabel.text", "dropActionPopup.item3", "saveButton.text", "menu1.0"})
         EXPECT_TRUE(english.contains(shown)) << shown;
-    for (const auto& [where, text] : english) {
-        SCOPED_TRACE(where);
-        ASSERT_TRUE(german.contains(where));
-        EXPECT_NE(german.at(where), text) << "still English: " << text.toStdString();
-    }
-    EXPECT_EQ(german.at("title"), "Einstellungen");
+    const auto lines = untranslated(english, german);
+    EXPECT_TRUE(lines.empty()) << "still English in German:\n" << joined(lines);
+    EXPECT_EQ(german.at("windowTitle"), "Einstellungen");
 }
 
 } // namespace

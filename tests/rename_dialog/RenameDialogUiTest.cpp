@@ -27,6 +27,8 @@
 #include <QTest>
 #include <QThread>
 
+#include "support/widgets/ShownTexts.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -479,6 +481,34 @@ TEST_F(RenameSheet, ExecuteEndsWithOneAndLeavesTheStrategy)
     EXPECT_EQ(m_codes.size(), 1u);
 }
 
+// The first keys typed land in the text of the chosen change, in the window and in the sheet, and
+// Return then presses Rename, the default button.
+TEST_F(RenameSheet, TheFirstKeysTypedGoToTheChosenChangesTextAndReturnRenames)
+{
+    for (const bool sheet : { false, true }) {
+        SCOPED_TRACE(sheet ? "sheet" : "window");
+        bool ran = false;
+        const auto d = sheet ? begin()
+                             : window(files({ "one.txt" }), [&](const RenamingStrategyPtr&, const std::vector<PathPtr>&) {
+                                   ran = true;
+                                   return RenameRun {};
+                               });
+        const Form f(*d);
+        d->window()->activateWindow();
+        ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == f.pattern(); }))
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+        QTest::keyClicks(QApplication::focusWidget(), "o");
+        EXPECT_EQ(state(*d).pattern, "o");
+        type(f.replacement(), "0");
+        ASSERT_TRUE(waitUntil([&] { return f.execute()->isEnabled(); }));
+        QTest::keyClick(f.replacement(), Qt::Key_Return);
+        if (sheet)
+            EXPECT_TRUE(waitUntil([&] { return m_codes == std::vector<int> { 1 }; }));
+        else
+            EXPECT_TRUE(waitUntil([&] { return ran; }));
+    }
+}
+
 TEST_F(RenameSheet, EndsAsACancel)
 {
     struct Case {
@@ -513,29 +543,6 @@ TEST_F(RenameSheet, EndsAsACancel)
     }
 }
 
-// Every text the form shows, by where it is; what the state or the files say is left out.
-std::map<QString, QString> shownTexts(QWidget* window)
-{
-    std::map<QString, QString> texts;
-    texts["title"] = window->windowTitle();
-    for (auto* label : window->findChildren<QLabel*>())
-        if (!label->text().isEmpty() && label->objectName() != "invalidReasonLabel")
-            texts[label->objectName()] = label->text();
-    for (auto* button : window->findChildren<QAbstractButton*>())
-        if (!button->text().isEmpty() && !button->objectName().isEmpty())
-            texts[button->objectName()] = button->text();
-    for (auto* field : window->findChildren<QLineEdit*>())
-        if (!field->placeholderText().isEmpty())
-            texts[field->objectName() + ".placeholder"] = field->placeholderText();
-    for (auto* popUp : window->findChildren<QComboBox*>())
-        for (int i = 0; i < popUp->count(); ++i)
-            texts[popUp->objectName() + "." + QString::number(i)] = popUp->itemText(i);
-    auto* table = window->findChild<QTableView*>("previewTable");
-    for (const int column : { 0, 2 })
-        texts["column" + QString::number(column)] = table->model()->headerData(column, Qt::Horizontal).toString();
-    return texts;
-}
-
 class RenameDialogInGerman : public RenameDialogUi {
 protected:
     void TearDown() override
@@ -543,25 +550,56 @@ protected:
         installStringTables({ QStringLiteral("en") });
         RenameDialogUi::TearDown();
     }
+
+    // The alert after a run that renamed nothing and had one problem more than it lists.
+    Texts failedRunAlert(const std::vector<PathPtr>& items)
+    {
+        const auto d = window(items, [](const RenamingStrategyPtr&, const std::vector<PathPtr>&) {
+            RenameRun run;
+            for (int i = 0; i < 13; ++i)
+                run.problems << QStringLiteral("c.txt: x");
+            return run;
+        });
+        const Form f(*d);
+        type(f.pattern(), "c");
+        type(f.replacement(), "d");
+        Texts texts;
+        EXPECT_TRUE(waitUntil([&] { return f.execute()->isEnabled(); }));
+        QTest::mouseClick(f.execute(), Qt::LeftButton);
+        EXPECT_TRUE(waitUntil([&] { return visibleAlert() != nullptr; }));
+        if (auto* alert = visibleAlert()) {
+            texts["alert.text"] = alert->text();
+            texts["alert.more"] = alert->informativeText().split(QLatin1Char('\n')).back();
+            alert->accept();
+        }
+        return texts;
+    }
 };
 
 TEST_F(RenameDialogInGerman, EveryTextOfTheDialogIsTranslated)
 {
     initQuorvelResources();
     const auto items = files({ "a.txt" });
-    const auto english = shownTexts(window(items)->window());
+    // What the state or the files say is left out.
+    static const std::set<QString> data { "invalidReasonLabel" };
+    Texts english;
+    collectTexts(window(items)->window(), data, english);
     ASSERT_EQ(installStringTables({ QStringLiteral("de") }), QStringLiteral("de"));
-    const auto german = shownTexts(window(items)->window());
-    for (const char* shown : { "title", "executeButton", "withLabel", "warningText", "nameModificationType.4",
-             "column2", "applicableCountLabel", "nameValue.placeholder" })
+    Texts german;
+    collectTexts(window(items)->window(), data, german);
+    installStringTables({ QStringLiteral("en") });
+    const auto failing = files({ "c.txt" });
+    english.merge(failedRunAlert(failing));
+    ASSERT_EQ(installStringTables({ QStringLiteral("de") }), QStringLiteral("de"));
+    german.merge(failedRunAlert(failing));
+    for (const char* shown : { "windowTitle", "executeButton.text", "withLabel.text", "warningText.text",
+             "alert.text", "alert.more",
+             "nameModificationType.item4", "previewTable.column2", "applicableCountLabel.text", "nameValue.placeholder" })
         EXPECT_TRUE(english.contains(shown)) << shown;
-    ASSERT_EQ(english.size(), german.size());
-    for (const auto& [where, text] : english) {
-        SCOPED_TRACE(where.toStdString());
-        ASSERT_TRUE(german.contains(where));
-        EXPECT_NE(german.at(where), text) << "still English: " << text.toStdString();
-    }
-    EXPECT_EQ(german.at("applicableCountLabel"), "Umzubenennende Objekte: 0");
+    const auto lines = untranslated(english, german);
+    EXPECT_TRUE(lines.empty()) << "still English in German:\n" << joined(lines);
+    EXPECT_EQ(german.at("applicableCountLabel.text"), "Umzubenennende Objekte: 0");
+    EXPECT_EQ(german.at("alert.more"), "und 1 weiteres (siehe Details)");
 }
 
 } // namespace

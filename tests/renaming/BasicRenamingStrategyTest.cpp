@@ -343,3 +343,29 @@ TEST(RegularExpression, TemplateProblemsAreFoundBeforeAnyMatch)
         EXPECT_EQ(!twoGroups->templateProblem(QString::fromUtf8(c.tmpl)), c.usable);
     }
 }
+
+TEST(RegularExpression, APatternThatIsNotOneIsExplainedInWords)
+{
+    const struct {
+        const char* pattern;
+        const char* reason;
+    } cases[] = {
+        { "(abc", "The regular expression is not valid at character 4: its parentheses do not pair up." },
+        { "abc)", "The regular expression is not valid at character 4: its parentheses do not pair up." },
+        { "[abc", "The regular expression is not valid at character 4: a \"[\" has no closing \"]\"." },
+        { "a{5,2}", "The regular expression is not valid at character 6: a repeat count in braces has its largest "
+                    "number before its smallest." },
+        { "[z-a]", "The regular expression is not valid at character 4: a range in square brackets runs backwards." },
+        { "(?<1x>a)", "The regular expression is not valid at character 4: the text there is not valid expression syntax." },
+        { "\\p{NoSuchProperty}", "The regular expression is not valid at character 18: a Unicode property such as "
+                                 "\\p{L} is written wrongly." },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        const auto built = RegularExpression::compile(QString::fromUtf8(c.pattern), false);
+        ASSERT_TRUE(std::holds_alternative<QString>(built));
+        const QString& reason = std::get<QString>(built);
+        EXPECT_FALSE(reason.contains(QLatin1String("U_"))) << "no engine names: " << reason.toStdString();
+        EXPECT_EQ(reason.toStdString(), c.reason);
+    }
+}

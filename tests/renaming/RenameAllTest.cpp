@@ -1,16 +1,23 @@
 #include "renaming/RenameAll.h"
 #include "renaming/BasicRenamingStrategy.h"
 #include "info_window/RecordingFileSystem.h"
+#include "platform/TemporaryName.h"
 #include "support/LogCapture.h"
 #include "support/MappedRenamingStrategy.h"
+#include "support/Mounts.h"
 #include "support/TempTree.h"
 #include "utilities/FileSystems.h"
 
 #include <QDir>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -99,7 +106,171 @@ TEST_P(RenameAllTest, RenamesWhatItCanAndReportsTheRest)
 INSTANTIATE_TEST_SUITE_P(
     Cases, RenameAllTest, ::testing::ValuesIn(kCases), [](const auto& info) { return std::string(info.param.name); });
 
+// Folders renamed with items inside them: every reported new path holds what was at its old
+// path (a file its own contents, a folder the contents of its own files), and nothing else moved.
+// Also on exFAT, where a case change goes through a temporary name.
+struct NestedCase {
+    const char* name;
+    std::vector<std::string> folders;
+    std::vector<std::string> files; // each holding its own path
+    std::vector<std::string> items;
+    std::map<std::string, std::string> table;
+    std::map<std::string, std::string> after; // every file afterwards: path -> contents
+};
+
+const NestedCase kNestedCases[] = {
+    { "swapWithAChild", { "ab", "ba" }, { "ab/xy", "ba/yx" }, { "ab", "ba", "ab/xy" },
+        { { "ab", "ba" }, { "ba", "ab" }, { "xy", "yx" } }, { { "ba/yx", "ab/xy" }, { "ab/yx", "ba/yx" } } },
+    { "chainWithAChild", { "a", "xa" }, { "a/y", "xa/y" }, { "a", "xa", "a/y" },
+        { { "a", "xa" }, { "xa", "xxa" }, { "y", "xy" } }, { { "xa/xy", "a/y" }, { "xxa/y", "xa/y" } } },
+    { "threeFolderCycleWithChildren", { "p", "q", "r" }, { "p/1", "q/2", "r/3", "r/4" },
+        { "q/2", "p", "r/3", "q", "r", "p/1" },
+        { { "p", "q" }, { "q", "r" }, { "r", "p" }, { "1", "one" }, { "2", "two" }, { "3", "three" } },
+        { { "q/one", "p/1" }, { "r/two", "q/2" }, { "p/three", "r/3" }, { "p/4", "r/4" } } },
+    { "folderAndChildChangeCase", { "folderA" }, { "folderA/a1", "folderA/b1" }, { "folderA", "folderA/a1" },
+        { { "folderA", "FOLDERA" }, { "a1", "A1" } }, { { "FOLDERA/A1", "folderA/a1" }, { "FOLDERA/b1", "folderA/b1" } } },
+};
+
+class RenameAllNestedTest : public test::TempTree, public ::testing::WithParamInterface<NestedCase> {
+protected:
+    // Every file below `folder`, one level down: relative path -> contents.
+    static std::map<std::string, std::string> filesBelow(const QByteArray& folder)
+    {
+        std::map<std::string, std::string> files;
+        for (const QString& sub : QDir(QString::fromUtf8(folder)).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            for (const QString& file : QDir(QString::fromUtf8(folder) + '/' + sub).entryList(QDir::Files))
+                files[(sub + '/' + file).toStdString()]
+                    = readAll(folder + '/' + (sub + '/' + file).toUtf8()).toStdString();
+        return files;
+    }
+
+    // A folder by what its files hold, whatever they are named now.
+    static std::string contentsInside(const QByteArray& folder)
+    {
+        std::set<std::string> contents;
+        for (const QString& file : QDir(QString::fromUtf8(folder)).entryList(QDir::Files))
+            contents.insert(readAll(folder + '/' + file.toUtf8()).toStdString());
+        std::string all;
+        for (const auto& one : contents)
+            all += one + ';';
+        return all;
+    }
+
+    void renamesAndChecks(const QByteArray& base)
+    {
+        const NestedCase& c = GetParam();
+        for (const auto& folder : c.folders)
+            ASSERT_EQ(::mkdir((base + '/' + QByteArray::fromStdString(folder)).constData(), 0755), 0);
+        for (const auto& file : c.files) {
+            FILE* f = ::fopen((base + '/' + QByteArray::fromStdString(file)).constData(), "wb");
+            ASSERT_TRUE(f);
+            std::fputs(file.c_str(), f);
+            std::fclose(f);
+        }
+        std::map<QByteArray, std::string> before;
+        std::vector<PathPtr> items;
+        for (const auto& item : c.items) {
+            const QByteArray path = base + '/' + QByteArray::fromStdString(item);
+            before[path] = std::count(c.folders.begin(), c.folders.end(), item) ? contentsInside(path) : readAll(path).toStdString();
+            items.push_back(pathAt(path));
+        }
+
+        const RenameRun run = renameAll(MappedRenamingStrategy::make(c.table), items);
+
+        EXPECT_TRUE(run.succeeded()) << run.problems.join('\n').toStdString();
+        EXPECT_EQ(run.renamed.size(), c.items.size());
+        for (const auto& [from, to] : run.renamed) {
+            const QByteArray old = from->url().path(), now = to->url().path();
+            const bool folder = std::count(c.folders.begin(), c.folders.end(), old.mid(base.size() + 1).toStdString());
+            EXPECT_EQ(folder ? contentsInside(now) : readAll(now).toStdString(), before[old])
+                << old.toStdString() << " reported at " << now.toStdString();
+        }
+        EXPECT_EQ(filesBelow(base), c.after);
+    }
+};
+
+TEST_P(RenameAllNestedTest, EveryReportedPathHoldsTheItemThatWasAtItsOldOne)
+{
+    renamesAndChecks(root());
+}
+
+TEST_P(RenameAllNestedTest, EveryReportedPathHoldsTheItemThatWasAtItsOldOneOnExfat)
+{
+    test::ExfatFuseMount volume(at("exfat.img"), makeFolder("exfat"));
+    if (!volume.mounted())
+        GTEST_SKIP() << "no exFAT volume here: " << volume.problem();
+    renamesAndChecks(at("exfat"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RenameAllNestedTest, ::testing::ValuesIn(kNestedCases),
+    [](const auto& info) { return std::string(info.param.name); });
+
 class RenameAllEdgeTest : public test::TempTree { };
+
+// Moves as the default file system does until `haltAfter` of them, then none (as when the process
+// is killed there); before each it counts the folder's entries under temporary names.
+class HaltingFileSystem final : public test::ForwardingFileSystem {
+public:
+    int haltAfter = 0;
+    const test::LogCapture* log = nullptr;
+    mutable int moves = 0;
+    mutable int mostAside = 0;
+    mutable bool loggedFirst = true;
+
+    Status move(const Path& from, const Path& to) const override
+    {
+        if (++moves > haltAfter)
+            return std::make_error_code(std::errc::io_error);
+        int aside = 0;
+        for (const QString& entry : QDir(QString::fromUtf8(from.parent()->url().path())).entryList(QDir::Files | QDir::Hidden))
+            aside += isTemporaryName(entry.toStdString());
+        mostAside = std::max(mostAside, aside);
+        if (isTemporaryName(to.name().toStdString()))
+            loggedFirst = loggedFirst && log->contains(from.url().path().toStdString() + " is now " + to.url().path().toStdString());
+        return base().move(from, to);
+    }
+};
+
+TEST_F(RenameAllEdgeTest, ACycleStoppedHalfwayLeavesOneItemUnderATemporaryNameAndALaterRunNamesIt)
+{
+    auto fileSystem = std::make_shared<HaltingFileSystem>();
+    test::LogCapture log;
+    fileSystem->log = &log;
+    fileSystem->haltAfter = 5;
+    std::map<std::string, std::string> table;
+    std::vector<PathPtr> items;
+    for (int n = 0; n < 10; ++n) {
+        const QByteArray name = "n" + QByteArray::number(n);
+        table[name.toStdString()] = "n" + std::to_string((n + 1) % 10);
+        items.push_back(Path::make(fileSystem, FileUrl::fromPath(makeFile(name, name))));
+    }
+
+    const RenameRun stopped = renameAll(MappedRenamingStrategy::make(table), items);
+
+    EXPECT_FALSE(stopped.succeeded());
+    EXPECT_EQ(fileSystem->mostAside, 1) << "one item aside at a time";
+    EXPECT_TRUE(fileSystem->loggedFirst) << "each temporary name is logged before the move";
+    std::map<std::string, std::string> contents; // contents -> where they are
+    QString aside;
+    for (const QString& entry : QDir(QString::fromUtf8(root())).entryList(QDir::Files | QDir::Hidden)) {
+        contents[readAll(at(entry.toUtf8())).toStdString()] = entry.toStdString();
+        if (isTemporaryName(entry.toStdString()))
+            aside = entry;
+    }
+    EXPECT_EQ(contents.size(), 10u) << "every file is there once";
+    ASSERT_FALSE(aside.isEmpty());
+    const std::string parked = readAll(at(aside.toUtf8())).toStdString();
+    EXPECT_TRUE(log.contains(at(QByteArray::fromStdString(parked)).toStdString() + " is now " + at(aside.toUtf8()).toStdString()))
+        << "the log names the item under " << aside.toStdString();
+
+    // The same batch again: the item no longer at its name is told, with the temporary names here.
+    fileSystem->haltAfter = 1000;
+    const RenameRun again = renameAll(MappedRenamingStrategy::make(table), items);
+    const QString told = again.problems.join('\n');
+    EXPECT_TRUE(told.contains(aside)) << told.toStdString();
+}
+
+
 
 TEST_F(RenameAllEdgeTest, RootIsRefusedAndTheOthersGo)
 {

@@ -39,11 +39,19 @@ TEST_F(AttributeViewsTest, MissingPathHasNoViews)
     EXPECT_EQ(fs().allAttributes(*missing), nullptr);
 }
 
-TEST_F(AttributeViewsTest, DanglingLinkHasOnlyItsOwnPosixAndAppleViews)
+// A link whose target is missing is described itself, as every link is: its own dates and kind.
+TEST_F(AttributeViewsTest, DanglingLinkHasItsOwnViews)
 {
     const auto link = path(makeLink("dangling", "no-such-target"));
-    EXPECT_EQ(fs().basicAttributes(*link), nullptr);
-    EXPECT_EQ(fs().allAttributes(*link), nullptr);
+    setTimes(link->url().path(), 1'400'000'000'000'000'000LL, 1'300'000'000'000'000'000LL);
+    const auto basic = fs().basicAttributes(*link);
+    ASSERT_NE(basic, nullptr);
+    EXPECT_TRUE(basic->isSymbolicLink());
+    EXPECT_EQ(basic->lastModifiedDate(), Date::fromNanoseconds(1'300'000'000'000'000'000LL));
+    const auto all = fs().allAttributes(*link);
+    ASSERT_NE(all, nullptr);
+    EXPECT_TRUE(all->isSymbolicLink());
+    EXPECT_EQ(fs().basicAttributes(*path(at("missing"))), nullptr) << "an item that is not there has none";
     const auto apple = fs().finderAttributes(*link);
     ASSERT_NE(apple, nullptr);
     EXPECT_TRUE(apple->isAlias());

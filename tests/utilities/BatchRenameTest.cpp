@@ -4,6 +4,7 @@
 
 #include "dispatch/Dispatch.h"
 #include "platform/FileManager.h"
+#include "platform/TemporaryName.h"
 
 #include "support/MacContainers.h"
 #include "support/Mounts.h"
@@ -19,6 +20,7 @@
 #include <atomic>
 #include <map>
 #include <mutex>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,9 +77,10 @@ Snapshot expectedAfter(const Snapshot& before, const QList<BatchRename::ItemResu
 {
     Snapshot after = before;
     Snapshot arriving;
+    std::set<QByteArray> seen;
     const auto name = [](const QByteArray& path) { return path.mid(path.lastIndexOf('/') + 1).toStdString(); };
     for (const auto& r : results) {
-        if (!r.moved())
+        if (!r.moved() || !seen.insert(r.from).second)
             continue;
         for (const std::string prefix : {"", "._"}) {
             const auto it = before.find(prefix + name(r.from));
@@ -200,7 +203,11 @@ const Case cases[] = {
     {"a ._name renamed apart from its item", {{"a", "A"}, {"._a", appleDouble(1)}}, {{"a", "b"}, {"._a", "._z"}},
         {"renamed", "refused"}},
     {"a missing item", {{"a", "A"}}, {{"gone", "x"}, {"a", "gone"}}, {"failed", "renamed"}},
-    {"listed twice", {{"a", "A"}}, {{"a", "x"}, {"a", "y"}}, {"renamed", "refused"}},
+    {"listed twice", {{"a", "A"}}, {{"a", "x"}, {"a", "y"}}, {"renamed", "skipped"}},
+    {"listed twice in a swap", {{"a", "A"}, {"b", "B"}}, {{"a", "b"}, {"b", "a"}, {"a", "b"}},
+        {"renamed", "renamed", "skipped"}},
+    {"a new name that passes for Mac metadata", {{"a", "A"}, {"b", "B"}}, {{"a", "._b"}, {"b", "._a"}},
+        {"refused", "refused"}},
     {"a case change where case counts", {{"photo.jpg", "P"}}, {{"photo.jpg", "Photo.jpg"}}, {"renamed"}},
 };
 
@@ -215,7 +222,12 @@ TEST_P(BatchRenameCases, LosesAndOverwritesNothing)
     for (const auto& r : results) {
         if (r.outcome == Outcome::refused || r.outcome == Outcome::failed)
             EXPECT_FALSE(r.reason.isEmpty());
-        if (r.outcome != Outcome::renamed)
+        // A second mention says where the first one took the item; anything else not renamed is
+        // where it was.
+        const bool followsFirst = std::any_of(results.begin(), results.end(), [&](const auto& first) {
+            return &first < &r && first.from == r.from && first.to == r.to;
+        });
+        if (r.outcome != Outcome::renamed && !followsFirst)
             EXPECT_EQ(r.to, r.from);
     }
 }
@@ -265,8 +277,9 @@ BatchRename::Options failingCall(int n, std::shared_ptr<int> calls = std::make_s
 
 TEST_F(BatchRenameTest, ACycleWhoseStepFailsIsPutBackWhole)
 {
-    // Three to temporary names (calls 1-3), then three into place (4-6): fail at every step.
-    for (int n = 1; n <= 6; ++n) {
+    // One aside under a temporary name (call 1), two into the names it and the next left (2-3),
+    // the first into place (4): fail at every step.
+    for (int n = 1; n <= 4; ++n) {
         SCOPED_TRACE(n);
         makeFile("f/a", "A");
         makeFile("f/._a", appleDouble(1));
@@ -282,6 +295,32 @@ TEST_F(BatchRenameTest, ACycleWhoseStepFailsIsPutBackWhole)
         ASSERT_TRUE(FileManager::remove(m_folder));
         m_folder = makeFolder("f");
     }
+}
+
+// Another writer took the temporary name first: a fresh one is drawn, nothing is replaced.
+TEST_F(BatchRenameTest, ATemporaryNameTakenMeanwhileIsDrawnAgain)
+{
+    makeFile("f/a", "A");
+    makeFile("f/b", "B");
+    std::vector<QByteArray> tried;
+    BatchRename::Options options;
+    options.move = [&](const QByteArray& from, const QByteArray& to) -> Status {
+        const QByteArray name = to.mid(to.lastIndexOf('/') + 1);
+        if (isTemporaryName(name.toStdString())) {
+            tried.push_back(name);
+            if (tried.size() == 1) {
+                makeFile("f/" + name, "someone else's");
+                return errorOf(std::errc::file_exists);
+            }
+        }
+        return FileManager::move(from, to);
+    };
+    const QList<BatchRename::ItemResult> results = BatchRename::run({{m_folder + "/a", "b"}, {m_folder + "/b", "a"}}, options);
+    EXPECT_EQ(outcomes(results), (std::vector<std::string> {"renamed", "renamed"}));
+    ASSERT_EQ(tried.size(), 2u);
+    EXPECT_NE(tried[0], tried[1]);
+    EXPECT_LE(("._" + tried[1]).size(), 13);
+    EXPECT_EQ(snapshot(m_folder), (Snapshot {{"a", "B"}, {"b", "A"}, {tried[0].toStdString(), "someone else's"}}));
 }
 
 TEST_F(BatchRenameTest, OneFailedItemStopsNothingElseAndASecondRunFinishes)
@@ -393,21 +432,24 @@ TEST_F(BatchRenameTest, NameChecks)
         EXPECT_TRUE(BatchRename::refusedNameReason(bad, "a.jpg")) << bad.toStdString();
 }
 
-// ---- A FAT volume, which folds case ----------------------------------------------------------
+// ---- Volumes that fold case: exFAT (the one that can prove a rename safe) and FAT ------------
 
-class BatchRenameOnFat : public BatchRenameTest {
+class BatchRenameOnFoldingVolume : public BatchRenameTest, public ::testing::WithParamInterface<std::string> {
 protected:
     void SetUp() override
     {
         BatchRenameTest::SetUp();
-        m_fat = std::make_unique<test::FuseFatMount>(at("fat.img"), makeFolder("fat"));
-        if (!m_fat->mounted())
-            GTEST_SKIP() << "no FAT volume here: " << m_fat->problem();
-        m_folder = at("fat");
+        if (GetParam() == "exfat")
+            m_volume = std::make_unique<test::ExfatFuseMount>(at("volume.img"), makeFolder("volume"));
+        else
+            m_volume = std::make_unique<test::FuseFatMount>(at("volume.img"), makeFolder("volume"));
+        if (!m_volume->mounted())
+            GTEST_SKIP() << "no " << GetParam() << " volume here: " << m_volume->problem();
+        m_folder = at("volume");
     }
     void TearDown() override
     {
-        m_fat.reset();
+        m_volume.reset();
         BatchRenameTest::TearDown();
     }
     void put(const QByteArray& name, const QByteArray& contents)
@@ -420,10 +462,10 @@ protected:
     }
 
 private:
-    std::unique_ptr<test::FuseFatMount> m_fat;
+    std::unique_ptr<test::Mount> m_volume;
 };
 
-TEST_F(BatchRenameOnFat, ACaseChangeGoesThroughATemporaryNameWithItsDotUnderscoreFile)
+TEST_P(BatchRenameOnFoldingVolume, ACaseChangeGoesThroughATemporaryNameWithItsDotUnderscoreFile)
 {
     put("photo.jpg", "P");
     put("._photo.jpg", appleDouble(1));
@@ -434,7 +476,29 @@ TEST_F(BatchRenameOnFat, ACaseChangeGoesThroughATemporaryNameWithItsDotUnderscor
         (Snapshot {{"Photo.jpg", "P"}, {"._Photo.jpg", appleDouble(1).toStdString()}, {"OTHER.TXT", "O"}}));
 }
 
-TEST_F(BatchRenameOnFat, ACaseChangeThatFailsIsPutBack)
+// fusefat cannot make these names, or loses what is inside a folder it renames: exFAT only.
+class BatchRenameOnExfat : public BatchRenameOnFoldingVolume {};
+
+// Letters beyond ASCII fold too; the folder is known to fold from them alone.
+TEST_P(BatchRenameOnExfat, ACaseChangeOfNonAsciiLettersAloneWorks)
+{
+    put("\xd1\x84\xd0\xbe\xd1\x82\xd0\xbe", "F"); // фото
+    const auto results = renameChecked({{"\xd1\x84\xd0\xbe\xd1\x82\xd0\xbe", "\xd0\xa4\xd0\x9e\xd0\xa2\xd0\x9e"}});
+    EXPECT_EQ(outcomes(results), (std::vector<std::string> {"renamed"})) << results[0].reason.toStdString();
+    EXPECT_EQ(snapshot(m_folder), (Snapshot {{"\xd0\xa4\xd0\x9e\xd0\xa2\xd0\x9e", "F"}})); // ФОТО
+}
+
+// No "._name" fits beside a name of 254 or 255 bytes, so none can be in its way.
+TEST_P(BatchRenameOnFoldingVolume, ANameTooLongForItsDotUnderscoreFileIsNotRefusedForIt)
+{
+    put("a", "A");
+    put("b", "B");
+    const auto results = renameChecked({{"a", QByteArray(255, 'n')}, {"b", QByteArray(254, 'm')}});
+    EXPECT_EQ(outcomes(results), (std::vector<std::string> {"renamed", "renamed"}))
+        << results[0].reason.toStdString() << results[1].reason.toStdString();
+}
+
+TEST_P(BatchRenameOnFoldingVolume, ACaseChangeThatFailsIsPutBack)
 {
     for (int n = 1; n <= 2; ++n) {
         SCOPED_TRACE(n);
@@ -446,7 +510,7 @@ TEST_F(BatchRenameOnFat, ACaseChangeThatFailsIsPutBack)
     }
 }
 
-TEST_F(BatchRenameOnFat, NamesThatFoldAlikeCollide)
+TEST_P(BatchRenameOnFoldingVolume, NamesThatFoldAlikeCollide)
 {
     put("a", "A");
     put("b", "B");
@@ -459,7 +523,7 @@ TEST_F(BatchRenameOnFat, NamesThatFoldAlikeCollide)
     EXPECT_EQ(outcomes(taken), (std::vector<std::string> {"refused"}));
 }
 
-TEST_F(BatchRenameOnFat, ASwapOfCasesWorks)
+TEST_P(BatchRenameOnFoldingVolume, ASwapOfCasesWorks)
 {
     put("a", "A");
     put("b", "B");
@@ -467,5 +531,23 @@ TEST_F(BatchRenameOnFat, ASwapOfCasesWorks)
     EXPECT_EQ(outcomes(results), (std::vector<std::string> {"renamed", "renamed"}));
     EXPECT_EQ(snapshot(m_folder), (Snapshot {{"B", "A"}, {"A", "B"}}));
 }
+
+// Both through temporary names: the file first, then its folder, and the file is reported below
+// the folder's new name.
+TEST_P(BatchRenameOnExfat, AFolderAndAnItemInsideItChangeCaseTogether)
+{
+    ASSERT_TRUE(FileManager::createFolders(m_folder + "/folderA"));
+    put("folderA/a1", "1");
+    const auto results = BatchRename::run({{m_folder + "/folderA", "FOLDERA"}, {m_folder + "/folderA/a1", "A1"}});
+    EXPECT_EQ(outcomes(results), (std::vector<std::string> {"renamed", "renamed"}));
+    EXPECT_EQ(results[1].to, m_folder + "/FOLDERA/A1");
+    EXPECT_EQ(snapshot(m_folder + "/FOLDERA"), (Snapshot {{"A1", "1"}}));
+    EXPECT_EQ(snapshot(m_folder), (Snapshot {{"FOLDERA", "<folder>"}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Volumes, BatchRenameOnFoldingVolume, ::testing::Values("exfat", "fat"),
+    [](const auto& info) { return info.param; });
+INSTANTIATE_TEST_SUITE_P(Volumes, BatchRenameOnExfat, ::testing::Values("exfat"),
+    [](const auto& info) { return info.param; });
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "utilities/Files.h"
 #include "utilities/FileSystems.h"
 
+#include "support/MacContainers.h"
 #include "support/TempTree.h"
 
 using namespace quorvel;
@@ -27,6 +28,19 @@ TEST_F(FilesTest, CountsContents)
     EXPECT_EQ(Files::countContents(*path(makeFolder("empty")), true), (ContentCounts{0, 0}));
     EXPECT_FALSE(Files::countContents(*path(makeFile("file")), true).has_value());
     EXPECT_FALSE(Files::countContents(*path(at("missing")), true).has_value());
+}
+
+TEST_F(FilesTest, AnItemsAppleDoubleFileIsNotCountedAndAnOrphanIs)
+{
+    const auto top = makeFolder("top");
+    const QByteArray appleDouble = test::mac::plainAppleDouble(QByteArray(32, '\0'), {});
+    makeFile("top/photo.jpg");
+    makeFile("top/._photo.jpg", appleDouble);
+    makeFile("top/sub/a");
+    makeFile("top/sub/._a", appleDouble);
+    makeFile("top/._gone.txt", appleDouble);
+    // photo.jpg, a and the orphan ._gone.txt; sub is a folder.
+    EXPECT_EQ(Files::countContents(*path(top), true), (ContentCounts{3, 1}));
 }
 
 TEST_F(FilesTest, PackagesAndLinksToFoldersCountAsFolders)

@@ -22,6 +22,9 @@ TEST(NameCheck, RefusesNamesNoFileCanHave)
         { "threeDots", "...", false },
         { "notUtf8", "caf\xE9", false }, // a Linux name is bytes
         { "dotName", ".jpg", false },
+        { "macMetadataName", "._photo.jpg", true },
+        { "bareDotUnderscore", "._", true },
+        { "dotDotUnderscore", ".._x", false },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);

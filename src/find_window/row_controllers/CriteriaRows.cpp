@@ -96,7 +96,7 @@ NameRow::Parsed NameRow::parse(const QString& key, bool caseSensitive) const
     if (key == QLatin1String("matches")) {
         auto compiled = RegularExpression::compile(terms.value(0), !caseSensitive);
         if (auto* reason = std::get_if<QString>(&compiled))
-            parsed.problem = localized(QStringLiteral("Not a regular expression: %1")).arg(*reason);
+            parsed.problem = *reason; // a whole sentence that says what is wrong
         else
             parsed.option = NameSearchOption::matches(std::get<RegularExpressionPtr>(compiled));
         return parsed;

@@ -1,5 +1,7 @@
 #include "find_window/search/SearchFilter.h"
 
+#include "platform/AppleDoubleCompanion.h"
+
 namespace quorvel {
 
 CatalogFilter searchFilter(std::shared_ptr<const NameMatcher> matcher, std::atomic<std::int64_t>& timedOut)
@@ -18,7 +20,12 @@ CatalogFilter searchFilter(std::shared_ptr<const NameMatcher> matcher, std::atom
             return false;
         const bool isFolder = entry.type == CatalogEntry::Type::folder;
         const auto flags = matcher->needsFinderInfo(entry.name, isFolder) ? entry.finderFlags() : std::nullopt;
-        return matcher->acceptsAttributes(entry.name, flags, isFolder);
+        if (!matcher->acceptsAttributes(entry.name, flags, isFolder))
+            return false;
+        // An item's "._name" is part of the item, not a hit of its own; the name is checked first,
+        // the disk only for a "._" name.
+        return entry.type != CatalogEntry::Type::file
+            || !AppleDoubleCompanion::isCompanionAt(entry.folderFd, entry.folder, entry.name);
     };
 }
 

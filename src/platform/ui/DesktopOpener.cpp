@@ -1,5 +1,7 @@
 #include "platform/ui/DesktopOpener.h"
 
+#include "platform/StringTables.h"
+
 #include <QDesktopServices>
 #include <QProcess>
 
@@ -32,7 +34,7 @@ std::optional<QString> DesktopOpener::open(const FileUrl& url)
     if (auto missing = missingReason(url))
         return missing;
     if (!QDesktopServices::openUrl(qtUrl(url)))
-        return QStringLiteral("no application could be started to open it");
+        return localized(QStringLiteral("no application could be started to open it"));
     return std::nullopt;
 }
 
@@ -41,7 +43,7 @@ std::optional<QString> DesktopOpener::open(const FileUrl& url, const QString& ap
     if (auto missing = missingReason(url))
         return missing;
     if (!QProcess::startDetached(application, {url.toString()}))
-        return QStringLiteral("the application \"%1\" could not be started").arg(application);
+        return localized(QStringLiteral("the application \"%1\" could not be started")).arg(application);
     return std::nullopt;
 }
 

@@ -25,6 +25,8 @@ OpenPanel::OpenPanel(const Options& options, Completion completion)
     , m_completion(std::move(completion))
 {
     setOption(QFileDialog::DontUseNativeDialog);
+    if (!options.title.isEmpty())
+        setWindowTitle(options.title);
     setAcceptMode(QFileDialog::AcceptOpen);
     setFileMode(fileModeFor(options));
     setOption(QFileDialog::ShowDirsOnly, fileMode() == QFileDialog::Directory);

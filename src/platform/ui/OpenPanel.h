@@ -22,6 +22,8 @@ public:
         bool canChooseFiles = true;
         bool canChooseDirectories = false;
         bool allowsMultipleSelection = false;
+        /// What the panel is for ("Copy To"); empty leaves Qt's own title.
+        QString title;
     };
 
     /// Called once, on the GUI thread, when the panel closes: ok with the chosen items in the

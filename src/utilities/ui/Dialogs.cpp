@@ -22,14 +22,17 @@ void beginHandingOffToBackground(
 
 } // namespace
 
-void Dialogs::chooseFile(bool allowDirectories, PathCallback callback)
+void Dialogs::chooseFile(bool allowDirectories, PathCallback callback, const QString& title)
 {
     // Panels are widgets: called elsewhere, hop rather than make one on the wrong thread.
     if (!isMainThread()) {
-        onMainThread([allowDirectories, callback = std::move(callback)] { chooseFile(allowDirectories, callback); });
+        onMainThread([allowDirectories, callback = std::move(callback), title] {
+            chooseFile(allowDirectories, callback, title);
+        });
         return;
     }
     OpenPanel::Options options;
+    options.title = title;
     options.canChooseFiles = true;
     options.canChooseDirectories = allowDirectories;
     options.allowsMultipleSelection = false;
@@ -41,10 +44,11 @@ void Dialogs::chooseFile(bool allowDirectories, PathCallback callback)
         });
 }
 
-void Dialogs::chooseDirectory(PathCallback callback)
+void Dialogs::chooseDirectory(PathCallback callback, const QString& title)
 {
-    onMainThread([callback = std::move(callback)] {
+    onMainThread([callback = std::move(callback), title] {
         OpenPanel::Options options;
+        options.title = title;
         options.canChooseFiles = false;
         options.canChooseDirectories = true;
         options.allowsMultipleSelection = false;
@@ -53,10 +57,11 @@ void Dialogs::chooseDirectory(PathCallback callback)
     });
 }
 
-void Dialogs::chooseFiles(bool allowDirectories, bool allowFiles, PathsCallback callback)
+void Dialogs::chooseFiles(bool allowDirectories, bool allowFiles, PathsCallback callback, const QString& title)
 {
-    onMainThread([allowDirectories, allowFiles, callback = std::move(callback)] {
+    onMainThread([allowDirectories, allowFiles, callback = std::move(callback), title] {
         OpenPanel::Options options;
+        options.title = title;
         options.canChooseFiles = allowFiles;
         options.canChooseDirectories = allowDirectories;
         options.allowsMultipleSelection = true;

@@ -17,12 +17,12 @@ namespace {
 
 using Options = OpenPanel::Options;
 
-const Options kFile { true, false, false };
-const Options kFileOrFolder { true, true, false };
-const Options kFolder { false, true, false };
-const Options kFolders { false, true, true };
-const Options kFilesAndFolders { true, true, true };
-const Options kNothing { false, false, true };
+const Options kFile { true, false, false, {} };
+const Options kFileOrFolder { true, true, false, {} };
+const Options kFolder { false, true, false, {} };
+const Options kFolders { false, true, true, {} };
+const Options kFilesAndFolders { true, true, true, {} };
+const Options kNothing { false, false, true, {} };
 
 struct Completed {
     OpenPanel::Response response;
@@ -102,6 +102,19 @@ TEST_F(OpenPanelTest, IsAFreeStandingNonNativeWindowThatListsHiddenItems)
         EXPECT_TRUE(m_completed->paths.empty());
         m_completed.reset();
     }
+}
+
+TEST_F(OpenPanelTest, IsTitledByWhatItIsFor)
+{
+    Options copyTo = kFolder;
+    copyTo.title = QStringLiteral("Copy To");
+    PanelDriver titled = begin(copyTo);
+    EXPECT_EQ(titled.panel()->windowTitle(), "Copy To");
+    titled.clickCancel();
+    m_completed.reset();
+    PanelDriver untitled = begin(kFolder);
+    EXPECT_FALSE(untitled.panel()->windowTitle().isEmpty()) << "Qt's own title without one of ours";
+    untitled.clickCancel();
 }
 
 TEST_F(OpenPanelTest, OpenChoosesOnlyWhatTheModeAllows)

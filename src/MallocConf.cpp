@@ -1,0 +1,8 @@
+// jemalloc's settings, which it reads from this variable when it starts. glibc's allocator keeps
+// what the row-building and search threads' arenas have freed (malloc_trim cannot give back the
+// free top of a thread's heap): a closed List Window of 500,000 rows left some 390 MB behind. With
+// jemalloc, a background thread gives freed pages back to the system about a second after they are
+// freed. Linked into the program, and into the benchmarks that measure it, only with jemalloc.
+#include <jemalloc/jemalloc.h>
+
+const char* malloc_conf = "background_thread:true,dirty_decay_ms:1000,muzzy_decay_ms:0";
