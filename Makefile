@@ -38,11 +38,13 @@ test-asan: deps
 TSAN_ENV := TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1 QT_QPA_PLATFORM=offscreen TZ=UTC LC_ALL=C.UTF-8
 test-tsan: deps
 	cmake -S . -B build-tsan $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_SANITIZE=thread -DQUORVEL_BENCH=OFF -DQUORVEL_WERROR=$(WERROR)
-	cmake --build build-tsan -j $(JOBS) --target store_tests files_tests renaming_tests platform_tests
+	cmake --build build-tsan -j $(JOBS) --target store_tests files_tests renaming_tests platform_tests find_window_tests list_window_tests
 	$(TSAN_ENV) ./build-tsan/tests/store_tests
 	$(TSAN_ENV) ./build-tsan/tests/files_tests --gtest_filter='AutoExpiringCache*:BatchRename*'
 	$(TSAN_ENV) ./build-tsan/tests/renaming_tests --gtest_filter='BasicRenamingStrategy.OneStrategyServesManyThreads:BasicRenamingStrategy.APathologicalPatternTimesOutWithAReason'
 	$(TSAN_ENV) ./build-tsan/tests/platform_tests --gtest_filter='*CatalogWalk*'
+	$(TSAN_ENV) ./build-tsan/tests/find_window_tests
+	$(TSAN_ENV) ./build-tsan/tests/list_window_tests --gtest_filter='ListMenu*'
 
 # Each libFuzzer target for FUZZ_SECONDS, seeded with the real Mac metadata samples.
 FUZZ_SECONDS ?= 20

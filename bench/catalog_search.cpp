@@ -3,6 +3,7 @@
 //
 //   bench_catalog_search --make-tree DIR FOLDERS [XATTR_EVERY]   FOLDERS folders of 10 files
 //   bench_catalog_search [--threads N] [--packages] [--quiet] [--runs N] QUERY ROOT
+//   bench_catalog_search --bare RUNS ROOT   median time of a bare one-thread getdents64 walk
 //
 // Queries, each a Find Window search run through the window's own filter: has42 (contains "42"),
 // file1 (contains "file1" ignoring case), md (ends with ".md"), regex (matches "^file1[0-9]*\.md$"),
@@ -14,6 +15,7 @@
 #include "find_window/search/SearchFilter.h"
 #include "platform/CatalogWalk.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -110,6 +112,39 @@ std::optional<SearchDescriptor> queryFor(std::string_view query)
     return std::nullopt;
 }
 
+// The floor of any walk: open, getdents64 and close on every folder, one thread, nothing else.
+long bareWalk(int fd)
+{
+    long entries = 0;
+    std::vector<char> buffer(64 * 1024);
+    for (;;) {
+        const ssize_t n = ::getdents64(fd, buffer.data(), buffer.size());
+        if (n <= 0)
+            break;
+        for (ssize_t at = 0; at < n;) {
+            const auto* d = reinterpret_cast<const dirent64*>(buffer.data() + at);
+            at += d->d_reclen;
+            if (d->d_name[0] == '.' && (d->d_name[1] == '\0' || (d->d_name[1] == '.' && d->d_name[2] == '\0')))
+                continue;
+            ++entries;
+            if (d->d_type != DT_DIR)
+                continue;
+            const int sub = ::openat(fd, d->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (sub >= 0) {
+                entries += bareWalk(sub);
+                ::close(sub);
+            }
+        }
+    }
+    return entries;
+}
+
+double median(std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -117,6 +152,20 @@ int main(int argc, char** argv)
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() >= 3 && args[0] == "--make-tree")
         return makeTree(args[1], std::stol(args[2]), args.size() > 3 ? std::stol(args[3]) : 0);
+    if (args.size() == 3 && args[0] == "--bare") { // --bare RUNS ROOT: median seconds of a bare walk
+        std::vector<double> times;
+        for (int i = 0; i < std::max(1, std::stoi(args[1])); ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            const int fd = ::open(args[2].c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (fd < 0)
+                return 1;
+            bareWalk(fd);
+            ::close(fd);
+            times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+        std::printf("%.4f\n", median(times));
+        return 0;
+    }
     CatalogWalk::Options options;
     bool quiet = false;
     int runs = 0;
@@ -147,8 +196,7 @@ int main(int argc, char** argv)
             CatalogWalk::search(QByteArray::fromStdString(args[at + 1]), filter, [](CatalogChunk) {}, options);
             times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         }
-        std::sort(times.begin(), times.end());
-        std::printf("%.4f\n", times[times.size() / 2]);
+        std::printf("%.4f\n", median(times));
         return 0;
     }
     std::vector<CatalogChunk> kept;

@@ -4,8 +4,10 @@
 # Each query's outputs are first checked equal (sorted); then the tools run in turn, run by run, so
 # that a busy moment costs them alike. Prints each tool's median wall time and ours/bfs, then the
 # search body alone (the walk run in one process, as the window runs it: no process start, which
-# for any program linking Qt is some 8 ms on a small virtual machine) and body/bfs.
-# Usage: bench/catalog_search.sh BUILD_DIR [small|large|both]
+# for any program linking Qt is some 8 ms on a small virtual machine) and body/bfs. The paired
+# ratio ours/bfs is given as its median and (lowest-highest).
+# Then a copy of /usr/share, and the walk against a bare getdents64 walk of each tree.
+# Usage: bench/catalog_search.sh BUILD_DIR [small|large|share|both]
 #   trees are made once under $BENCH_TREES (default /tmp); $BENCH_RUNS runs each (default 7)
 set -eu # no pipefail: "| head" ends its writer early on purpose
 
@@ -85,6 +87,7 @@ bench_query() { # query root
   done
   local ratio peak inside
   ratio=$(tr ' ' '\n' <<<"$ratios" | grep . | median)
+  ratio+=" ($(tr ' ' '\n' <<<"$ratios" | grep . | sort -g | awk 'NR == 1 { lo = $1 } { hi = $1 } END { printf "%s-%s", lo, hi }'))"
   peak=$("$ours" "$q" "$r" 2>&1 >/dev/null | sed "s/.*peak //")
   inside=$("$ours" --runs "$runs" "$q" "$r")
   local body
@@ -101,7 +104,32 @@ run_tree() { # folders
   for q in has42 file1 md regex extc all max100; do bench_query "$q" "$plain"; done
   echo "tree: $marked (the same, a FinderInfo xattr on every 50th file)"
   for q in has42 all visible; do bench_query "$q" "$marked"; done
+  floor "$plain"
 }
 
-[[ $sizes == large ]] || run_tree 10000
-[[ $sizes == small ]] || run_tree 100000
+# The walk against its floor: one thread each, ours with a cheap filter (has42), the bare walk
+# only opening, listing and closing every folder.
+floor() { # root
+  local walk bare
+  walk=$("$ours" --threads 1 --runs "$runs" has42 "$1")
+  bare=$("$ours" --bare "$runs" "$1")
+  printf "walk     ours (1 thread) %ss  bare getdents64 walk %ss  walk/bare %s (goal at most 1.2)\n" \
+    "$walk" "$bare" "$(awk -v o="$walk" -v b="$bare" 'BEGIN { printf "%.3f", o / b }')"
+}
+
+# Mixed depths and names, as a real volume has them: a copy of /usr/share, made once.
+run_share() {
+  local copy="$base/qcat-usr-share"
+  if [[ ! -e $copy/.complete ]]; then
+    rm -rf "$copy"
+    cp -a /usr/share "$copy" 2>/dev/null || true
+    touch "$copy/.complete"
+  fi
+  echo "tree: $copy (a copy of /usr/share), median of $runs paired runs"
+  for q in has42 file1 md regex extc all max100; do bench_query "$q" "$copy"; done
+  floor "$copy"
+}
+
+[[ $sizes == large || $sizes == share ]] || run_tree 10000
+[[ $sizes == small || $sizes == share ]] || run_tree 100000
+[[ $sizes == small || $sizes == large ]] || run_share

@@ -43,6 +43,7 @@ awk -v o="$ours" -v d="$du" 'BEGIN {
   printf "total size, best of %d:  ours %.4f s   du -sb %.4f s   ours/du %.3f\n", '"$runs"', o, d, o / d }'
 echo "in process, one thread:      $("$bench" --runs "$runs" --threads 1 "$tree")"
 echo "in process, no fork lookups: $("$bench" --runs "$runs" --no-forks "$tree")"
+bash "$(dirname "$0")/total_size.sh" "$build"
 bash "$(dirname "$0")/batch_rename.sh" "$build"
 bash "$(dirname "$0")/catalog_search.sh" "$build"
 echo "trash: $("$build/bench/bench_trash" 10000 2>/dev/null | tail -n 1)"

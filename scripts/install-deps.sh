@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-l10n-tools qt6-svg-dev qt6-translations-l10n
   libspdlog-dev libfmt-dev libplist-dev libicu-dev libglib2.0-dev libjemalloc-dev libfontconfig-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth dbus attr e2fsprogs dosfstools fusefat fuse3 exfat-fuse exfatprogs fd-find bfs hyperfine
+  xvfb xauth dbus attr e2fsprogs dosfstools fusefat fuse3 exfat-fuse exfatprogs fd-find bfs hyperfine gdu
 )
 
 missing=()

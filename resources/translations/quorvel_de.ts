@@ -1678,6 +1678,18 @@
         <source>It holds the Mac metadata of "%1", and goes only where that item goes.</source>
         <translation>Es enthält die Mac-Metadaten von „%1“ und geht nur dorthin, wohin dieses Objekt geht.</translation>
     </message>
+    <message>
+        <source>No items found</source>
+        <translation>Keine Objekte gefunden</translation>
+    </message>
+    <message>
+        <source>Type a name to search for.</source>
+        <translation>Geben Sie einen Namen ein, nach dem gesucht werden soll.</translation>
+    </message>
+    <message>
+        <source>The number of characters is too large.</source>
+        <translation>Die Anzahl der Zeichen ist zu groß.</translation>
+    </message>
 </context>
 <context>
     <name>MainMenu</name>

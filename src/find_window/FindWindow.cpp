@@ -239,10 +239,13 @@ void FindWindow::refresh(const StoreState& storeState)
     auto& u = *m_ui;
     const bool searchable = s.location.isRoot() || s.location.isHome();
     u.searchButton->setEnabled(!s.invalidPattern && searchable);
-    u.searchButton->setToolTip(searchable ? QString()
-                                          : localized(QStringLiteral("Choose the startup volume or the home folder to search.")));
-    if (!s.invalidPattern && u.invalidPatternLabel->text().size() && !s.criteria.name)
-        u.invalidPatternLabel->clear();
+    const QString whyOff = searchable ? QString()
+                                      : localized(QStringLiteral("Choose the startup volume or the home folder to search."));
+    u.searchButton->setToolTip(whyOff);
+    // Beside the button: why it is off, else what the last search came to.
+    u.searchStatusLabel->setText(!whyOff.isEmpty() ? whyOff
+            : s.foundNothingIn != 0 && !s.currentSearch ? localized(QStringLiteral("No items found"))
+                                                       : QString());
     if (!s.currentSearch) {
         endProgressSheet();
         if (s.searchProblem && s.searchProblem->searchId != m_problemShownFor) {

@@ -141,6 +141,8 @@ std::shared_ptr<const StoreState> FindWindowState::reduce(const StoreEvent& even
         // A search that ran out of matches hands on like one the person ended with "show".
         if (!currentSearch->results.empty())
             handOn(resultAction, currentSearch->results.flattened(limitOf(maxResults)));
+        else if (!e->problem)
+            s->foundNothingIn = e->searchId;
         s->currentSearch.reset();
         return s;
     }
@@ -150,6 +152,7 @@ std::shared_ptr<const StoreState> FindWindowState::reduce(const StoreEvent& even
             currentSearch->task->request_stop();
         s->currentSearch = e->reference;
         s->searchProblem.reset();
+        s->foundNothingIn = 0;
         return s;
     }
     if (const auto* e = eventAs<MaxResultsUpdated>(event)) {
@@ -176,7 +179,7 @@ std::shared_ptr<const StoreState> FindWindowState::reduce(const StoreEvent& even
             s->criteria.name.reset();
         return s;
     }
-    if (eventAs<InvalidRegexPatternEntered>(event)) {
+    if (eventAs<InvalidRegexPatternEntered>(event) || eventAs<NameValueRefused>(event)) {
         auto s = next();
         s->invalidPattern = true;
         return s;

@@ -110,6 +110,8 @@ struct NameCriterionUpdated {
     bool negated = false;
 };
 struct InvalidRegexPatternEntered { };
+/// The name row holds no term, or a length that does not fit: nothing to search for.
+struct NameValueRefused { };
 struct ExtensionCriterionUpdated {
     bool enabled = false;
     QString value;
@@ -136,6 +138,7 @@ template <> inline constexpr bool isStoreEvent<SearchTerminated> = true;
 template <> inline constexpr bool isStoreEvent<SearchCompleted> = true;
 template <> inline constexpr bool isStoreEvent<NameCriterionUpdated> = true;
 template <> inline constexpr bool isStoreEvent<InvalidRegexPatternEntered> = true;
+template <> inline constexpr bool isStoreEvent<NameValueRefused> = true;
 template <> inline constexpr bool isStoreEvent<ExtensionCriterionUpdated> = true;
 template <> inline constexpr bool isStoreEvent<VisibiltyCriterionUpdated> = true;
 template <> inline constexpr bool isStoreEvent<PackageCriterionUpdated> = true;
@@ -148,8 +151,11 @@ public:
     std::optional<ActiveSearch> currentSearch;
     ResultAction resultAction = ResultAction::newList;
     std::optional<int> maxResults;
-    /// The name row's expression does not compile; Search is off until it does.
+    /// The name row's value cannot be searched for (an expression that does not compile, no term,
+    /// a length that does not fit); Search is off until it can.
     bool invalidPattern = false;
+    /// The last search ran through and found nothing; cleared when the next one starts.
+    std::uint64_t foundNothingIn = 0;
     /// The last search could not run; cleared when the next one starts.
     std::optional<SearchProblem> searchProblem;
 

@@ -43,8 +43,14 @@ using errors::retryingEintr;
 constexpr const char* finderInfoAttribute = "user.com.apple.FinderInfo";
 constexpr std::uint16_t bundleFlag = 0x2000;
 constexpr unsigned maxThreads = 16;
+// Walkers by default, whatever the core count: every open and close takes the process's
+// descriptor-table lock, and past about eight walkers they spin on it (on 15 cores, 8 walkers
+// walked 1.1 million entries 1.4 times as fast as 15, with half the CPU time).
+constexpr unsigned defaultThreadsAtMost = 8;
 constexpr size_t listingStep = 64 * 1024;
 constexpr int foldersBeforeThreads = 32;
+// A listing of more entries than this is walked in slices of this many, which other walkers may take.
+constexpr std::uint32_t sliceEntries = 2048;
 // Out of descriptors: the folder waits for others to close theirs, up to about two seconds.
 constexpr int maxRetries = 2000;
 
@@ -97,11 +103,19 @@ struct OpenFolder {
 
 using FolderRef = std::shared_ptr<const OpenFolder>;
 
+// Part of a big folder's listing, handed to another walker so that one folder of many thousand
+// entries is not walked by one thread alone.
+struct ListingSlice {
+    std::vector<char> records; // dirent64 records, copied from the listing
+    std::shared_ptr<const std::vector<std::string>> appleDoubles; // the folder's names after "._", sorted
+};
+
 struct Pending {
     FolderRef parent;
     std::string path; // the sub-folder's full path
     size_t nameAt = 0;
     int retries = 0;
+    std::shared_ptr<const ListingSlice> slice; // set: visit these entries of `parent` instead
 };
 
 // Each walker keeps the folders it finds on a stack of its own and walks them depth-first, so the
@@ -308,6 +322,8 @@ public:
 private:
     void step();
     void read(const FolderRef& folder);
+    void visitSlice(const FolderRef& folder, const ListingSlice& slice);
+    size_t sliceOff(const FolderRef& folder, size_t from, size_t used);
     void flushNowAndThen();
     FolderRef enter(Pending& pending);
     bool readListing(int fd, size_t& used);
@@ -373,7 +389,9 @@ void CatalogWalker::step()
 {
     Pending next = std::move(m_found.back());
     m_found.pop_back();
-    if (const FolderRef folder = enter(next))
+    if (next.slice)
+        visitSlice(next.parent, *next.slice);
+    else if (const FolderRef folder = enter(next))
         read(folder);
 }
 
@@ -398,7 +416,20 @@ FolderRef CatalogWalker::enter(Pending& pending)
 {
     const char* name = pending.path.c_str() + pending.nameAt;
     const auto& open = m_walk.options.openFolder;
-    const int fd = open ? open(pending.parent->fd, name) : walk::openFolderAt(pending.parent->fd, name);
+    // Mounted after the mount table was read, or not listed there: still another mount. openat2
+    // refuses to enter it in the same call; without openat2, a statx per folder tells.
+    bool onMount = false;
+    int fd = -1;
+    if (open) {
+        fd = open(pending.parent->fd, name);
+    } else {
+        fd = walk::openFolderOnMountAt(pending.parent->fd, name);
+        onMount = fd >= 0;
+        if (fd < 0 && errno == EXDEV)
+            return nullptr;
+        if (fd < 0 && errno == ENOSYS)
+            fd = walk::openFolderAt(pending.parent->fd, name);
+    }
     if (fd < 0) {
         if ((errno == EMFILE || errno == ENFILE) && pending.retries < maxRetries) {
             ++pending.retries; // last on this walker's stack: after the others, which free fds
@@ -409,9 +440,8 @@ FolderRef CatalogWalker::enter(Pending& pending)
         unreadable += errno != ENOENT; // vanished meanwhile: not unreadable
         return nullptr;
     }
-    // Mounted after the mount table was read, or not listed there: still another mount.
     struct statx sx;
-    if (::statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &sx) == 0) {
+    if (!onMount && ::statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &sx) == 0) {
         const bool same = m_walk.hasMountId && (sx.stx_mask & STATX_MNT_ID)
             ? sx.stx_mnt_id == m_walk.mountId
             : makedev(sx.stx_dev_major, sx.stx_dev_minor) == m_walk.device;
@@ -457,8 +487,9 @@ void CatalogWalker::read(const FolderRef& folder)
     }
     if (m_appleDoubles.size() > 1)
         std::sort(m_appleDoubles.begin(), m_appleDoubles.end());
+    const size_t end = sliceOff(folder, 0, used);
     std::uint32_t count = 0;
-    for (size_t at = 0; at < used && !m_walk.ending.stop_requested();) {
+    for (size_t at = 0; at < end && !m_walk.ending.stop_requested();) {
         const auto* d = reinterpret_cast<const dirent64*>(m_listing.data() + at);
         at += d->d_reclen;
         if (!walk::isDotOrDotDot(d->d_name))
@@ -469,6 +500,49 @@ void CatalogWalker::read(const FolderRef& folder)
     if (m_listing.size() > 16 * listingStep) {
         m_listing.resize(listingStep); // one huge folder need not keep its buffer
         m_listing.shrink_to_fit();
+    }
+}
+
+// Leaves the first slice of a big listing to this walker and queues the rest, oldest first so
+// that they are the first shared; returns where this walker's part ends.
+size_t CatalogWalker::sliceOff(const FolderRef& folder, size_t from, size_t used)
+{
+    std::vector<size_t> cuts; // record offsets where a slice begins
+    std::uint32_t count = 0;
+    for (size_t at = from; at < used;) {
+        if (count++ == sliceEntries) {
+            cuts.push_back(at);
+            count = 1;
+        }
+        at += reinterpret_cast<const dirent64*>(m_listing.data() + at)->d_reclen;
+    }
+    if (cuts.empty())
+        return used;
+    auto names = std::make_shared<std::vector<std::string>>(m_appleDoubles.begin(), m_appleDoubles.end());
+    std::vector<Pending> slices;
+    for (size_t i = 0; i < cuts.size(); ++i) {
+        const size_t to = i + 1 < cuts.size() ? cuts[i + 1] : used;
+        auto slice = std::make_shared<ListingSlice>();
+        slice->records.assign(m_listing.begin() + static_cast<std::ptrdiff_t>(cuts[i]),
+            m_listing.begin() + static_cast<std::ptrdiff_t>(to));
+        slice->appleDoubles = names;
+        slices.push_back(Pending { folder, {}, 0, 0, std::move(slice) });
+    }
+    m_found.insert(m_found.begin(), std::make_move_iterator(slices.begin()), std::make_move_iterator(slices.end()));
+    return cuts.front();
+}
+
+void CatalogWalker::visitSlice(const FolderRef& folder, const ListingSlice& slice)
+{
+    m_appleDoubles.assign(slice.appleDoubles->begin(), slice.appleDoubles->end());
+    std::uint32_t count = 0;
+    for (size_t at = 0; at < slice.records.size() && !m_walk.ending.stop_requested();) {
+        const auto* d = reinterpret_cast<const dirent64*>(slice.records.data() + at);
+        at += d->d_reclen;
+        if (!walk::isDotOrDotDot(d->d_name))
+            visit(folder, *d);
+        if ((++count & 1023) == 0)
+            flushNowAndThen();
     }
 }
 
@@ -512,7 +586,7 @@ void CatalogWalker::visit(const FolderRef& folder, const dirent64& d)
     if (m_walk.filter(entry))
         accept(*folder, entry.name);
     if (entry.type == CatalogEntry::Type::folder && shouldDescend(entry, *folder)) {
-        Pending next { folder, folder->prefix, folder->prefix.size() };
+        Pending next { folder, folder->prefix, folder->prefix.size(), 0, nullptr };
         next.path.append(entry.name);
         m_found.push_back(std::move(next));
     }
@@ -633,7 +707,8 @@ namespace {
 
 unsigned threadCount(const CatalogWalk::Options& options)
 {
-    const unsigned wanted = options.threads ? options.threads : std::thread::hardware_concurrency();
+    const unsigned wanted
+        = options.threads ? options.threads : std::min(std::thread::hardware_concurrency(), defaultThreadsAtMost);
     return std::clamp(wanted, 1u, maxThreads);
 }
 

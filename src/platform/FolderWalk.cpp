@@ -15,6 +15,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -72,9 +73,10 @@ using walk::openFolderAt;
 class VisitedFolders {
 public:
     /// True the first time a folder is seen.
-    bool firstVisit(const struct stat& st)
+    bool firstVisit(const struct stat& st) { return firstVisit(st.st_dev, st.st_ino); }
+    bool firstVisit(dev_t device, ino_t inode)
     {
-        const Id id{st.st_dev, st.st_ino};
+        const Id id{device, inode};
         Shard& shard = m_shards[IdHash()(id) % shardCount];
         const std::lock_guard lock(shard.lock);
         return shard.ids.insert(id).second;
@@ -103,13 +105,30 @@ private:
 // ---- 3. WorkQueue ------------------------------------------------------------------------------
 
 // An open folder, shared by the sub-folders queued below it until the last of them is opened.
+// Where a listing's d_ino is the folder's st_ino: not overlayfs (its layers' numbers) nor btrfs
+// (every subvolume's root is 256 on its own device).
+bool listingInodesHold(int fd)
+{
+    struct statfs fs;
+    if (::fstatfs(fd, &fs) != 0)
+        return false;
+    constexpr unsigned long ext4 = 0xEF53, xfs = 0x58465342, tmpfs = 0x01021994;
+    const auto type = static_cast<unsigned long>(fs.f_type);
+    return type == ext4 || type == xfs || type == tmpfs;
+}
+
 struct OpenFolder {
-    OpenFolder(int fd, std::string path) : fd(fd), path(std::move(path)) {}
+    OpenFolder(int fd, dev_t device, bool listingInodes, std::string path)
+        : fd(fd), device(device), listingInodes(listingInodes), path(std::move(path))
+    {
+    }
     OpenFolder(const OpenFolder&) = delete;
     OpenFolder& operator=(const OpenFolder&) = delete;
     ~OpenFolder() { ::close(fd); }
 
     int fd;
+    dev_t device; // of the folder's file system
+    bool listingInodes; // its listing's d_ino of a sub-folder on this mount is that folder's inode
     std::string path; // only where attributes are looked up by full path
 };
 
@@ -118,6 +137,7 @@ using FolderRef = std::shared_ptr<const OpenFolder>;
 struct Pending {
     FolderRef parent;
     std::string name;
+    ino_t inode = 0; // from the parent's listing: the folder's own, unless a mount covers it
 };
 
 // Last in, first out keeps the walk close to depth-first, so the parents held open stay few
@@ -214,7 +234,7 @@ public:
 
 private:
     FolderRef enter(const Pending& pending);
-    void visit(const FolderRef& folder, const char* name, unsigned char type, bool& forks);
+    void visit(const FolderRef& folder, const struct dirent64& entry, bool& forks);
     void statEntry(const FolderRef& folder, const char* name, bool& forks);
     std::int64_t forkLength(const OpenFolder& folder, const char* name, bool& forks);
 
@@ -239,19 +259,34 @@ void Walker::run(bool alone)
 
 FolderRef Walker::enter(const Pending& pending)
 {
-    const int fd = openFolderAt(pending.parent->fd, pending.name.c_str());
+    // A folder on its parent's mount is the inode the listing named, on the parent's device: no
+    // fstat. Only a mount point (openat2 refuses it) or a kernel without openat2 needs one.
+    int fd = walk::openFolderOnMountAt(pending.parent->fd, pending.name.c_str());
+    const bool onParentsMount = fd >= 0 && pending.inode != 0 && pending.parent->listingInodes;
+    if (fd < 0 && (errno == EXDEV || errno == ENOSYS))
+        fd = openFolderAt(pending.parent->fd, pending.name.c_str());
     if (fd < 0) {
         totals.unreadable += errno != ENOENT; // vanished meanwhile: not unreadable (EMFILE counts)
         return nullptr;
     }
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !m_walk.visited.firstVisit(st)) {
+    dev_t device = pending.parent->device;
+    bool listingInodes = pending.parent->listingInodes;
+    bool first = false;
+    if (onParentsMount) {
+        first = m_walk.visited.firstVisit(device, pending.inode);
+    } else if (struct stat st; ::fstat(fd, &st) == 0) {
+        if (st.st_dev != device)
+            listingInodes = listingInodesHold(fd);
+        device = st.st_dev;
+        first = m_walk.visited.firstVisit(st);
+    }
+    if (!first) {
         ::close(fd);
         return nullptr;
     }
     ++totals.folders;
     std::string path = m_walk.byPath ? pending.parent->path + '/' + pending.name : std::string();
-    return std::make_shared<const OpenFolder>(fd, std::move(path));
+    return std::make_shared<const OpenFolder>(fd, device, listingInodes, std::move(path));
 }
 
 void Walker::read(const FolderRef& folder)
@@ -264,17 +299,18 @@ void Walker::read(const FolderRef& folder)
         for (ssize_t at = 0; at < n;) {
             const auto* entry = reinterpret_cast<const struct dirent64*>(m_buffer.get() + at);
             at += entry->d_reclen;
-            visit(folder, entry->d_name, entry->d_type, forks);
+            visit(folder, *entry, forks);
         }
     }
 }
 
-void Walker::visit(const FolderRef& folder, const char* name, unsigned char type, bool& forks)
+void Walker::visit(const FolderRef& folder, const struct dirent64& entry, bool& forks)
 {
-    switch (type) {
+    const char* name = entry.d_name;
+    switch (entry.d_type) {
     case DT_DIR:
         if (!isDotOrDotDot(name))
-            m_found.push_back({folder, name});
+            m_found.push_back({folder, name, entry.d_ino});
         return;
     case DT_REG:
     case DT_LNK:
@@ -300,7 +336,7 @@ void Walker::statEntry(const FolderRef& folder, const char* name, bool& forks)
         return;
     case S_IFDIR:
         if (!isDotOrDotDot(name))
-            m_found.push_back({folder, name});
+            m_found.push_back({folder, name, 0}); // the type was unknown: stat it when entered
         return;
     default: return;
     }
@@ -367,10 +403,13 @@ FolderTotals FolderWalk::totalSize(const QByteArray& folder, const Options& opti
     if (fd < 0)
         return {};
     Walk walk(options, stop);
-    const auto top = std::make_shared<const OpenFolder>(fd, walk.byPath ? folder.toStdString() : std::string());
     struct stat st;
-    if (::fstat(fd, &st) != 0)
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
         return {};
+    }
+    const auto top = std::make_shared<const OpenFolder>(
+        fd, st.st_dev, listingInodesHold(fd), walk.byPath ? folder.toStdString() : std::string());
     walk.visited.firstVisit(st);
     const std::stop_callback wake(stop, [&walk] { walk.queue.wakeAll(); });
     Walker first(walk);

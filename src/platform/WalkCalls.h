@@ -5,9 +5,12 @@
 #include "platform/Errors.h"
 
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <cstdint>
 
 namespace quorvel::walk {
@@ -60,6 +63,40 @@ inline int openFolderAt(int parent, const char* name)
     if (fd >= 0 || errno != EPERM)
         return fd;
     return errors::retryingEintr([&] { return ::openat(parent, name, flags); });
+}
+
+/// openFolderAt that also refuses to enter another mount (EXDEV), in the same call: openat2 with
+/// RESOLVE_NO_XDEV, so that a walk needs no statx per folder to stay on its file system. -1 with
+/// ENOSYS where the kernel has no openat2 (before Linux 5.6) or a filter refuses it; the caller
+/// then opens with openFolderAt and checks the mount itself.
+inline int openFolderOnMountAt(int parent, const char* name)
+{
+    static std::atomic<bool> missing { false };
+    if (missing.load(std::memory_order_relaxed)) {
+        errno = ENOSYS;
+        return -1;
+    }
+    open_how how {};
+    how.flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NOATIME;
+    how.resolve = RESOLVE_NO_XDEV | RESOLVE_NO_MAGICLINKS;
+    const auto call = [&] { return int(::syscall(SYS_openat2, parent, name, &how, sizeof how)); };
+    int fd = errors::retryingEintr(call);
+    if (fd < 0 && errno == EPERM) { // not the owner: no O_NOATIME (or a filter refusing the call)
+        how.flags &= ~std::uint64_t(O_NOATIME);
+        fd = errors::retryingEintr(call);
+    }
+    if (fd < 0 && (errno == ENOSYS || errno == EPERM)) {
+        // A filter that refuses the call refuses it for every folder: check once with the plain call.
+        const int plain = openFolderAt(parent, name);
+        if (plain >= 0 || errno != EPERM) {
+            if (plain >= 0)
+                ::close(plain);
+            missing.store(true, std::memory_order_relaxed);
+            errno = ENOSYS;
+            return -1;
+        }
+    }
+    return fd;
 }
 
 } // namespace quorvel::walk

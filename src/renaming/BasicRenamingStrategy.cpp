@@ -34,7 +34,12 @@ int utf8Bytes(const icu::UnicodeString& text, std::int32_t from, std::int32_t to
     int bytes = 0;
     for (std::int32_t i = from; i < to; ++i) {
         const UChar u = text.charAt(i);
-        bytes += u < 0x80 ? 1 : u < 0x800 ? 2 : U16_IS_SURROGATE(u) ? 2 : 3; // a pair makes 4
+        if (U16_IS_LEAD(u) && i + 1 < to && U16_IS_TRAIL(text.charAt(i + 1))) {
+            bytes += 4;
+            ++i;
+            continue;
+        }
+        bytes += u < 0x80 ? 1 : u < 0x800 ? 2 : 3; // a lone surrogate is written as U+FFFD
     }
     return bytes;
 }
@@ -178,23 +183,37 @@ RenameResult BasicRenamingStrategy::apply(const QByteArray& to, RenameBudget* bu
     if (m_fields.suffix)
         result += toIcu(*m_fields.suffix);
 
+    // The case comes before the cut, so that the limits hold on the name as written ("ß" upper-
+    // cases to "SS"). It takes the whole name, extension included, so that a word runs across the dot.
+    icu::UnicodeString kept = extension;
+    if (m_fields.caseFormat) {
+        const icu::Locale locale(m_fields.locale.constData());
+        if (keepsExtension) {
+            icu::UnicodeString whole = result;
+            whole += u'.';
+            whole += extension;
+            whole = withCase(std::move(whole), *m_fields.caseFormat, locale);
+            const std::int32_t at = whole.lastIndexOf(u'.'); // no case mapping makes or takes a full stop
+            result = icu::UnicodeString(whole, 0, at);
+            kept = icu::UnicodeString(whole, at + 1);
+        } else {
+            result = withCase(std::move(result), *m_fields.caseFormat, locale);
+        }
+    }
+
     // The cut comes after prefix and suffix: the prefix counts against the limit, the suffix is
     // cut first. A room of 0 or less leaves the name whole.
     if (keepsExtension) {
         if (m_fields.maxLength) {
-            const int room = *m_fields.maxLength - characterCount(extension) - 1;
+            const int room = *m_fields.maxLength - characterCount(kept) - 1;
             if (room > 0)
-                result
-                    = cut(result, room, std::max(0, kMaxNameBytes - 1 - utf8Bytes(extension, 0, extension.length())));
+                result = cut(result, room, std::max(0, kMaxNameBytes - 1 - utf8Bytes(kept, 0, kept.length())));
         }
         result += u'.';
-        result += extension;
+        result += kept;
     } else if (m_fields.maxLength) {
         result = cut(result, std::max(0, *m_fields.maxLength), kMaxNameBytes);
     }
-
-    if (m_fields.caseFormat)
-        result = withCase(std::move(result), *m_fields.caseFormat, icu::Locale(m_fields.locale.constData()));
 
     std::string bytes;
     result.toUTF8String(bytes);

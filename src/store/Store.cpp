@@ -1,7 +1,8 @@
 #include "store/Store.h"
 
+#include "dispatch/Dispatch.h"
+
 #include <QCoreApplication>
-#include <QMetaObject>
 #include <QThread>
 
 namespace quorvel {
@@ -58,12 +59,12 @@ void Store::enqueueLocked(Delivery delivery)
     if (!app)
         return; // no event loop: nobody can be shown anything
     m_deliveryPosted = true;
-    QMetaObject::invokeMethod(
-        app, [weak = weak_from_this()] {
-            if (auto self = weak.lock())
-                self->deliverPending();
-        },
-        Qt::QueuedConnection);
+    // Through our own main-thread queue, which hands the function over under a lock the thread
+    // sanitizer sees; Qt's queue would carry it under locks it cannot see.
+    onMainThread([weak = weak_from_this()] {
+        if (auto self = weak.lock())
+            self->deliverPending();
+    });
 }
 
 void Store::deliverPending()

@@ -172,6 +172,49 @@ TEST_F(FindWindowUi, ABadExpressionTurnsSearchOff)
     EXPECT_TRUE(u.invalidPatternLabel->text().isEmpty());
 }
 
+TEST_F(FindWindowUi, ASearchThatFindsNothingSaysSo)
+{
+    DeliveryRecorder recorder;
+    const auto w = open();
+    auto& u = w->ui();
+    u.homeSegment->click();
+    u.nameEnabledCheckbox->click();
+    QTest::keyClicks(u.nameValueTextField, "no-such-name");
+    u.searchButton->click();
+    ASSERT_TRUE(waitUntil([&] { return u.searchStatusLabel->text() == "No items found"; }));
+    EXPECT_TRUE(u.searchStatusLabel->isVisible());
+    EXPECT_EQ(w->progressSheet(), nullptr);
+    DeliveryRecorder::settle();
+    EXPECT_TRUE(recorder.deliveries().empty()) << "no empty List Window";
+
+    u.nameValueTextField->clear();
+    QTest::keyClicks(u.nameValueTextField, "report");
+    u.searchButton->click();
+    ASSERT_TRUE(recorder.waitForDeliveries(1));
+    EXPECT_TRUE(waitUntil([&] { return u.searchStatusLabel->text().isEmpty(); })) << "the next search clears it";
+}
+
+TEST_F(FindWindowUi, WhySearchIsOffIsShownInTheWindow)
+{
+    const auto w = open();
+    auto& u = w->ui();
+    u.homeSegment->click();
+    u.nameEnabledCheckbox->click(); // no term yet
+    EXPECT_TRUE(waitUntil([&] { return !u.searchButton->isEnabled(); }));
+    EXPECT_FALSE(u.invalidPatternLabel->text().isEmpty());
+    u.searchButton->click();
+    EXPECT_FALSE(currentSearch(*w));
+    QTest::keyClicks(u.nameValueTextField, "r");
+    EXPECT_TRUE(waitUntil([&] { return u.searchButton->isEnabled(); }));
+
+    u.localSegment->click();
+    EXPECT_TRUE(waitUntil([&] { return !u.searchButton->isEnabled(); }));
+    EXPECT_EQ(u.searchStatusLabel->text(), "Choose the startup volume or the home folder to search.");
+    EXPECT_TRUE(u.searchStatusLabel->isVisible()) << "beside the button, not only in a tool tip";
+    u.rootSegment->click();
+    EXPECT_TRUE(waitUntil([&] { return u.searchStatusLabel->text().isEmpty(); }));
+}
+
 TEST_F(FindWindowUi, TheControlsSetLocationDestinationAndMaximum)
 {
     const auto w = open();

@@ -123,6 +123,43 @@ TEST(NameMatcher, ContainsCaseSensitiveIsALiteralSubstring)
     EXPECT_EQ(matcher.matchesName(utf8(u8"café")), Match::yes);
 }
 
+TEST(NameMatcher, ContainsFindsWholeCharactersUnderCanonicalEquivalence)
+{
+    struct Row {
+        const char* label;
+        const char8_t* term;
+        bool ignoringCase;
+        const char8_t* name;
+        bool contains;
+    };
+    const Row rows[] = {
+        { "no e inside a decomposed é", u8"cafe", true, u8"cafe\u0301.txt", false },
+        { "no e inside a composed é", u8"e", true, u8"caf\u00E9", false },
+        { "no s inside ş", u8"s", true, u8"\u0131\u015F\u0131k", false },
+        { "no hand without its modifier", u8"👍", true, u8"👍🏽 party", false },
+        { "a whole accented letter", u8"\u00E9", true, u8"cafe\u0301.txt", true },
+        { "before the accented letter", u8"caf", true, u8"cafe\u0301.txt", true },
+        { "a later occurrence that is whole", u8"e", true, u8"e\u0301 e", true },
+        { "no CR out of a CR LF", u8"\r", true, u8"a\r\nb", false },
+        { "the whole CR LF", u8"a\r\n", true, u8"a\r\nb", true },
+        { "case-sensitive: composed term, decomposed name", u8"caf\u00E9", false, u8"cafe\u0301.txt", true },
+        { "case-sensitive: decomposed term, composed name", u8"cafe\u0301", false, u8"caf\u00E9.txt", true },
+        { "case-sensitive: no e inside é", u8"cafe", false, u8"cafe\u0301.txt", false },
+        { "case-sensitive: case still matters", u8"CAF\u00C9", false, u8"cafe\u0301", false },
+        { "case-sensitive: ASCII", u8"Read", false, u8"ReadMe", true },
+        { "case-sensitive: the Kelvin sign is K", u8"K", false, u8"\u212A-scale.txt", true },
+        { "case-sensitive: an ASCII term absent from an accented name", u8"xyz", false, u8"caf\u00E9", false },
+    };
+    const ScopedLocale english("en_US");
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.label);
+        const auto term = QString::fromUtf8(r.term);
+        const NameMatcher matcher(byName(O::contains({ term }, OR), !r.ignoringCase));
+        EXPECT_EQ(matcher.matchesName(utf8(r.name)), r.contains ? Match::yes : Match::no);
+        EXPECT_EQ(O::contains({ term }, OR).test(QString::fromUtf8(r.name), r.ignoringCase), r.contains);
+    }
+}
+
 struct AffixCase {
     const char* label;
     NameSearchOption option;
@@ -252,8 +289,12 @@ TEST(NameMatcher, ExtensionsCompareExactlyAndMayBeTypedWithADot)
         { "negated keeps others", "jpg", true, "notes.txt", true },
         { "negated drops it", ".jpg", true, "photo.jpg", false },
         { "negated keeps names without one", "jpg", true, "Makefile", true },
-        { "an empty value is no criterion", "", false, "Makefile", true },
-        { "a lone dot is no criterion", ".", true, "photo.jpg", true },
+        { "an empty value keeps a name without one", "", false, "Makefile", true },
+        { "an empty value drops a name with one", "", false, "photo.jpg", false },
+        { "an empty value keeps a dot-name", "", false, ".profile", true },
+        { "a lone dot is the empty value", ".", false, "photo.", true },
+        { "not an empty value keeps a name with one", ".", true, "photo.jpg", true },
+        { "not an empty value drops a name without one", "", true, "Makefile", false },
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.label);

@@ -31,6 +31,7 @@
 #include <atomic>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <thread>
 
 using namespace quorvel;
@@ -553,21 +554,30 @@ TEST_F(ListMenuUi, AnUnreadableVolumeIsLoggedAndTheRestOfTheMenuStays)
 
 TEST_F(ListMenuUi, AnItemThatStandsForNothingOpensNothingAndIsReported)
 {
+    // The event is reported on a pool thread: the vector is read and written under one lock.
+    std::mutex eventsMutex;
     std::vector<std::pair<QString, QMap<QString, QString>>> events;
-    AppDelegate::setUsageSink([&](const QString& name, const QMap<QString, QString>& p) { events.push_back({name, p}); });
+    const auto reported = [&] {
+        std::lock_guard lock(eventsMutex);
+        return events;
+    };
+    AppDelegate::setUsageSink([&](const QString& name, const QMap<QString, QString>& p) {
+        std::lock_guard lock(eventsMutex);
+        events.push_back({name, p});
+    });
     LogCapture log;
     QMenu menu;
     auto* stray = menu.addAction(QStringLiteral("Stray"));
     ListMenu::itemSelected(stray);
-    // The usage event follows the log line on the same background thread: wait for both.
-    ASSERT_TRUE(waitUntil(
-        [&] { return log.contains("peek fold item had no represented object. title=Stray") && !events.empty(); }));
+    ASSERT_TRUE(waitUntil([&] { return log.contains("peek fold item had no represented object. title=Stray"); }));
+    ASSERT_TRUE(waitUntil([&] { return !reported().empty(); }));
     drainMainThread();
     AppDelegate::setUsageSink([](const QString&, const QMap<QString, QString>&) {});
     EXPECT_TRUE(m_opened.empty());
-    ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(events[0].first, "Peekfold Item with no paths");
-    EXPECT_EQ(events[0].second.value("title"), "Stray");
+    const auto got = reported();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].first, "Peekfold Item with no paths");
+    EXPECT_EQ(got[0].second.value("title"), "Stray");
 }
 
 TEST_F(ListMenuUi, TheListMenusItemsActOnTheWindowThatOwnsTheBar)

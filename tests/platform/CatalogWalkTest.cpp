@@ -1,4 +1,5 @@
 #include "platform/CatalogWalk.h"
+#include "platform/WalkCalls.h"
 
 #include "platform/AppleDouble.h"
 #include "platform/PermissionChecksOn.h"
@@ -233,6 +234,58 @@ TEST_F(CatalogWalkTest, AMountMadeDuringTheWalkIsNotEntered)
         GTEST_SKIP() << (mount ? mount->problem() : "the walk never opened the folder");
     EXPECT_EQ(c.sorted(), (std::set<QByteArray>{at("tree/late")}));
     EXPECT_EQ(c.summary.unreadable, 0);
+}
+
+// A folder of many thousand entries is walked in slices by several walkers: each entry once, and
+// each still told whether its "._name" is in the folder, wherever in the listing that stands.
+TEST_F(CatalogWalkTest, AHugeFolderIsSharedOutWholeAndOnce)
+{
+    constexpr int files = 3000;
+    for (int i = 0; i < files; ++i) {
+        makeFile("big/f" + QByteArray::number(i));
+        if (i % 2 == 0)
+            makeFile("big/._f" + QByteArray::number(i));
+    }
+    makeFile("big/sub/inside");
+    for (unsigned threads : {1u, 4u}) {
+        SCOPED_TRACE(threads);
+        CatalogWalk::Options options;
+        options.threads = threads;
+        std::mutex lock;
+        std::map<std::string, bool> companion;
+        const auto c = collect(at("big"), [&](const CatalogEntry& e) {
+            const std::lock_guard guard(lock);
+            companion[std::string(e.name)] = e.hasAppleDouble;
+            return true;
+        }, options);
+        EXPECT_EQ(c.paths.size(), std::size_t(files + files / 2 + 2)) << "no entry twice";
+        EXPECT_EQ(c.sorted(), referenceWalk(at("big")));
+        for (int i = 0; i < files; ++i)
+            EXPECT_EQ(companion["f" + std::to_string(i)], i % 2 == 0) << i;
+    }
+}
+
+// The walk's own open refuses to enter another mount in the same call, so it needs no statx per folder.
+TEST_F(CatalogWalkTest, TheWalksOpenRefusesAMountPoint)
+{
+    makeFile("tree/plain/file");
+    makeFile("tree/mnt/under-the-mount");
+    const test::ScopedMount mount(at("tree/mnt"), "tmpfs");
+    if (!mount.mounted())
+        GTEST_SKIP() << mount.problem();
+    const int tree = ::open(at("tree").constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(tree, 0);
+    const int plain = walk::openFolderOnMountAt(tree, "plain");
+    if (plain < 0 && errno == ENOSYS) {
+        ::close(tree);
+        GTEST_SKIP() << "no openat2 here: the walk checks each folder's mount with statx";
+    }
+    EXPECT_GE(plain, 0);
+    errno = 0;
+    EXPECT_EQ(walk::openFolderOnMountAt(tree, "mnt"), -1);
+    EXPECT_EQ(errno, EXDEV);
+    ::close(plain);
+    ::close(tree);
 }
 
 TEST_F(CatalogWalkTest, AnUnreadableFolderIsCountedAndSkipped)

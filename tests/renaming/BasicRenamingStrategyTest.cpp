@@ -96,6 +96,30 @@ const NameCase kNames[] = {
         "ab" + kWaveDark + kWaveDark, "ab" + kWaveDark },
     { "neverPast255Bytes", with(Fields {}, [](Fields& f) { f.maxLength = 200; }),
         QByteArray("\xC3\xA9").repeated(199) + ".txt", QByteArray("\xC3\xA9").repeated(125) + ".txt" },
+    // Limits hold on the name as written: after the case change, with what UTF-8 makes of it.
+    { "limitAfterUpperCase",
+        with(Fields {},
+            [](Fields& f) {
+                f.maxLength = 10;
+                f.caseFormat = CaseFormat::upper;
+                f.locale = "de_DE";
+            }),
+        "Stra\xC3\x9F" "e.txt", "STRASS.TXT" },
+    { "bytesAfterUpperCase", // each "ΐ" upper-cases to three code points, six bytes
+        with(Fields {},
+            [](Fields& f) {
+                f.maxLength = 100;
+                f.caseFormat = CaseFormat::upper;
+                f.preserveExtensions = false;
+            }),
+        QByteArray("\xCE\x90").repeated(100), QByteArray("\xCE\x99\xCC\x88\xCC\x81").repeated(42) },
+    { "aLoneSurrogateIsThreeBytes", // written as U+FFFD
+        with(matching("b", "\\uD800"),
+            [](Fields& f) {
+                f.maxLength = 200;
+                f.preserveExtensions = false;
+            }),
+        QByteArray("\xC3\xA9").repeated(126) + "ab", QByteArray("\xC3\xA9").repeated(126) + "a" },
     // Case formats.
     { "upperKeepsExtensionInIt", with(Fields {}, [](Fields& f) { f.caseFormat = CaseFormat::upper; }), "photo.jpg",
         "PHOTO.JPG" },

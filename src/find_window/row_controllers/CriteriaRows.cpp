@@ -13,6 +13,8 @@
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
 
+#include <algorithm>
+
 namespace quorvel {
 
 namespace {
@@ -70,14 +72,46 @@ void NameRow::textChanged()
     }
     m_debouncer.setHandler([this] { somethingChanged(Sender::other); });
     m_debouncer.renewInterval();
-    // A bad expression mended turns Search back on at once, not after the pause; one going bad
-    // waits for the pause, so a "(" still being typed is not flagged.
-    if (m_showsInvalidPattern && m_searchType && m_searchType->currentData().toString() == QLatin1String("matches")) {
-        const auto compiled = RegularExpression::compile(
-            m_value->toPlainText().split(QLatin1Char('\n')).value(0), !isOn(m_caseSensitive));
-        if (!std::holds_alternative<QString>(compiled))
-            flush();
+    // A value mended turns Search back on at once, not after the pause; one going bad waits for
+    // the pause, so a "(" still being typed is not flagged.
+    if (m_showsInvalidPattern && m_searchType && !parse(m_searchType->currentData().toString(), isOn(m_caseSensitive)).problem)
+        flush();
+}
+
+NameRow::Parsed NameRow::parse(const QString& key, bool caseSensitive) const
+{
+    const QString text = m_value->toPlainText();
+    const QStringList terms = text.split(QLatin1Char('\n'));
+    const BooleanOperator join = key.endsWith(QLatin1String("-or")) ? BooleanOperator::or_ : BooleanOperator::and_;
+    Parsed parsed;
+    if (key == QLatin1String("length")) {
+        bool fits = false;
+        const auto count = text.toULongLong(&fits);
+        // An empty field is no minimum; digits that overflow would silently become 0.
+        if (!text.isEmpty() && !fits)
+            parsed.problem = localized(QStringLiteral("The number of characters is too large."));
+        parsed.option = NameSearchOption::length(fits ? count : 0);
+        return parsed;
     }
+    if (key == QLatin1String("matches")) {
+        auto compiled = RegularExpression::compile(terms.value(0), !caseSensitive);
+        if (auto* reason = std::get_if<QString>(&compiled))
+            parsed.problem = *reason; // a whole sentence that says what is wrong
+        else
+            parsed.option = NameSearchOption::matches(std::get<RegularExpressionPtr>(compiled));
+        return parsed;
+    }
+    if (key.endsWith(QLatin1String("contains-or")) || key == QLatin1String("contains-and"))
+        parsed.option = NameSearchOption::contains(terms, join);
+    else if (key == QLatin1String("starts-or"))
+        parsed.option = NameSearchOption::startsWith(terms, join);
+    else if (key == QLatin1String("ends-or"))
+        parsed.option = NameSearchOption::endsWith(terms, join);
+    else
+        parsed.option = NameSearchOption::is(terms);
+    if (std::all_of(terms.begin(), terms.end(), [](const QString& t) { return t.isEmpty(); }))
+        parsed.problem = localized(QStringLiteral("Type a name to search for."));
+    return parsed;
 }
 
 void NameRow::flush()
@@ -115,32 +149,20 @@ void NameRow::somethingChanged(Sender sender)
         m_store->fire(NameCriterionUpdated { false, NameSearchOption {}, caseSensitive, negated });
         return;
     }
-    const QStringList terms = m_value->toPlainText().split(QLatin1Char('\n'));
-    const BooleanOperator join = key.endsWith(QLatin1String("-or")) ? BooleanOperator::or_ : BooleanOperator::and_;
-    NameSearchOption option;
-    if (key.endsWith(QLatin1String("contains-or")) || key == QLatin1String("contains-and"))
-        option = NameSearchOption::contains(terms, join);
-    else if (key == QLatin1String("starts-or"))
-        option = NameSearchOption::startsWith(terms, join);
-    else if (key == QLatin1String("ends-or"))
-        option = NameSearchOption::endsWith(terms, join);
-    else if (key == QLatin1String("is"))
-        option = NameSearchOption::is(terms);
-    else if (key == QLatin1String("length"))
-        option = NameSearchOption::length(m_value->toPlainText().toULongLong());
-    else {
-        auto compiled = RegularExpression::compile(terms.value(0), !caseSensitive);
-        if (auto* reason = std::get_if<QString>(&compiled)) {
-            m_value->setStyleSheet(QStringLiteral("QPlainTextEdit { border: 1px solid #b00020; }"));
-            if (m_problem)
-                m_problem->setText(*reason); // a whole sentence that says what is wrong
-            m_showsInvalidPattern = true;
+    const Parsed parsed = parse(key, caseSensitive);
+    if (parsed.problem) {
+        m_value->setStyleSheet(QStringLiteral("QPlainTextEdit { border: 1px solid #b00020; }"));
+        if (m_problem)
+            m_problem->setText(*parsed.problem);
+        m_showsInvalidPattern = true;
+        // The criterion in force stays; Search is off until the field is mended.
+        if (key == QLatin1String("matches"))
             m_store->fire(InvalidRegexPatternEntered {});
-            return;
-        }
-        option = NameSearchOption::matches(std::get<RegularExpressionPtr>(compiled));
+        else
+            m_store->fire(NameValueRefused {});
+        return;
     }
-    m_store->fire(NameCriterionUpdated { true, option, caseSensitive && !m_isCheckingLength, negated });
+    m_store->fire(NameCriterionUpdated { true, parsed.option, caseSensitive && !m_isCheckingLength, negated });
 }
 
 ExtensionRow::ExtensionRow(QCheckBox* enabledCheckbox, QComboBox* typePopup, QLineEdit* valueField)

@@ -4,11 +4,13 @@
 // translated titles. Main thread only; made with the window, given the store when it loads.
 #pragma once
 
+#include "find_window/search/SearchDescriptor.h"
 #include "utilities/Debouncer.h"
 
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -35,6 +37,12 @@ public:
 
 private:
     enum class Sender { other, popup };
+    /// The option the field holds for the chosen item, or why it cannot be searched for.
+    struct Parsed {
+        NameSearchOption option;
+        std::optional<QString> problem;
+    };
+    Parsed parse(const QString& key, bool caseSensitive) const;
     void somethingChanged(Sender sender);
     void textChanged();
 

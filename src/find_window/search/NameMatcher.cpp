@@ -31,11 +31,16 @@ std::string_view extensionOf(std::string_view name)
     return name.substr(dot + 1);
 }
 
-bool containsBytes(std::string_view haystack, std::string_view needle)
+// Whether `term` occurs in `key` starting and ending between two characters, so that "e" is not
+// found inside "é" written as e and a combining accent. The scan itself is a plain find.
+template <class Char, class Boundary>
+bool containsWhole(std::basic_string_view<Char> key, std::basic_string_view<Char> term, Boundary boundary)
 {
-    // A vectorised scan for the first byte, then a compare: for names of a few dozen bytes this
-    // beats memmem, whose set-up costs more than the search.
-    return haystack.find(needle) != std::string_view::npos;
+    for (std::size_t at = key.find(term); at != std::basic_string_view<Char>::npos; at = key.find(term, at + 1)) {
+        if (boundary(at) && boundary(at + term.size()))
+            return true;
+    }
+    return false;
 }
 
 // The name as people read it: every ill-formed sequence becomes U+FFFD. Rare, so it may allocate.
@@ -76,11 +81,9 @@ NameMatcher::NameMatcher(const SearchDescriptor& criteria)
         QString value = criteria.extension->value;
         if (value.startsWith(QLatin1Char('.')))
             value.remove(0, 1);
-        // An empty value is no criterion, as an empty name term is none.
-        if (!value.isEmpty()) {
-            m_extension = value.toUtf8().toStdString();
-            m_negateExtension = criteria.extension->negate;
-        }
+        // An empty value is the empty extension: "is" keeps the names without one, "is not" those with one.
+        m_extension = value.toUtf8().toStdString();
+        m_negateExtension = criteria.extension->negate;
     }
     m_invisible = criteria.invisible;
     m_isPackage = criteria.isPackage;
@@ -104,8 +107,7 @@ void NameMatcher::prepare(const NameSearchOption& option, bool ignoringCase)
     const KeyMode affix = ignoringCase ? KeyMode::lowered : KeyMode::exact;
     std::visit(Overloaded {
                    [&](const NameSearchOption::Contains& c) {
-                       joined(ignoringCase ? Kind::containsFolded : Kind::containsLiteral, KeyMode::folded, c.value,
-                           c.joinUsing);
+                       joined(Kind::contains, ignoringCase ? KeyMode::folded : KeyMode::exact, c.value, c.joinUsing);
                    },
                    [&](const NameSearchOption::StartsWith& c) { joined(Kind::startsWith, affix, c.value, c.joinUsing); },
                    [&](const NameSearchOption::EndsWith& c) { joined(Kind::endsWith, affix, c.value, c.joinUsing); },
@@ -127,7 +129,7 @@ void NameMatcher::addTerms(const QStringList& terms, KeyMode mode)
     for (const QString& term : terms) {
         if (term.isEmpty())
             continue;
-        Term t { term.toUtf8().toStdString(), icuKey(utf16(term), mode, m_rules), {} };
+        Term t { icuKey(utf16(term), mode, m_rules), {} };
         if (std::all_of(t.key.begin(), t.key.end(), [](char16_t c) { return c < 0x80; }))
             t.asciiKey.assign(t.key.begin(), t.key.end());
         m_terms.push_back(std::move(t));
@@ -157,16 +159,22 @@ NameMatcher::Match NameMatcher::testOption(std::string_view utf8NameBytes) const
         name = repaired;
     }
     switch (m_kind) {
-    case Kind::containsLiteral: {
-        const auto hit = [&](const Term& t) { return containsBytes(name, t.bytes); };
-        const bool result = m_join == BooleanOperator::and_ ? std::all_of(m_terms.begin(), m_terms.end(), hit)
-                                                            : std::any_of(m_terms.begin(), m_terms.end(), hit);
-        return result ? Match::yes : Match::no;
-    }
     case Kind::length:
         return testLength(name, ascii);
     case Kind::matches:
         return testExpression(name);
+    case Kind::contains:
+        // The commonest search, case-sensitive on an ASCII name: the name is its own key.
+        if (ascii && m_asciiTermKeys && m_mode == KeyMode::exact) {
+            const auto boundary = [&](std::size_t at) {
+                return at == 0 || at >= name.size() || !(name[at - 1] == '\r' && name[at] == '\n');
+            };
+            const auto hit = [&](const Term& t) { return containsWhole(name, std::string_view(t.asciiKey), boundary); };
+            const bool result = m_join == BooleanOperator::and_ ? std::all_of(m_terms.begin(), m_terms.end(), hit)
+                                                                : std::any_of(m_terms.begin(), m_terms.end(), hit);
+            return result ? Match::yes : Match::no;
+        }
+        return testKeyed(name, ascii);
     default:
         return testKeyed(name, ascii);
     }
@@ -177,23 +185,26 @@ std::optional<bool> NameMatcher::testAsciiBytes(std::string_view asciiName) cons
     // The ASCII key in bytes; a Turkic dotless "ı" (from "I") becomes 0x80, which no ASCII term
     // byte equals, just as "ı" equals no ASCII unit in the UTF-16 key.
     constexpr std::size_t kRoom = 512;
-    if (asciiName.size() > kRoom)
+    const bool caseless = m_mode != KeyMode::exact;
+    if (caseless && asciiName.size() > kRoom)
         return std::nullopt;
     char bytes[kRoom];
-    const bool caseless = m_mode != KeyMode::exact;
-    for (std::size_t i = 0; i < asciiName.size(); ++i) {
-        const char c = asciiName[i];
-        bytes[i] = (caseless && c >= 'A' && c <= 'Z') ? ((c == 'I' && m_rules.turkic) ? char(0x80) : char(c - 'A' + 'a')) : c;
+    if (caseless) {
+        for (std::size_t i = 0; i < asciiName.size(); ++i) {
+            const char c = asciiName[i];
+            bytes[i] = (c >= 'A' && c <= 'Z') ? ((c == 'I' && m_rules.turkic) ? char(0x80) : char(c - 'A' + 'a')) : c;
+        }
     }
-    const std::string_view key(bytes, asciiName.size());
+    // An exact key of an ASCII name is the name itself.
+    const std::string_view key = caseless ? std::string_view(bytes, asciiName.size()) : asciiName;
     const auto boundary = [&](std::size_t offset) {
         return offset == 0 || offset >= key.size() || !(key[offset - 1] == '\r' && key[offset] == '\n');
     };
     const auto hit = [&](const Term& term) {
         const std::string_view t = term.asciiKey;
         switch (m_kind) {
-        case Kind::containsFolded:
-            return key.find(t) != std::string_view::npos;
+        case Kind::contains:
+            return containsWhole(key, t, boundary);
         case Kind::startsWith:
             return key.starts_with(t) && boundary(t.size());
         case Kind::endsWith:
@@ -208,12 +219,40 @@ std::optional<bool> NameMatcher::testAsciiBytes(std::string_view asciiName) cons
                                            : std::any_of(m_terms.begin(), m_terms.end(), hit);
 }
 
+namespace {
+
+// Whether the name holds one of the three characters whose canonical decomposition is a single
+// ASCII character: ";" (U+037E), "`" (U+1FEF) and "K" (U+212A).
+bool holdsAsciiSingleton(std::string_view name)
+{
+    return name.find("\xCD\xBE") != std::string_view::npos || name.find("\xE1\xBF\xAF") != std::string_view::npos
+        || name.find("\xE2\x84\xAA") != std::string_view::npos;
+}
+
+} // namespace
+
 NameMatcher::Match NameMatcher::testKeyed(std::string_view name, bool ascii) const
 {
     if (ascii && m_asciiTermKeys) {
         if (const auto result = testAsciiBytes(name))
             return *result ? Match::yes : Match::no;
     }
+    // Case-sensitive ASCII terms in a name that is not: a term whose bytes are not there is not in
+    // the decomposed name either (a letter that decomposition brings out is followed by its accent),
+    // so most names need no decomposing.
+    if (!ascii && m_asciiTermKeys && m_kind == Kind::contains && m_mode == KeyMode::exact && !holdsAsciiSingleton(name)) {
+        const auto there = [&](const Term& t) { return name.find(t.asciiKey) != std::string_view::npos; };
+        const bool possible = m_join == BooleanOperator::and_ ? std::all_of(m_terms.begin(), m_terms.end(), there)
+                                                              : std::any_of(m_terms.begin(), m_terms.end(), there);
+        if (!possible)
+            return Match::no;
+    }
+    return testUtf16Key(name, ascii);
+}
+
+// Apart from the byte paths above, so that their calls need none of this one's large frame.
+NameMatcher::Match NameMatcher::testUtf16Key(std::string_view name, bool ascii) const
+{
     Utf16Buffer key;
     if (ascii) {
         asciiKeyOfAscii(name, m_mode, m_rules, key);
@@ -233,15 +272,15 @@ NameMatcher::Match NameMatcher::testKeyed(std::string_view name, bool ascii) con
 bool NameMatcher::termMatches(
     const Term& term, std::u16string_view key, bool asciiName, ClusterBoundaries& clusters) const
 {
-    // A prefix or suffix must end or begin between two characters of the name: "e" does not
-    // begin "é" written as e and a combining accent.
+    // A match must begin and end between two characters of the name: "e" does not begin "é"
+    // written as e and a combining accent.
     const auto boundary = [&](std::size_t offset) {
         return asciiName ? isAsciiBoundary(key, offset) : clusters.isBoundary(offset);
     };
     const std::u16string_view t = term.key;
     switch (m_kind) {
-    case Kind::containsFolded:
-        return key.find(t) != std::u16string_view::npos;
+    case Kind::contains:
+        return containsWhole(key, t, boundary);
     case Kind::startsWith:
         return key.starts_with(t) && boundary(t.size());
     case Kind::endsWith:

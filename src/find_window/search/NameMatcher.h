@@ -68,9 +68,8 @@ public:
     static bool isPackage(std::string_view folderName, std::optional<std::uint16_t> finderFlags);
 
 private:
-    enum class Kind { always, never, containsLiteral, containsFolded, startsWith, endsWith, is, matches, length };
+    enum class Kind { always, never, contains, startsWith, endsWith, is, matches, length };
     struct Term {
-        std::string bytes; ///< UTF-8, for the literal contains
         std::u16string key; ///< decomposed, case-mapped by the kind's mode
         std::string asciiKey; ///< the key as bytes when it is all ASCII, else empty
     };
@@ -78,6 +77,7 @@ private:
     void prepare(const NameSearchOption& option, bool ignoringCase);
     void addTerms(const QStringList& terms, KeyMode mode);
     Match testKeyed(std::string_view name, bool ascii) const;
+    [[gnu::noinline]] Match testUtf16Key(std::string_view name, bool ascii) const;
     std::optional<bool> testAsciiBytes(std::string_view asciiName) const;
     Match testLength(std::string_view name, bool ascii) const;
     Match testExpression(std::string_view name) const;

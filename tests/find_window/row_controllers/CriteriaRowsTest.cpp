@@ -134,8 +134,10 @@ TEST_F(CriteriaRowsTest, TypingFiresOnceAfterThePause)
 {
     m_ui.nameEnabledCheckbox->click();
     chooseName("contains-or");
+    typeName("x");
+    m_name->flush();
     typeName("a\nb\nc");
-    EXPECT_EQ(state().criteria.name->options, NameSearchOption::contains({ "" }, OR)) << "nothing before the pause";
+    EXPECT_EQ(state().criteria.name->options, NameSearchOption::contains({ "x" }, OR)) << "nothing before the pause";
     ASSERT_TRUE(test::waitUntil([&] {
         return state().criteria.name->options == NameSearchOption::contains({ "a", "b", "c" }, OR);
     }));
@@ -197,6 +199,55 @@ TEST_F(CriteriaRowsTest, ABadExpressionIsShownAndKeepsTheCriterionInForce)
     ASSERT_TRUE(state().criteria.name);
     EXPECT_TRUE(std::holds_alternative<NameSearchOption::Matches>(state().criteria.name->options.value));
     EXPECT_FALSE(state().invalidPattern);
+}
+
+TEST_F(CriteriaRowsTest, AValueThatCannotBeSearchedForIsRefusedInTheField)
+{
+    struct Row {
+        const char* key;
+        QString text;
+    };
+    const Row rows[] = {
+        { "length", "99999999999999999999" }, // would wrap to 0 and find everything
+        { "length", "18446744073709551616" },
+        { "contains-or", "" },
+        { "contains-and", "\n" },
+        { "starts-or", "" },
+        { "is", "" },
+    };
+    m_ui.nameEnabledCheckbox->click();
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::string(r.key) + " \"" + r.text.toStdString() + "\"");
+        chooseName("contains-or");
+        typeName("keep");
+        m_name->flush();
+        ASSERT_FALSE(state().invalidPattern);
+        chooseName(QString::fromLatin1(r.key));
+        const auto before = state().criteria.name;
+        m_ui.nameValueTextField->setPlainText(r.text);
+        m_name->flush();
+        EXPECT_TRUE(state().invalidPattern) << "Search is off";
+        EXPECT_FALSE(m_ui.invalidPatternLabel->text().isEmpty()) << "the reason is shown";
+        EXPECT_FALSE(m_ui.nameValueTextField->styleSheet().isEmpty()) << "the field is marked";
+        EXPECT_EQ(state().criteria.name, before) << "the value never reaches the criterion";
+    }
+    // The largest count that fits is a count.
+    chooseName("length");
+    m_ui.nameValueTextField->setPlainText("18446744073709551615");
+    m_name->flush();
+    EXPECT_FALSE(state().invalidPattern);
+    EXPECT_EQ(state().criteria.name->options, NameSearchOption::length(18446744073709551615ULL));
+    EXPECT_TRUE(m_ui.invalidPatternLabel->text().isEmpty());
+}
+
+TEST_F(CriteriaRowsTest, AMendedValueTurnsSearchOnAtOnce)
+{
+    m_ui.nameEnabledCheckbox->click(); // ticked with no term
+    EXPECT_TRUE(state().invalidPattern);
+    QTest::keyClicks(m_ui.nameValueTextField, "r");
+    EXPECT_FALSE(state().invalidPattern) << "not after the pause";
+    EXPECT_EQ(state().criteria.name->options, NameSearchOption::contains({ "r" }, OR));
+    EXPECT_TRUE(m_ui.invalidPatternLabel->text().isEmpty());
 }
 
 TEST_F(CriteriaRowsTest, TheOtherRowsReadTheirControls)
