@@ -253,10 +253,27 @@ bool isHardLinkUnsupported(int err)
     return err == EPERM || errors::isUnsupported(err) || err == EMLINK || err == ENOSYS;
 }
 
+// Where hard links are missing too (exFAT, FAT): an empty file made under the new name only
+// where nothing is, which the rename then replaces. Whoever else makes that name meanwhile finds
+// it taken; what the rename replaces is our own.
+Status renameOntoPlaceholder(int fromDir, const char* from, int toDir, const char* to)
+{
+    const int placeholder = openAt(toDir, to, O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (placeholder < 0)
+        return lastError();
+    ::close(placeholder);
+    if (::renameat(fromDir, from, toDir, to) == 0)
+        return {};
+    const Status failed = lastError();
+    ::unlinkat(toDir, to, 0);
+    return failed;
+}
+
 // For a file system that cannot rename without replacing. A hard link is an atomic "create only
-// where nothing is" for anything but a folder. A folder is checked and then renamed: no atomic
-// way exists there, and the small window between the two is accepted because the check already
-// catches every destination that existed before the move began.
+// where nothing is" for anything but a folder, and so is a placeholder where there are no hard
+// links. A folder is checked and then renamed: no atomic way exists there, and the small window
+// between the two is accepted because the check already catches every destination that existed
+// before the move began (and a rename never replaces a folder that is not empty).
 Status renameByLinkOrCheck(int fromDir, const char* from, int toDir, const char* to)
 {
     struct stat st;
@@ -272,6 +289,7 @@ Status renameByLinkOrCheck(int fromDir, const char* from, int toDir, const char*
         }
         if (!isHardLinkUnsupported(errno))
             return lastError();
+        return renameOntoPlaceholder(fromDir, from, toDir, to);
     }
     if (::fstatat(toDir, to, &st, AT_SYMLINK_NOFOLLOW) == 0)
         return errorOf(std::errc::file_exists);

@@ -343,6 +343,41 @@ TEST_F(FileManagerSafetyTest, EveryNameACopyMakesOnItsWayFitsOneFatLongNameEntry
     EXPECT_EQ(readAll(ram + "/moved/inside"), "inner");
 }
 
+// ---- Two writers at once -------------------------------------------------------------------------
+
+// exFAT through FUSE renames neither without replacing nor by hard link: two copies racing to one
+// new name must not both succeed, the second replacing the first.
+TEST_F(FileManagerSafetyTest, TwoCopiesToOneNameOnExfatNeverBothSucceed)
+{
+    const QByteArray ex = makeFolder("ex");
+    if (!keep(std::make_unique<test::ExfatFuseMount>(at("ex.img"), ex, 16)))
+        GTEST_SKIP() << "no exFAT volume here: " << m_problem;
+    const QByteArray first = makeFile("first", "first writer");
+    const QByteArray second = makeFile("second", "second writer");
+    int both = 0;
+    for (int round = 0; round < 200; ++round) {
+        const QByteArray to = ex + "/copy" + QByteArray::number(round);
+        std::atomic<int> ready {0};
+        const auto race = [&](const QByteArray& from, Status& done) {
+            ++ready;
+            while (ready < 2) { }
+            done = FileManager::copy(from, to);
+        };
+        Status a, b;
+        std::thread other(race, std::cref(second), std::ref(b));
+        race(first, a);
+        other.join();
+        ASSERT_TRUE(a || b) << "one of them places its copy";
+        if (a && b) {
+            ++both;
+            continue;
+        }
+        EXPECT_EQ((a ? b : a).error(), std::errc::file_exists);
+        EXPECT_EQ(readAll(to), a ? "first writer" : "second writer");
+    }
+    EXPECT_EQ(both, 0) << "the later copy replaced the earlier one";
+}
+
 // ---- A source that changes while it moves --------------------------------------------------------
 
 // Holds the copy at its first read of `file` (a fanotify permission event) and runs `meanwhile`
