@@ -355,16 +355,26 @@ Result<QByteArray> freeTemporaryName(int folder)
     return errorOf(std::errc::file_exists);
 }
 
+// Into place under a name of the person's: a volume that cannot hold that name (exFAT through
+// FUSE says ENOENT, bytes that are not UTF-8 give EILSEQ) says so, while ours is still there.
+Status renameIntoPlace(int folder, const QByteArray& temporary, const QByteArray& name)
+{
+    const Status done = renameWithoutReplacing(folder, temporary, folder, name);
+    const bool refused = !done
+        && (done.error() == std::errc::no_such_file_or_directory || done.error() == std::errc::illegal_byte_sequence);
+    return refused && existsAt(folder, temporary) ? Status(fileErrors::nameNotAllowed()) : done;
+}
+
 // "._name" first, so that the item never stands there without it; either one taken meanwhile
 // puts back what was placed.
 Status place(const Placement& p, TreeCopy& copy, bool durable)
 {
     const bool withSide = p.side && existsAt(p.folder, p.temporarySide);
     if (withSide) {
-        if (const Status s = renameWithoutReplacing(p.folder, p.temporarySide, p.folder, *p.side); !s)
+        if (const Status s = renameIntoPlace(p.folder, p.temporarySide, *p.side); !s)
             return s;
     }
-    Status done = renameWithoutReplacing(p.folder, p.temporary, p.folder, p.name);
+    Status done = renameIntoPlace(p.folder, p.temporary, p.name);
     const bool placed = static_cast<bool>(done);
     bool finished = false;
     if (done) {

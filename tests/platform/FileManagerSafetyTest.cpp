@@ -272,6 +272,55 @@ TEST_F(FileManagerSafetyTest, SpecialItemsAreMadeAnewOrLeftOutByName)
     EXPECT_EQ(contentsOf(folder), stayed) << "what could not go stays";
 }
 
+// exFAT keeps no links and refuses names with characters such as "?" or ":" and bytes that are not
+// UTF-8: each such item is left out and named, with the reason, and the rest of the folder copies;
+// a move leaves them where they were. An item copied alone under such a name fails with the reason.
+TEST_F(FileManagerSafetyTest, NamesAndLinksExfatCannotHoldAreLeftOutByName)
+{
+    const QByteArray folder = makeFolder("folder");
+    makeFile("folder/plain", "plain");
+    ASSERT_EQ(::symlink("plain", at("folder/link").constData()), 0);
+    struct Refused {
+        QByteArray name;
+        bool folder;
+    };
+    const Refused refused[] = {
+        {"what?.txt", false}, {"a:b", false}, {"quote\"d", false}, {"not utf-8 \xff\xfe", false}, {"why?", true}};
+    for (const Refused& r : refused)
+        makeFile("folder/" + r.name + (r.folder ? "/inside" : ""), "refused");
+    const Contents before = contentsOf(folder);
+    const QByteArray ex = makeFolder("ex");
+    if (!keep(std::make_unique<test::ExfatFuseMount>(at("ex.img"), ex, 16)))
+        GTEST_SKIP() << "no exFAT volume here: " << m_problem;
+
+    std::vector<FileManager::LeftOut> leftOut;
+    const Status copied = FileManager::copyLeavingOut(folder, ex + "/copy", leftOut);
+
+    ASSERT_TRUE(copied) << copied.error().message();
+    std::map<QByteArray, std::error_code> named;
+    for (const auto& item : leftOut)
+        named[item.path] = item.reason;
+    ASSERT_EQ(named.size(), std::size(refused) + 1);
+    EXPECT_TRUE(named[folder + "/link"]) << "the link is named";
+    for (const Refused& r : refused)
+        EXPECT_EQ(named[folder + '/' + r.name], fileErrors::nameNotAllowed()) << r.name.constData();
+    EXPECT_EQ(contentsOf(ex + "/copy"), (Contents {{"/", ""}, {"/plain", "plain"}}));
+
+    leftOut.clear();
+    const Status moved = FileManager::moveLeavingOut(folder, ex + "/moved", leftOut);
+    EXPECT_EQ(fileErrors::reasonOf(moved.error()), fileErrors::itemsLeftOut());
+    EXPECT_EQ(leftOut.size(), std::size(refused) + 1);
+    EXPECT_EQ(readAll(ex + "/moved/plain"), "plain");
+    Contents stayed = before;
+    stayed.erase("/plain");
+    EXPECT_EQ(contentsOf(folder), stayed) << "what could not go stays";
+
+    EXPECT_EQ(FileManager::copy(at("folder/what?.txt"), ex + "/what?.txt").error(), fileErrors::nameNotAllowed());
+    EXPECT_EQ(contentsOf(ex), (Contents {{"/", ""}, {"/copy/", ""}, {"/copy/plain", "plain"}, {"/moved/", ""},
+                                  {"/moved/plain", "plain"}}))
+        << "nothing else made";
+}
+
 // On exFAT an item's Mac metadata goes into its "._name"; where the person keeps a note of their
 // own under that name, the item is left out and named, the note is copied as it is, and the rest
 // of the folder copies.
