@@ -196,7 +196,7 @@ private:
     Status checkSourceFolder(const Frame& frame)
     {
         if (m_owner.m_madeFolders.count(frame.srcId))
-            return errorOf(std::errc::invalid_argument);
+            return fileErrors::intoItself(); // a bind mount of a folder inside it, say
         for (const Frame& outer : m_stack.frames()) {
             if (outer.srcId == frame.srcId)
                 return errorOf(std::errc::too_many_symbolic_link_levels);

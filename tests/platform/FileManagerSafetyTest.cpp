@@ -117,6 +117,7 @@ struct IntoItself {
 const IntoItself kIntoItself[] = {
     {"a bind mount of the folder", "folder", "view/inside", "folder", "view"},
     {"a bind mount of its parent", "home/folder", "mnt/folder/sub/inside", "home", "mnt"},
+    {"a bind mount of a folder inside it", "folder", "view/inside", "folder/sub", "view"},
     // exfat-fuse gives each spelling its own inode number: "photos" is "Photos" all the same.
     {"another spelling on a case-folding volume", "ex/Photos", "ex/photos/sub/inside", nullptr, "ex"},
 };
