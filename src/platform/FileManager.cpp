@@ -14,6 +14,7 @@
 #include "platform/FileManager.h"
 
 #include "platform/AppleDoubleFile.h"
+#include "platform/CopyAttributes.h"
 #include "platform/Errors.h"
 #include "platform/TemporaryName.h"
 #include "platform/TreeCopy.h"
@@ -405,6 +406,10 @@ Status copyIntoPlace(const QByteArray& from, const QByteArray& to, const std::op
     const auto target = openFolder(parentOf(to));
     if (!target)
         return target.error();
+    // A folder that only takes new entries would keep the copy under its temporary name, neither
+    // renamed into place nor removed again.
+    if (copying::lastFlagsOf(target->get()) != 0)
+        return errorOf(std::errc::operation_not_permitted);
     const auto side = AppleDoubleFile::besidePath(nameOf(to));
     const auto temporary = freeTemporaryName(target->get());
     if (!temporary)

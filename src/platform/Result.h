@@ -51,8 +51,8 @@ public:
         case Kind::keptChanging:
             return "another writer kept the file busy; try again";
         case Kind::nameNotAllowed:
-            return "the volume there does not allow this name (FAT and exFAT refuse characters such as ? : * \" < > | \\ "
-                   "and bytes that are not UTF-8)";
+            return "the volume there does not allow this name (FAT and exFAT refuse characters such as "
+                   "? : * \" < > | \\ and bytes that are not UTF-8)";
         case Kind::nulInPath:
             break;
         }

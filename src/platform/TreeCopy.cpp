@@ -389,7 +389,11 @@ Status TreeCopy::finish()
 {
     for (; m_flagsSet < m_flags.size(); ++m_flagsSet) {
         const auto& [fd, flags] = m_flags[m_flagsSet];
-        if (const Status set = copying::changeFlags(fd.get(), flags, 0); !set) {
+        const Status set = copying::changeFlags(fd.get(), flags, 0);
+        // A volume that keeps no such flags (exFAT, ramfs) takes the copy without them, as without modes.
+        if (!set && errors::isUnsupported(set.error().value()))
+            continue;
+        if (!set) {
             unfinish();
             return set;
         }
