@@ -366,8 +366,17 @@ Status renameIntoPlace(int folder, const QByteArray& temporary, const QByteArray
     return refused && existsAt(folder, temporary) ? Status(fileErrors::nameNotAllowed()) : done;
 }
 
+// The number of entries in the folder `name` in `dir`; -1 when it is no folder we can read.
+qsizetype entriesIn(int dir, const QByteArray& name)
+{
+    const Fd folder(openAt(dir, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW));
+    const auto names = folder.ok() ? treewalk::namesIn(folder.get()) : Result<std::vector<QByteArray>>(lastError());
+    return names ? qsizetype(names->size()) : -1;
+}
+
 // "._name" first, so that the item never stands there without it; either one taken meanwhile
-// puts back what was placed.
+// puts back what was placed. A folder that arrives emptier than it was made is no copy: fusefat,
+// for one, loses a folder's entries when it renames it, and a move would then remove the source.
 Status place(const Placement& p, TreeCopy& copy, bool durable)
 {
     const bool withSide = p.side && existsAt(p.folder, p.temporarySide);
@@ -375,8 +384,11 @@ Status place(const Placement& p, TreeCopy& copy, bool durable)
         if (const Status s = renameIntoPlace(p.folder, p.temporarySide, *p.side); !s)
             return s;
     }
+    const qsizetype made = entriesIn(p.folder, p.temporary);
     Status done = renameIntoPlace(p.folder, p.temporary, p.name);
     const bool placed = static_cast<bool>(done);
+    if (done && made > 0 && entriesIn(p.folder, p.name) < made)
+        done = errorOf(std::errc::io_error);
     bool finished = false;
     if (done) {
         done = copy.finish(); // the flags that would refuse the rename come last

@@ -393,6 +393,28 @@ TEST_F(FileManagerSafetyTest, EveryNameACopyMakesOnItsWayFitsOneFatLongNameEntry
     EXPECT_EQ(readAll(ram + "/moved/inside"), "inner");
 }
 
+// fusefat loses a folder's entries when it renames the folder: a copy or move of a folder onto it
+// either holds everything at the new name or fails, and a move that fails leaves the source whole.
+TEST_F(FileManagerSafetyTest, AFolderIsNeverToldCopiedOrMovedWhereTheVolumeLostItsContents)
+{
+    const QByteArray folder = makeFolder("folder");
+    makeFile("folder/a.txt", "alpha");
+    makeFile("folder/sub/b.txt", "bravo");
+    const Contents before = contentsOf(folder);
+    const QByteArray fat = makeFolder("fat");
+    if (!keep(std::make_unique<test::FuseFatMount>(at("fat.img"), fat)))
+        GTEST_SKIP() << "no FAT volume here: " << m_problem;
+
+    if (FileManager::copy(folder, fat + "/copy"))
+        EXPECT_EQ(contentsOf(fat + "/copy"), before);
+    else
+        EXPECT_FALSE(existsNoFollow(fat + "/copy"));
+    if (FileManager::move(folder, fat + "/moved"))
+        EXPECT_EQ(contentsOf(fat + "/moved"), before);
+    else
+        EXPECT_EQ(contentsOf(folder), before);
+}
+
 // ---- Two writers at once -------------------------------------------------------------------------
 
 // exFAT through FUSE renames neither without replacing nor by hard link: two copies racing to one
