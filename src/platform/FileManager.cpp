@@ -366,10 +366,11 @@ Status renameIntoPlace(int folder, const QByteArray& temporary, const QByteArray
     return refused && existsAt(folder, temporary) ? Status(fileErrors::nameNotAllowed()) : done;
 }
 
-// The number of entries in the folder `name` in `dir`; -1 when it is no folder we can read.
+// The number of entries in the folder `name` in `dir`; -1 when it is no folder we can read. Its
+// access time, already copied, stays.
 qsizetype entriesIn(int dir, const QByteArray& name)
 {
-    const Fd folder(openAt(dir, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW));
+    const Fd folder(openSourceAt(dir, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW));
     const auto names = folder.ok() ? treewalk::namesIn(folder.get()) : Result<std::vector<QByteArray>>(lastError());
     return names ? qsizetype(names->size()) : -1;
 }
