@@ -278,6 +278,9 @@ TEST_F(FileManagerSafetyTest, SpecialItemsAreMadeAnewOrLeftOutByName)
 // a move leaves them where they were. An item copied alone under such a name fails with the reason.
 TEST_F(FileManagerSafetyTest, NamesAndLinksExfatCannotHoldAreLeftOutByName)
 {
+    const QByteArray ex = makeFolder("ex");
+    if (!keep(std::make_unique<test::ExfatFuseMount>(at("ex.img"), ex, 16)))
+        GTEST_SKIP() << "no exFAT volume here: " << m_problem;
     const QByteArray folder = makeFolder("folder");
     makeFile("folder/plain", "plain");
     ASSERT_EQ(::symlink("plain", at("folder/link").constData()), 0);
@@ -290,9 +293,6 @@ TEST_F(FileManagerSafetyTest, NamesAndLinksExfatCannotHoldAreLeftOutByName)
     for (const Refused& r : refused)
         makeFile("folder/" + r.name + (r.folder ? "/inside" : ""), "refused");
     const Contents before = contentsOf(folder);
-    const QByteArray ex = makeFolder("ex");
-    if (!keep(std::make_unique<test::ExfatFuseMount>(at("ex.img"), ex, 16)))
-        GTEST_SKIP() << "no exFAT volume here: " << m_problem;
 
     std::vector<FileManager::LeftOut> leftOut;
     const Status copied = FileManager::copyLeavingOut(folder, ex + "/copy", leftOut);
