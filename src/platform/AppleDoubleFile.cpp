@@ -256,10 +256,24 @@ Status placeNew(const QByteArray& from, const QByteArray& to)
     }
     if (errno == EEXIST)
         return lastError();
-    struct stat st;
-    if (::lstat(to.constData(), &st) == 0)
-        return errorOf(std::errc::file_exists);
-    return ::rename(from.constData(), to.constData()) == 0 ? Status() : Status(lastError());
+    // No hard links either (exFAT): an empty file of ours made where nothing is, locked as every
+    // edit locks it until ours replaces it, so that a writer who opened it meanwhile finds it
+    // moved and reads ours.
+    const Fd placeholder(
+        retryingEintr([&] { return ::open(to.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600); }));
+    if (!placeholder.ok())
+        return lastError();
+    const bool locked = lockWhole(placeholder.get(), F_WRLCK, std::chrono::steady_clock::now() + lockPatience);
+    const std::error_code notLocked = errno == EAGAIN ? fileErrors::keptChanging() : lastError();
+    struct stat ours, there;
+    if (::fstat(placeholder.get(), &ours) != 0 || ::lstat(to.constData(), &there) != 0
+        || ours.st_dev != there.st_dev || ours.st_ino != there.st_ino)
+        return errorOf(std::errc::file_exists); // another writer's file is there now: read that one
+    if (locked && ::rename(from.constData(), to.constData()) == 0)
+        return {};
+    const std::error_code failed = locked ? lastError() : notLocked;
+    ::unlink(to.constData());
+    return failed;
 }
 
 // A new file of a short name of ours in the folder (one FAT long-name entry), made without

@@ -14,6 +14,7 @@
 #include "platform/FileManager.h"
 
 #include "platform/AppleDoubleFile.h"
+#include "platform/CopyAttributes.h"
 #include "platform/Errors.h"
 #include "platform/TemporaryName.h"
 #include "platform/TreeCopy.h"
@@ -253,10 +254,27 @@ bool isHardLinkUnsupported(int err)
     return err == EPERM || errors::isUnsupported(err) || err == EMLINK || err == ENOSYS;
 }
 
+// Where hard links are missing too (exFAT, FAT): an empty file made under the new name only
+// where nothing is, which the rename then replaces. Whoever else makes that name meanwhile finds
+// it taken; what the rename replaces is our own.
+Status renameOntoPlaceholder(int fromDir, const char* from, int toDir, const char* to)
+{
+    const int placeholder = openAt(toDir, to, O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (placeholder < 0)
+        return lastError();
+    ::close(placeholder);
+    if (::renameat(fromDir, from, toDir, to) == 0)
+        return {};
+    const Status failed = lastError();
+    ::unlinkat(toDir, to, 0);
+    return failed;
+}
+
 // For a file system that cannot rename without replacing. A hard link is an atomic "create only
-// where nothing is" for anything but a folder. A folder is checked and then renamed: no atomic
-// way exists there, and the small window between the two is accepted because the check already
-// catches every destination that existed before the move began.
+// where nothing is" for anything but a folder, and so is a placeholder where there are no hard
+// links. A folder is checked and then renamed: no atomic way exists there, and the small window
+// between the two is accepted because the check already catches every destination that existed
+// before the move began (and a rename never replaces a folder that is not empty).
 Status renameByLinkOrCheck(int fromDir, const char* from, int toDir, const char* to)
 {
     struct stat st;
@@ -272,6 +290,7 @@ Status renameByLinkOrCheck(int fromDir, const char* from, int toDir, const char*
         }
         if (!isHardLinkUnsupported(errno))
             return lastError();
+        return renameOntoPlaceholder(fromDir, from, toDir, to);
     }
     if (::fstatat(toDir, to, &st, AT_SYMLINK_NOFOLLOW) == 0)
         return errorOf(std::errc::file_exists);
@@ -337,17 +356,40 @@ Result<QByteArray> freeTemporaryName(int folder)
     return errorOf(std::errc::file_exists);
 }
 
+// Into place under a name of the person's: a volume that cannot hold that name (exFAT through
+// FUSE says ENOENT, bytes that are not UTF-8 give EILSEQ) says so, while ours is still there.
+Status renameIntoPlace(int folder, const QByteArray& temporary, const QByteArray& name)
+{
+    const Status done = renameWithoutReplacing(folder, temporary, folder, name);
+    const bool refused = !done
+        && (done.error() == std::errc::no_such_file_or_directory || done.error() == std::errc::illegal_byte_sequence);
+    return refused && existsAt(folder, temporary) ? Status(fileErrors::nameNotAllowed()) : done;
+}
+
+// The number of entries in the folder `name` in `dir`; -1 when it is no folder we can read. Its
+// access time, already copied, stays.
+qsizetype entriesIn(int dir, const QByteArray& name)
+{
+    const Fd folder(openSourceAt(dir, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW));
+    const auto names = folder.ok() ? treewalk::namesIn(folder.get()) : Result<std::vector<QByteArray>>(lastError());
+    return names ? qsizetype(names->size()) : -1;
+}
+
 // "._name" first, so that the item never stands there without it; either one taken meanwhile
-// puts back what was placed.
+// puts back what was placed. A folder that arrives emptier than it was made is no copy: fusefat,
+// for one, loses a folder's entries when it renames it, and a move would then remove the source.
 Status place(const Placement& p, TreeCopy& copy, bool durable)
 {
     const bool withSide = p.side && existsAt(p.folder, p.temporarySide);
     if (withSide) {
-        if (const Status s = renameWithoutReplacing(p.folder, p.temporarySide, p.folder, *p.side); !s)
+        if (const Status s = renameIntoPlace(p.folder, p.temporarySide, *p.side); !s)
             return s;
     }
-    Status done = renameWithoutReplacing(p.folder, p.temporary, p.folder, p.name);
+    const qsizetype made = entriesIn(p.folder, p.temporary);
+    Status done = renameIntoPlace(p.folder, p.temporary, p.name);
     const bool placed = static_cast<bool>(done);
+    if (done && made > 0 && entriesIn(p.folder, p.name) < made)
+        done = errorOf(std::errc::io_error);
     bool finished = false;
     if (done) {
         done = copy.finish(); // the flags that would refuse the rename come last
@@ -377,6 +419,10 @@ Status copyIntoPlace(const QByteArray& from, const QByteArray& to, const std::op
     const auto target = openFolder(parentOf(to));
     if (!target)
         return target.error();
+    // A folder that only takes new entries would keep the copy under its temporary name, neither
+    // renamed into place nor removed again.
+    if (copying::lastFlagsOf(target->get()) != 0)
+        return errorOf(std::errc::operation_not_permitted);
     const auto side = AppleDoubleFile::besidePath(nameOf(to));
     const auto temporary = freeTemporaryName(target->get());
     if (!temporary)

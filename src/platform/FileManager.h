@@ -43,10 +43,11 @@ public:
     /// is reached (a bind mount, another spelling on a case-folding volume). Keeps what
     /// `cp -a` keeps: owner and group where the process may set them, mode, nanosecond times,
     /// every extended attribute it may read and write (user, POSIX ACLs, security and trusted
-    /// where permitted), and the immutable and append-only flags, set last. "user." attributes the
-    /// destination cannot hold (it keeps none, or none that big) go into the copy's "._name" as
-    /// macOS writes them. The copy is made under a temporary name in the destination folder and
-    /// renamed into place without replacing; the item's own "._name" is copied beside it under the
+    /// where permitted), and the immutable and append-only flags, set last where the volume keeps
+    /// them. "user." attributes the destination cannot hold (it keeps none, or none that big) go
+    /// into the copy's "._name" as macOS writes them. The copy is made under a temporary name in
+    /// the destination folder (EPERM when that folder only takes new entries) and renamed into
+    /// place without replacing; the item's own "._name" is copied beside it under the
     /// new name. Fails when the data, or an attribute with nowhere to go, cannot be written; then
     /// nothing of the copy is left and the source is untouched. Trees of any depth, no recursion.
     static Status copy(const QByteArray& from, const QByteArray& to);
@@ -56,9 +57,10 @@ public:
         QByteArray path;
         std::error_code reason;
     };
-    /// As copy(), but an item inside the folder that the destination cannot hold (a FIFO, socket
-    /// or device node it keeps none of or that we may not make, an item whose Mac metadata has no
-    /// place beside it) is left out and added to `leftOut`, and the rest is copied.
+    /// As copy(), but an item inside the folder that the destination cannot hold (a FIFO, socket,
+    /// device node or link it keeps none of or that we may not make, a name it refuses, given
+    /// fileErrors::nameNotAllowed(), an item whose Mac metadata has no place beside it) is left
+    /// out and added to `leftOut`, and the rest is copied.
     static Status copyLeavingOut(const QByteArray& from, const QByteArray& to, std::vector<LeftOut>& leftOut);
 
     /// Moves or renames the item and its "._name", together or not at all. Never replaces an

@@ -26,7 +26,7 @@ inline std::error_code errorOf(std::errc e)
 namespace fileErrors {
 
 enum class Kind : int { originalKept = 1, nulInPath = 2, dateNotKept = 3, intoItself = 4, changedWhileCopied = 5, keptChanging = 6, noPlaceForMetadata = 7,
-    itemsLeftOut = 8 };
+    itemsLeftOut = 8, nameNotAllowed = 9 };
 
 class Category final : public std::error_category {
 public:
@@ -50,6 +50,9 @@ public:
             return "some items in it could not be made there and stay where they were";
         case Kind::keptChanging:
             return "another writer kept the file busy; try again";
+        case Kind::nameNotAllowed:
+            return "the volume there does not allow this name (FAT and exFAT refuse characters such as "
+                   "? : * \" < > | \\ and bytes that are not UTF-8)";
         case Kind::nulInPath:
             break;
         }
@@ -138,6 +141,13 @@ inline std::error_code noPlaceForMetadata()
 inline std::error_code itemsLeftOut()
 {
     return codeOf(Kind::itemsLeftOut, ENOTEMPTY);
+}
+
+/// A name the destination volume refuses where it takes others (EINVAL): exFAT through FUSE says
+/// ENOENT, FAT EPERM or EINVAL, and bytes that are not UTF-8 give EILSEQ.
+inline std::error_code nameNotAllowed()
+{
+    return codeOf(Kind::nameNotAllowed, EINVAL);
 }
 
 /// The errno code behind one of these errors; any other code as it is.

@@ -120,6 +120,23 @@ private:
         return err == EPERM || err == EACCES || err == EINVAL || err == ENOSYS || errors::isUnsupported(err);
     }
 
+    // How a volume refuses a name it cannot hold, in a folder of ours that takes any other: exFAT
+    // through FUSE says ENOENT, FAT EPERM or EINVAL, bytes that are not UTF-8 EILSEQ.
+    static bool refusesName(int err)
+    {
+        return err == ENOENT || err == EILSEQ || err == EINVAL || err == EPERM;
+    }
+
+    // An item inside the copy that the volume cannot make under its name is left out with the
+    // reason; the top item goes under a temporary name of ours, so a refusal there is a failure.
+    Status notMade(const QByteArray& srcName, const struct stat& st, int err, bool top)
+    {
+        if (top || !refusesName(err))
+            return lastError(err);
+        forget(st);
+        return leaveOut(srcName, fileErrors::nameNotAllowed(), top);
+    }
+
     // The Mac metadata of an item whose destination cannot hold it goes into its "._name"; a
     // file of that name that is no AppleDouble file (a note of the person's own) leaves no place.
     static std::error_code noPlaceBeside(const std::error_code& e)
@@ -140,7 +157,7 @@ private:
         remember(st);
         Fd to(openAt(side.folder, dstName.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600));
         if (!to.ok())
-            return lastError();
+            return notMade(srcName, st, errno, top);
         madeTop = madeTop || top;
         Status done = copying::copyData(from.get(), to.get(), st.st_size);
         if (done)
@@ -179,7 +196,7 @@ private:
     Status checkSourceFolder(const Frame& frame)
     {
         if (m_owner.m_madeFolders.count(frame.srcId))
-            return errorOf(std::errc::invalid_argument);
+            return fileErrors::intoItself(); // a bind mount of a folder inside it, say
         for (const Frame& outer : m_stack.frames()) {
             if (outer.srcId == frame.srcId)
                 return errorOf(std::errc::too_many_symbolic_link_levels);
@@ -203,7 +220,7 @@ private:
         if (!names)
             return names.error();
         if (retryingEintr([&] { return ::mkdirat(side.folder, dstName.constData(), 0700); }) != 0)
-            return lastError();
+            return notMade(srcName, frame.srcStat, errno, top);
         madeTop = madeTop || top;
         frame.dst.reset(openAt(side.folder, dstName.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW));
         struct stat made;
@@ -293,8 +310,14 @@ private:
         const auto target = readLinkAt(srcDir, srcName.constData(), st.st_size);
         if (!target)
             return target.error();
-        if (::symlinkat(target->constData(), dstDir, dstName.constData()) != 0)
-            return lastError();
+        if (::symlinkat(target->constData(), dstDir, dstName.constData()) != 0) {
+            // exFAT and FAT keep no links (ENOSYS, EPERM): left out as other items they cannot hold.
+            const int err = errno;
+            if (top || !cannotBeMade(err) || err == EINVAL)
+                return notMade(srcName, st, err, top);
+            forget(st);
+            return leaveOut(srcName, lastError(err), top);
+        }
         madeTop = madeTop || top;
         return finishByName(st, dstDir, dstName, false);
     }
@@ -366,7 +389,11 @@ Status TreeCopy::finish()
 {
     for (; m_flagsSet < m_flags.size(); ++m_flagsSet) {
         const auto& [fd, flags] = m_flags[m_flagsSet];
-        if (const Status set = copying::changeFlags(fd.get(), flags, 0); !set) {
+        const Status set = copying::changeFlags(fd.get(), flags, 0);
+        // A volume that keeps no such flags (exFAT, ramfs) takes the copy without them, as without modes.
+        if (!set && errors::isUnsupported(set.error().value()))
+            continue;
+        if (!set) {
             unfinish();
             return set;
         }

@@ -363,6 +363,39 @@ TEST_F(FileCommandsTest, CopyingAFolderTellsEachItemItLeftOutAndWhy)
     EXPECT_EQ(readAll(x), "data");
 }
 
+// exFAT keeps no links and refuses names such as "what?": a folder moved there tells each item that
+// stayed and why, and the folder itself as copied but kept; nothing is reported as moved.
+TEST_F(FileCommandsTest, MovingAFolderToExfatTellsEachItemThatStayedAndWhy)
+{
+    const test::ExfatFuseMount volume(at("ex.img"), makeFolder("ex"), 16);
+    if (!volume.mounted())
+        GTEST_SKIP() << "no exFAT volume here: " << volume.problem();
+    const auto folder = makeFolder("F");
+    makeFile("F/plain", "plain");
+    makeFile("F/what?", "refused");
+    ASSERT_EQ(::symlink("plain", at("F/link").constData()), 0);
+
+    store->perform(GlobalCommands::move(pathsOf({folder})));
+    chooseFolder("ex");
+    QMessageBox* alert = waitForAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->text(), "3 items could not be moved.");
+    QStringList told = alert->informativeText().split('\n');
+    told.sort();
+    ASSERT_EQ(told.size(), 3);
+    EXPECT_EQ(told[0], "\"F\": copied, the original could not be removed: some items in it could not be made there "
+                       "and stay where they were");
+    EXPECT_TRUE(told[1].startsWith("\"link\": it stays where it was: ")) << told[1].toStdString();
+    EXPECT_TRUE(told[2].startsWith("\"what?\": it stays where it was: the volume there does not allow this name"))
+        << told[2].toStdString();
+    finishWork();
+    EXPECT_EQ(readAll(at("ex/F/plain")), "plain");
+    EXPECT_EQ(readAll(at("F/what?")), "refused");
+    EXPECT_TRUE(existsNoFollow(at("F/link")));
+    std::lock_guard lock(state->fired->mutex);
+    EXPECT_TRUE(state->fired->moved.empty());
+}
+
 TEST_F(FileCommandsTest, MovingItemsIntoTheirOwnFolderSaysSoAndFiresNothing)
 {
     const auto a = makeFile("D/a");

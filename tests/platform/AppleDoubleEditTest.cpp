@@ -100,6 +100,37 @@ TEST_F(AppleDoubleEditTest, ConcurrentWritersOfOneFileNeverUndoEachOther)
     EXPECT_EQ(left, (QStringList { "._item", "item" })) << "no temporary file left";
 }
 
+// exFAT renames neither without replacing nor by hard link: two writers that both make the item's
+// first "._item" at once must still both find their value there.
+class AppleDoubleOnExfat : public test::TempTree { };
+
+TEST_F(AppleDoubleOnExfat, TwoWritersMakingTheFileAtOnceBothKeepTheirValue)
+{
+    const QByteArray ex = makeFolder("ex");
+    test::ExfatFuseMount mount(at("ex.img"), ex, 16);
+    if (!mount.mounted())
+        GTEST_SKIP() << "no exFAT volume here: " << mount.problem();
+    for (int round = 0; round < 100; ++round) {
+        const QByteArray item = makeFile("ex/item" + QByteArray::number(round));
+        std::atomic<int> ready { 0 };
+        const auto write = [&](const std::string& writer) {
+            ++ready;
+            while (ready < 2) { }
+            return static_cast<bool>(ExtendedAttributes::set(item, attributeName(writer), valueOf(writer, round)));
+        };
+        bool second = false;
+        std::thread other([&] { second = write("second"); });
+        const bool first = write("first");
+        other.join();
+        ASSERT_TRUE(first && second);
+        for (const char* writer : { "first", "second" }) {
+            const auto got = ExtendedAttributes::get(item, attributeName(writer));
+            ASSERT_TRUE(got);
+            EXPECT_EQ(*got, valueOf(writer, round)) << writer << "'s value lost in round " << round;
+        }
+    }
+}
+
 // Another writer that keeps replacing "._item", locking each new file before it puts it in place,
 // wins the lock many times in a row: an edit waits it out instead of giving up.
 TEST_F(AppleDoubleEditTest, AnEditWaitsOutAWriterThatKeepsWinningTheFile)

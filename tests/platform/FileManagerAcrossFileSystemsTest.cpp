@@ -362,6 +362,32 @@ TEST_F(AcrossFileSystems, FlagsThatForbidChangesAreSetLast)
     EXPECT_EQ(readAll(inside), "contents");
 }
 
+// A folder that only takes new entries (append-only) would keep the copy under its temporary name,
+// neither renamed into place nor removed: refused before anything is made. A volume that keeps no
+// such flags (ramfs, exFAT, FAT) takes the copy without them, as it takes it without modes.
+TEST_F(AcrossFileSystems, FlagsAreRefusedWhereTheyWouldStrandACopyAndDroppedWhereNoneAreKept)
+{
+    MOUNT_OR_SKIP(other, mountExt4("other"));
+    MOUNT_OR_SKIP(ram, mountAt("ram", "ramfs"));
+    const QByteArray file = makeFile("file", "contents");
+    const QByteArray folder = makeFolder("folder");
+    const QByteArray locked = makeFile("folder/locked", "kept as it is");
+    const QByteArray addsOnly = makeFolder("other/adds-only");
+    if (!changeFlag(addsOnly, FS_APPEND_FL, true) || !changeFlag(locked, FS_IMMUTABLE_FL, true))
+        GTEST_SKIP() << "this file system keeps no append-only flag, or CAP_LINUX_IMMUTABLE is missing";
+    flagged(addsOnly);
+    flagged(locked);
+
+    EXPECT_EQ(FileManager::copy(file, addsOnly + "/copy").error(), std::errc::operation_not_permitted);
+    EXPECT_EQ(FileManager::move(file, addsOnly + "/moved").error(), std::errc::operation_not_permitted);
+    EXPECT_TRUE(FileManager::list(addsOnly)->isEmpty()) << "nothing stranded there";
+    EXPECT_EQ(readAll(file), "contents");
+
+    const Status copied = FileManager::copy(folder, ram + "/copy");
+    ASSERT_TRUE(copied) << copied.error().message();
+    EXPECT_EQ(readAll(ram + "/copy/locked"), "kept as it is");
+}
+
 // ---- Whole or not at all ------------------------------------------------------------------------
 
 TEST_F(AcrossFileSystems, ASourceThatCannotBeRemovedIsItsOwnOutcome)

@@ -117,6 +117,7 @@ struct IntoItself {
 const IntoItself kIntoItself[] = {
     {"a bind mount of the folder", "folder", "view/inside", "folder", "view"},
     {"a bind mount of its parent", "home/folder", "mnt/folder/sub/inside", "home", "mnt"},
+    {"a bind mount of a folder inside it", "folder", "view/inside", "folder/sub", "view"},
     // exfat-fuse gives each spelling its own inode number: "photos" is "Photos" all the same.
     {"another spelling on a case-folding volume", "ex/Photos", "ex/photos/sub/inside", nullptr, "ex"},
 };
@@ -272,6 +273,55 @@ TEST_F(FileManagerSafetyTest, SpecialItemsAreMadeAnewOrLeftOutByName)
     EXPECT_EQ(contentsOf(folder), stayed) << "what could not go stays";
 }
 
+// exFAT keeps no links and refuses names with characters such as "?" or ":" and bytes that are not
+// UTF-8: each such item is left out and named, with the reason, and the rest of the folder copies;
+// a move leaves them where they were. An item copied alone under such a name fails with the reason.
+TEST_F(FileManagerSafetyTest, NamesAndLinksExfatCannotHoldAreLeftOutByName)
+{
+    const QByteArray ex = makeFolder("ex");
+    if (!keep(std::make_unique<test::ExfatFuseMount>(at("ex.img"), ex, 16)))
+        GTEST_SKIP() << "no exFAT volume here: " << m_problem;
+    const QByteArray folder = makeFolder("folder");
+    makeFile("folder/plain", "plain");
+    ASSERT_EQ(::symlink("plain", at("folder/link").constData()), 0);
+    struct Refused {
+        QByteArray name;
+        bool folder;
+    };
+    const Refused refused[] = {
+        {"what?.txt", false}, {"a:b", false}, {"quote\"d", false}, {"not utf-8 \xff\xfe", false}, {"why?", true}};
+    for (const Refused& r : refused)
+        makeFile("folder/" + r.name + (r.folder ? "/inside" : ""), "refused");
+    const Contents before = contentsOf(folder);
+
+    std::vector<FileManager::LeftOut> leftOut;
+    const Status copied = FileManager::copyLeavingOut(folder, ex + "/copy", leftOut);
+
+    ASSERT_TRUE(copied) << copied.error().message();
+    std::map<QByteArray, std::error_code> named;
+    for (const auto& item : leftOut)
+        named[item.path] = item.reason;
+    ASSERT_EQ(named.size(), std::size(refused) + 1);
+    EXPECT_TRUE(named[folder + "/link"]) << "the link is named";
+    for (const Refused& r : refused)
+        EXPECT_EQ(named[folder + '/' + r.name], fileErrors::nameNotAllowed()) << r.name.constData();
+    EXPECT_EQ(contentsOf(ex + "/copy"), (Contents {{"/", ""}, {"/plain", "plain"}}));
+
+    leftOut.clear();
+    const Status moved = FileManager::moveLeavingOut(folder, ex + "/moved", leftOut);
+    EXPECT_EQ(fileErrors::reasonOf(moved.error()), fileErrors::itemsLeftOut());
+    EXPECT_EQ(leftOut.size(), std::size(refused) + 1);
+    EXPECT_EQ(readAll(ex + "/moved/plain"), "plain");
+    Contents stayed = before;
+    stayed.erase("/plain");
+    EXPECT_EQ(contentsOf(folder), stayed) << "what could not go stays";
+
+    EXPECT_EQ(FileManager::copy(at("folder/what?.txt"), ex + "/what?.txt").error(), fileErrors::nameNotAllowed());
+    EXPECT_EQ(contentsOf(ex), (Contents {{"/", ""}, {"/copy/", ""}, {"/copy/plain", "plain"}, {"/moved/", ""},
+                                  {"/moved/plain", "plain"}}))
+        << "nothing else made";
+}
+
 // On exFAT an item's Mac metadata goes into its "._name"; where the person keeps a note of their
 // own under that name, the item is left out and named, the note is copied as it is, and the rest
 // of the folder copies.
@@ -341,6 +391,63 @@ TEST_F(FileManagerSafetyTest, EveryNameACopyMakesOnItsWayFitsOneFatLongNameEntry
     }
     EXPECT_EQ(readAll(ram + "/copied"), "contents");
     EXPECT_EQ(readAll(ram + "/moved/inside"), "inner");
+}
+
+// fusefat loses a folder's entries when it renames the folder: a copy or move of a folder onto it
+// either holds everything at the new name or fails, and a move that fails leaves the source whole.
+TEST_F(FileManagerSafetyTest, AFolderIsNeverToldCopiedOrMovedWhereTheVolumeLostItsContents)
+{
+    const QByteArray folder = makeFolder("folder");
+    makeFile("folder/a.txt", "alpha");
+    makeFile("folder/sub/b.txt", "bravo");
+    const Contents before = contentsOf(folder);
+    const QByteArray fat = makeFolder("fat");
+    if (!keep(std::make_unique<test::FuseFatMount>(at("fat.img"), fat)))
+        GTEST_SKIP() << "no FAT volume here: " << m_problem;
+
+    if (FileManager::copy(folder, fat + "/copy"))
+        EXPECT_EQ(contentsOf(fat + "/copy"), before);
+    else
+        EXPECT_FALSE(existsNoFollow(fat + "/copy"));
+    if (FileManager::move(folder, fat + "/moved"))
+        EXPECT_EQ(contentsOf(fat + "/moved"), before);
+    else
+        EXPECT_EQ(contentsOf(folder), before);
+}
+
+// ---- Two writers at once -------------------------------------------------------------------------
+
+// exFAT through FUSE renames neither without replacing nor by hard link: two copies racing to one
+// new name must not both succeed, the second replacing the first.
+TEST_F(FileManagerSafetyTest, TwoCopiesToOneNameOnExfatNeverBothSucceed)
+{
+    const QByteArray ex = makeFolder("ex");
+    if (!keep(std::make_unique<test::ExfatFuseMount>(at("ex.img"), ex, 16)))
+        GTEST_SKIP() << "no exFAT volume here: " << m_problem;
+    const QByteArray first = makeFile("first", "first writer");
+    const QByteArray second = makeFile("second", "second writer");
+    int both = 0;
+    for (int round = 0; round < 200; ++round) {
+        const QByteArray to = ex + "/copy" + QByteArray::number(round);
+        std::atomic<int> ready {0};
+        const auto race = [&](const QByteArray& from, Status& done) {
+            ++ready;
+            while (ready < 2) { }
+            done = FileManager::copy(from, to);
+        };
+        Status a, b;
+        std::thread other(race, std::cref(second), std::ref(b));
+        race(first, a);
+        other.join();
+        ASSERT_TRUE(a || b) << "one of them places its copy";
+        if (a && b) {
+            ++both;
+            continue;
+        }
+        EXPECT_EQ((a ? b : a).error(), std::errc::file_exists);
+        EXPECT_EQ(readAll(to), a ? "first writer" : "second writer");
+    }
+    EXPECT_EQ(both, 0) << "the later copy replaced the earlier one";
 }
 
 // ---- A source that changes while it moves --------------------------------------------------------
