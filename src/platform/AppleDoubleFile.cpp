@@ -427,6 +427,7 @@ Status AppleDoubleFile::edit(const QByteArray& filePath, const Change& change, s
     // someone else appeared between our look and our placing a new one. A busy writer can win
     // many times in a row, so we go on for a while rather than a number of times.
     const auto giveUp = std::chrono::steady_clock::now() + lockPatience;
+    const auto placeholderWait = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
     for (int attempt = 0; attempt < 16 || std::chrono::steady_clock::now() < giveUp; ++attempt) {
         if (attempt >= 16)
             std::this_thread::yield(); // lets the winner's next edit queue behind ours
@@ -444,6 +445,13 @@ Status AppleDoubleFile::edit(const QByteArray& filePath, const Change& change, s
         }
         if (container.error())
             return container.error();
+        // An empty file is another writer's placeholder (placeNew, where renames cannot refuse to
+        // replace), made a moment before it is locked: wait a little for the file that replaces it.
+        struct stat st;
+        if (::fstat(container.fd(), &st) == 0 && st.st_size == 0 && std::chrono::steady_clock::now() < placeholderWait) {
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            continue;
+        }
         auto existing = readOpen(container.fd());
         if (!existing)
             return existing.error();

@@ -113,16 +113,17 @@ TEST_F(AppleDoubleOnExfat, TwoWritersMakingTheFileAtOnceBothKeepTheirValue)
     for (int round = 0; round < 100; ++round) {
         const QByteArray item = makeFile("ex/item" + QByteArray::number(round));
         std::atomic<int> ready { 0 };
-        const auto write = [&](const std::string& writer) {
+        const auto write = [&](const std::string& writer) -> std::string {
             ++ready;
             while (ready < 2) { }
-            return static_cast<bool>(ExtendedAttributes::set(item, attributeName(writer), valueOf(writer, round)));
+            const auto set = ExtendedAttributes::set(item, attributeName(writer), valueOf(writer, round));
+            return set ? std::string() : set.error().message();
         };
-        bool second = false;
+        std::string second;
         std::thread other([&] { second = write("second"); });
-        const bool first = write("first");
+        const std::string first = write("first");
         other.join();
-        ASSERT_TRUE(first && second);
+        ASSERT_EQ(first + second, "") << "round " << round;
         for (const char* writer : { "first", "second" }) {
             const auto got = ExtendedAttributes::get(item, attributeName(writer));
             ASSERT_TRUE(got);
