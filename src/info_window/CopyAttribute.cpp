@@ -118,7 +118,8 @@ void cloneCodes(const std::shared_ptr<Store>& store, std::function<void(Store&, 
         if (!finder) {
             APPLOG_WARNING("codes to copy could not be read; nothing copied. path={}",
                 source->description().toStdString());
-            const auto& s = stateAs<InfoWindowState>(*store->state());
+            const auto held = store->state(); // kept while read: another thread may reduce meanwhile
+            const auto& s = stateAs<InfoWindowState>(*held);
             if (s.window)
                 Alerts::beginSheet(s.window,
                     { localized(QStringLiteral("The codes of “%1” could not be read.")).arg(source->displayName()),

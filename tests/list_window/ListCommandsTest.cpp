@@ -160,11 +160,16 @@ public:
     }
     void select(std::vector<PathPtr> paths) { store->fire(ListWindowSelectionChangedEvent { std::move(paths) }); }
 
-    const ListWindowState& state() const { return stateAs<ListWindowState>(*store->state()); }
+    // Held, so that a reduction on another thread meanwhile does not free what is being read.
+    std::shared_ptr<const ListWindowState> state() const
+    {
+        return std::static_pointer_cast<const ListWindowState>(store->state());
+    }
     std::vector<QByteArray> rows() const
     {
         std::vector<QByteArray> paths;
-        for (const auto& row : state().rows())
+        const auto held = state();
+        for (const auto& row : held->rows())
             paths.push_back(row.item->source()->url().path());
         return paths;
     }
@@ -407,7 +412,7 @@ TEST_F(ListCommandsTest, ASelectionReportedBeforeTheRepaintActsOnTheItemsWhereTh
     makeFile("b.txt");
     ListStore list;
     list.list(paths({ "a.txt", "b.txt" }), paths({}));
-    const auto shown = list.state().change().sequence;
+    const auto shown = list.state()->change().sequence;
     ASSERT_TRUE(FileManager::move(at("a.txt"), at("renamed.txt")));
     list.store->fire(ItemsMoved { PathMap { { paths({ "a.txt" })[0], paths({ "renamed.txt" })[0] } } });
     makeFile("a.txt", "a newcomer at the old name");
