@@ -16,6 +16,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 namespace quorvel::test {
@@ -42,6 +43,34 @@ protected:
     {
         if (m_mounted && ::umount2(m_target.constData(), 0) != 0)
             ::umount2(m_target.constData(), MNT_DETACH);
+    }
+
+    /// FUSE is there and every tool is installed; otherwise says which is missing.
+    bool fuseWith(std::initializer_list<const char*> tools)
+    {
+        if (::access("/dev/fuse", R_OK | W_OK) != 0) {
+            m_problem = "no /dev/fuse here";
+            return false;
+        }
+        for (const char* tool : tools)
+            if (!installed(tool)) {
+                m_problem = std::string(tool) + " is not installed (scripts/install-deps.sh installs it)";
+                return false;
+            }
+        return true;
+    }
+
+    /// A FUSE tool can exit 0 without a mount (without the right to mount, say): the folder must
+    /// now be another file system, or the test would run on the folder's own.
+    bool mountedNow(const char* what)
+    {
+        struct stat folder {}, parent {};
+        if (::stat(m_target.constData(), &folder) != 0 || ::stat((m_target + "/..").constData(), &parent) != 0
+            || folder.st_dev == parent.st_dev) {
+            m_problem = std::string(what) + " did not mount the image";
+            return false;
+        }
+        return m_mounted = true;
     }
 
     static bool installed(const char* tool)
@@ -135,29 +164,14 @@ public:
     FuseFatMount(const QByteArray& image, const QByteArray& target)
         : Mount(target)
     {
-        if (::access("/dev/fuse", R_OK | W_OK) != 0) {
-            m_problem = "no /dev/fuse here";
+        if (!fuseWith({ "mkfs.vfat", "fusefat" }))
             return;
-        }
-        for (const char* tool : { "mkfs.vfat", "fusefat" })
-            if (!installed(tool)) {
-                m_problem = std::string(tool) + " is not installed (scripts/install-deps.sh installs it)";
-                return;
-            }
         if (!run("mkfs.vfat", { "-C", QString::fromUtf8(image), "8192" }, 20000)
             || !run("fusefat", { "-o", "rw+", QString::fromUtf8(image), QString::fromUtf8(target) }, 20000)) {
             m_problem = "cannot make or mount a FAT image";
             return;
         }
-        // fusefat can exit 0 without a mount (without the right to mount, say): make sure the
-        // folder now is another file system, or the test would run on the folder's own.
-        struct stat folder {}, parent {};
-        if (::stat(target.constData(), &folder) != 0 || ::stat((target + "/..").constData(), &parent) != 0
-            || folder.st_dev == parent.st_dev) {
-            m_problem = "fusefat did not mount the FAT image";
-            return;
-        }
-        m_mounted = true;
+        mountedNow("fusefat");
     }
     ~FuseFatMount() override
     {
@@ -176,15 +190,8 @@ public:
     ExfatFuseMount(const QByteArray& image, const QByteArray& target, int megabytes = 32)
         : Mount(target)
     {
-        if (::access("/dev/fuse", R_OK | W_OK) != 0) {
-            m_problem = "no /dev/fuse here";
+        if (!fuseWith({ "mkfs.exfat", "mount.exfat-fuse", "losetup" }))
             return;
-        }
-        for (const char* tool : { "mkfs.exfat", "mount.exfat-fuse", "losetup" })
-            if (!installed(tool)) {
-                m_problem = std::string(tool) + " is not installed (scripts/install-deps.sh installs it)";
-                return;
-            }
         const int fd = ::open(image.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
         const bool sized = fd >= 0 && ::ftruncate(fd, off_t(megabytes) << 20) == 0;
         if (fd >= 0)
@@ -204,13 +211,7 @@ public:
         m_device = loop.readAllStandardOutput().trimmed();
         if (!run("mount.exfat-fuse", { QString::fromUtf8(m_device), QString::fromUtf8(target) }, 20000, &m_problem))
             return;
-        struct stat folder {}, parent {};
-        if (::stat(target.constData(), &folder) != 0 || ::stat((target + "/..").constData(), &parent) != 0
-            || folder.st_dev == parent.st_dev) {
-            m_problem = "exfat-fuse did not mount the exFAT image";
-            return;
-        }
-        m_mounted = true;
+        mountedNow("exfat-fuse");
     }
     ~ExfatFuseMount() override
     {
