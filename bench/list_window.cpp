@@ -7,6 +7,9 @@
 // and the resident memory before a window of a large generated tree opens and after it closes.
 // Not a test. Run with QT_QPA_PLATFORM=offscreen.
 //   bench_list_window [--files N] [--runs N] [--large-files N (0: no memory step)] [--only trash|memory]
+#ifdef QUORVEL_JEMALLOC
+#include "MallocConf.h"
+#endif
 #include "app/AppDelegate.h"
 #include "list_window/ListCommands.h"
 #include "list_window/ListWindow.h"
@@ -419,6 +422,9 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+#ifdef QUORVEL_JEMALLOC
+    startReturningFreedMemory(); // as the program does once its first window is painted
+#endif
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     AppDelegate::setUsageSink([](const QString&, const QMap<QString, QString>&) {});

@@ -2,6 +2,9 @@
 // Qt is given no arguments, so that a file named like one of its options is still a file.
 #include "app/AppDelegate.h"
 #include "app/FirstPaintProbe.h"
+#ifdef QUORVEL_JEMALLOC
+#include "MallocConf.h"
+#endif
 #include "app/TerminationSignals.h"
 #include "app/WindowOpeners.h"
 #include "rename_dialog/RenameDialog.h"
@@ -191,6 +194,11 @@ int main(int argc, char** argv)
     auto keeper = std::make_shared<quorvel::MenuWindowKeeper>(delegate.launchOpensAWindow());
     delegate.store()->subscribe(keeper);
     QTimer::singleShot(0, &app, [&delegate] { delegate.applicationDidFinishLaunching(); });
+#ifdef QUORVEL_JEMALLOC
+    // Started with the allocator, the thread would cost the first window some of its start-up;
+    // a second on, the window is painted.
+    QTimer::singleShot(1000, &app, [] { quorvel::startReturningFreedMemory(); });
+#endif
 
     const int status = QApplication::exec();
     delegate.applicationWillTerminate();

@@ -84,6 +84,7 @@ void InfoWindow::showWindow()
     if (!m_window)
         loadWindow();
     m_window->show();
+    m_toolbar->showIcons(); // while the display maps the window
     m_window->raise();
     m_window->activateWindow();
 }

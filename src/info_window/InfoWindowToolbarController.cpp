@@ -67,7 +67,8 @@ bool startsGroup(CopyableAttribute a)
 
 LocalizableToolBarItem* addItem(QToolBar* bar, const ToolItem& spec)
 {
-    auto* item = new LocalizableToolBarItem(themeIcon(spec.icon, spec.fallback), QString::fromUtf8(spec.label), bar);
+    // The icon comes in showIcons(): the item's button is the same size without it.
+    auto* item = new LocalizableToolBarItem(QIcon(), QString::fromUtf8(spec.label), bar);
     item->setObjectName(QString::fromLatin1(spec.objectName));
     item->setToolTip(QString::fromUtf8(spec.toolTip));
     item->awake();
@@ -83,33 +84,38 @@ InfoWindowToolbarController::InfoWindowToolbarController(QToolBar* toolBar)
     : m_toolBar(toolBar)
 {
     const auto on = [this](QAction* item, auto slot) { QObject::connect(item, &QAction::triggered, item, slot); };
+    const auto add = [this](const ToolItem& spec) {
+        LocalizableToolBarItem* item = addItem(m_toolBar, spec);
+        m_icons.push_back({ item, spec.icon, static_cast<int>(spec.fallback) });
+        return item;
+    };
 
-    on(addItem(m_toolBar, { "revealItem", "Reveal", "Show the item in the file manager", "system-file-manager",
+    on(add({ "revealItem", "Reveal", "Show the item in the file manager", "system-file-manager",
            QStyle::SP_DirOpenIcon }),
         [this] { performGlobal(GlobalCommands::reveal()); });
-    on(addItem(m_toolBar, { "openItem", "Open", "Open the item with its application", "document-open",
+    on(add({ "openItem", "Open", "Open the item with its application", "document-open",
            QStyle::SP_DialogOpenButton }),
         [this] { performGlobal(GlobalCommands::open()); });
-    on(addItem(m_toolBar, { "finderInfoItem", "Properties", "Show the file manager's properties of the item",
+    on(add({ "finderInfoItem", "Properties", "Show the file manager's properties of the item",
            "document-properties", QStyle::SP_FileDialogInfoView }),
         [this] { performGlobal(GlobalCommands::finderInfo()); });
     m_toolBar->addSeparator();
-    on(addItem(m_toolBar, { "copyItem", "Copy To", "Copy the item into a folder", "edit-copy",
+    on(add({ "copyItem", "Copy To", "Copy the item into a folder", "edit-copy",
            QStyle::SP_DialogSaveButton }),
         [this] { performGlobal(GlobalCommands::copy()); });
-    on(addItem(m_toolBar, { "moveItem", "Move To", "Move the item into a folder", "go-jump", QStyle::SP_ArrowForward }),
+    on(add({ "moveItem", "Move To", "Move the item into a folder", "go-jump", QStyle::SP_ArrowForward }),
         [this] { performGlobal(GlobalCommands::move()); });
-    on(addItem(m_toolBar, { "renameItem", "Rename", "Rename the item", "edit-rename",
+    on(add({ "renameItem", "Rename", "Rename the item", "edit-rename",
            QStyle::SP_FileDialogContentsView }),
         [this] { renameItems(); });
-    on(addItem(m_toolBar, { "trashItem", "Trash", "Move the item to the Trash", "user-trash", QStyle::SP_TrashIcon }),
+    on(add({ "trashItem", "Trash", "Move the item to the Trash", "user-trash", QStyle::SP_TrashIcon }),
         [this] { performGlobal(GlobalCommands::trash()); });
     m_toolBar->addSeparator();
-    on(addItem(m_toolBar, { "listItem", "List", "Show the item in a new List Window", "view-list-details",
+    on(add({ "listItem", "List", "Show the item in a new List Window", "view-list-details",
            QStyle::SP_FileDialogListView }),
         [this] { performGlobal({}, true); });
 
-    auto* copyAttribute = addItem(m_toolBar, { "copyAttributeItem", "Copy Attribute",
+    auto* copyAttribute = add({ "copyAttributeItem", "Copy Attribute",
         "Copy one attribute of the item as text", "edit-paste", QStyle::SP_FileDialogDetailedView });
     m_copyMenu = new QMenu(m_toolBar);
     m_copyMenu->setObjectName(QStringLiteral("copyAttributeMenu"));
@@ -129,6 +135,13 @@ InfoWindowToolbarController::InfoWindowToolbarController(QToolBar* toolBar)
 }
 
 InfoWindowToolbarController::~InfoWindowToolbarController() = default;
+
+void InfoWindowToolbarController::showIcons()
+{
+    for (const PendingIcon& icon : m_icons)
+        icon.item->setIcon(themeIcon(icon.name, static_cast<QStyle::StandardPixmap>(icon.fallback)));
+    m_icons.clear();
+}
 
 void InfoWindowToolbarController::setStore(const std::shared_ptr<Store>& store)
 {

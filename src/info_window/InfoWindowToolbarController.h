@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QMenu;
@@ -25,6 +26,11 @@ public:
     /// Fills the tool bar, which must outlive this controller, with its items and the copy menu.
     explicit InfoWindowToolbarController(QToolBar* toolBar);
     ~InfoWindowToolbarController() override;
+
+    /// Gives the items their icons, once. Building them takes milliseconds (the theme is searched,
+    /// the fallbacks decoded): the window calls this just after it asks the display to show it, so
+    /// that the work overlaps the display's mapping of the window and is done before the first paint.
+    void showIcons();
 
     /// Held weakly: the window's controller owns the store.
     void setStore(const std::shared_ptr<Store>& store);
@@ -52,6 +58,12 @@ private:
     QMenu* m_copyMenu = nullptr;
     std::weak_ptr<Store> m_store;
     Perform m_perform;
+    struct PendingIcon {
+        QAction* item;
+        const char* name; // the desktop theme's
+        int fallback; // the style's QStyle::StandardPixmap
+    };
+    std::vector<PendingIcon> m_icons; // until showIcons()
 };
 
 } // namespace quorvel
