@@ -207,10 +207,15 @@ TEST_F(FindWindowUi, WhySearchIsOffIsShownInTheWindow)
     QTest::keyClicks(u.nameValueTextField, "r");
     EXPECT_TRUE(waitUntil([&] { return u.searchButton->isEnabled(); }));
 
+    const int termHeight = u.nameValueTextField->height();
     u.localSegment->click();
     EXPECT_TRUE(waitUntil([&] { return !u.searchButton->isEnabled(); }));
     EXPECT_EQ(u.searchStatusLabel->text(), "Choose the startup volume or the home folder to search.");
     EXPECT_TRUE(u.searchStatusLabel->isVisible()) << "beside the button, not only in a tool tip";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_LE(u.searchStatusLabel->height(), 2 * u.searchStatusLabel->fontMetrics().lineSpacing())
+        << "the reason is not wrapped into a narrow column";
+    EXPECT_EQ(u.nameValueTextField->height(), termHeight) << "the reason squeezes no criterion";
     u.rootSegment->click();
     EXPECT_TRUE(waitUntil([&] { return u.searchStatusLabel->text().isEmpty(); }));
 }
