@@ -202,10 +202,17 @@ TEST_F(FindWindowUi, WhySearchIsOffIsShownInTheWindow)
     u.nameEnabledCheckbox->click(); // no term yet
     EXPECT_TRUE(waitUntil([&] { return !u.searchButton->isEnabled(); }));
     EXPECT_FALSE(u.invalidPatternLabel->text().isEmpty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    // Under the term field it is about, not beside the Packages row, and not wrapped into a column.
+    EXPECT_TRUE(u.invalidPatternLabel->isVisible());
+    EXPECT_GE(u.invalidPatternLabel->y(), u.nameValueTextField->geometry().bottom());
+    EXPECT_LE(u.invalidPatternLabel->geometry().bottom(), u.extensionValueField->y());
+    EXPECT_LE(u.invalidPatternLabel->height(), 2 * u.invalidPatternLabel->fontMetrics().lineSpacing());
     u.searchButton->click();
     EXPECT_FALSE(currentSearch(*w));
     QTest::keyClicks(u.nameValueTextField, "r");
     EXPECT_TRUE(waitUntil([&] { return u.searchButton->isEnabled(); }));
+    EXPECT_FALSE(u.invalidPatternLabel->isVisible()) << "no empty row once the term is there";
 
     const int termHeight = u.nameValueTextField->height();
     u.localSegment->click();
