@@ -63,6 +63,14 @@ std::vector<PathPtr> pathsOf(const QVariant& value, bool* ok)
     return {};
 }
 
+// A folder's second size line tells what it holds; a file has none, and an empty line would leave
+// a gap in the pane.
+void setContentsLine(QLabel* line, const QString& text)
+{
+    line->setText(text);
+    line->setVisible(!text.isEmpty());
+}
+
 } // namespace
 
 std::atomic<bool>& ListWindow::isInitialLoad()
@@ -349,10 +357,10 @@ void ListWindow::showDetails(const PathListItemPtr& item)
         u.selectedItemKind->setText(QString());
         if (item->isExpandable()) {
             u.selectedItemSize->setText(localized(QStringLiteral("Calculating size…")));
-            u.selectedItemSizePart2->setText(QString());
+            setContentsLine(u.selectedItemSizePart2, QString());
         } else {
             u.selectedItemSize->setText(localizedCount(QStringLiteral("%Ln bytes"), item->byteCount()));
-            u.selectedItemSizePart2->setText(QString());
+            setContentsLine(u.selectedItemSizePart2, QString());
         }
         auto dateText = [](const std::optional<Date>& d) { return d ? dates::string(*d) : QString(); };
         u.selectedItemCreationDate->setText(dateText(item->creationDate()));
@@ -399,7 +407,7 @@ void ListWindow::showDetails(const PathListItemPtr& item)
                 total ? localizedCount(QStringLiteral("%Ln bytes"), *total) : localized(QStringLiteral("Unknown")));
             if (!counts)
                 return;
-            u.selectedItemSizePart2->setText(
+            setContentsLine(u.selectedItemSizePart2,
                 localized(QStringLiteral("for %1 (%2 and %3)"))
                     .arg(localizedCount(QStringLiteral("%Ln items"), counts->files + counts->folders),
                         localizedCount(QStringLiteral("%Ln files"), counts->files),

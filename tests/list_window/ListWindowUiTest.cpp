@@ -385,6 +385,8 @@ TEST_F(ListWindowUi, CountsAreWordedByTheirNumberAndGroupedAsTheLocaleGroups)
             EXPECT_TRUE(waitUntil([&] { return u.selectedItemSizePart2->text() == c.contents; }))
                 << u.selectedItemSizePart2->text().toStdString();
         }
+        // A file's pane has no empty second size line between its size and its dates.
+        EXPECT_EQ(u.selectedItemSizePart2->isVisible(), c.contents != nullptr);
     }
     QLocale::setDefault(saved);
 }
