@@ -150,7 +150,8 @@ void ListWindow::loadWindow()
     view->header()->setSortIndicatorShown(true);
     view->setSortingEnabled(true);
     view->header()->setStretchLastSection(true);
-    view->setColumnWidth(ListWindowDataSource2::iconColumn, 52);
+    constexpr int iconColumnWidth = 52; // the disclosure triangle and the icon of a top-level row
+    view->setColumnWidth(ListWindowDataSource2::iconColumn, iconColumnWidth);
     view->setColumnWidth(ListWindowDataSource2::nameColumn, 260);
     view->setColumnWidth(ListWindowDataSource2::createdColumn, 150);
     view->setColumnWidth(ListWindowDataSource2::modifiedColumn, 150);
@@ -160,6 +161,16 @@ void ListWindow::loadWindow()
     OutlineSelection::install(*view);
     QObject::connect(view, &QTreeView::expanded, m_model, [this](const QModelIndex& i) { m_model->setExpanded(i, true); });
     QObject::connect(view, &QTreeView::collapsed, m_model, [this](const QModelIndex& i) { m_model->setExpanded(i, false); });
+    // The icon column holds each level's indentation too: one level deeper, it grows by one step,
+    // or the icons of rows inside an expanded subfolder are cut off.
+    QObject::connect(view, &QTreeView::expanded, m_window.get(), [view](const QModelIndex& i) {
+        int childDepth = 1;
+        for (QModelIndex p = i; p.parent().isValid(); p = p.parent())
+            ++childDepth;
+        const int needed = iconColumnWidth + view->indentation() * (childDepth - 1);
+        if (view->columnWidth(ListWindowDataSource2::iconColumn) < needed)
+            view->setColumnWidth(ListWindowDataSource2::iconColumn, needed);
+    });
     // The title counts visible rows: expanding and the rows a folder lists change it.
     auto retitle = [this] {
         if (m_window)

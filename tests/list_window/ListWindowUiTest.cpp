@@ -260,6 +260,25 @@ TEST_F(ListWindowUi, AfterASortTheSelectionIsHandedOnInTheOrderTheRowsAreDrawn)
     EXPECT_EQ(m_infoOpened[0][1]->url().path(), at("b"));
 }
 
+// Each level inside an expanded folder is indented in the icon column: its icons stay whole.
+TEST_F(ListWindowUi, IconsOfRowsInsideSubfoldersAreNotCutOff)
+{
+    makeFile("top/inner/deeper/file", "x");
+    const auto w = open({ at("top") });
+    auto* view = w->ui().outlineView;
+    QModelIndex parent = w->model()->index(0, 0);
+    for (int depth = 1; depth <= 3; ++depth) {
+        SCOPED_TRACE(depth);
+        view->expand(parent);
+        ASSERT_TRUE(waitUntil([&] { return w->model()->rowCount(parent) == 1; }));
+        const QModelIndex child = w->model()->index(0, 0, parent);
+        drainMainThread();
+        EXPECT_GE(view->visualRect(child).width(), view->iconSize().isValid() ? view->iconSize().width() : 16)
+            << "column " << view->columnWidth(0);
+        parent = child;
+    }
+}
+
 TEST_F(ListWindowUi, CtrlWClosesAndOtherKeysDoNot)
 {
     const auto w = open();
