@@ -71,6 +71,13 @@ void setContentsLine(QLabel* line, const QString& text)
     line->setVisible(!text.isEmpty());
 }
 
+// Some file systems (FAT over FUSE, NFS) keep no creation date: the row goes rather than stand empty.
+void setCreationDate(Ui::ListWindow& u, const QString& text)
+{
+    u.selectedItemCreationDate->setText(text);
+    u.detailForm->setRowVisible(u.selectedItemCreationDate, !text.isEmpty());
+}
+
 } // namespace
 
 std::atomic<bool>& ListWindow::isInitialLoad()
@@ -374,7 +381,7 @@ void ListWindow::showDetails(const PathListItemPtr& item)
             setContentsLine(u.selectedItemSizePart2, QString());
         }
         auto dateText = [](const std::optional<Date>& d) { return d ? dates::string(*d) : QString(); };
-        u.selectedItemCreationDate->setText(dateText(item->creationDate()));
+        setCreationDate(u, dateText(item->creationDate()));
         u.selectedItemModifiedDate->setText(dateText(item->lastModifiedDate()));
     }
     // Kind and dates are read again at each repaint, the folder's size only for a new item; a newer
@@ -396,10 +403,10 @@ void ListWindow::showDetails(const PathListItemPtr& item)
             auto& u = *self->m_ui;
             u.selectedItemKind->setText(kind.isEmpty() ? localized(QStringLiteral("Unknown File Type")) : kind);
             if (!itemDates) {
-                u.selectedItemCreationDate->setText(localized(QStringLiteral("Unknown")));
+                setCreationDate(u, localized(QStringLiteral("Unknown")));
                 u.selectedItemModifiedDate->setText(localized(QStringLiteral("Unknown")));
             } else {
-                u.selectedItemCreationDate->setText(itemDates->created ? dates::string(*itemDates->created) : QString());
+                setCreationDate(u, itemDates->created ? dates::string(*itemDates->created) : QString());
                 u.selectedItemModifiedDate->setText(dates::string(itemDates->modified));
             }
         });

@@ -18,6 +18,7 @@
 #include "support/GlobalDelegate.h"
 #include "support/MacContainers.h"
 #include "support/Mounts.h"
+#include "support/NoBirthFileSystem.h"
 #include "support/TempTree.h"
 #include "support/WaitUntil.h"
 #include "support/widgets/ShownTexts.h"
@@ -456,37 +457,6 @@ TEST_F(InfoWindowUi, DatePopUpsOfferOnlyWhatLinuxCanDo)
     }
     EXPECT_EQ(ui.accessedField->findData("set"), 5) << "what Linux can do stays";
 }
-
-// Some file systems keep no creation date; this one hides it for the paths it is told.
-class NoBirthFileSystem final : public ForwardingFileSystem {
-public:
-    class View final : public BasicAttributeView {
-    public:
-        explicit View(std::shared_ptr<const BasicAttributeView> base)
-            : m_base(std::move(base))
-        {
-        }
-        std::optional<Date> creationDate() const override { return std::nullopt; }
-        Date lastModifiedDate() const override { return m_base->lastModifiedDate(); }
-        Date lastAccessedDate() const override { return m_base->lastAccessedDate(); }
-        bool isDirectory() const override { return m_base->isDirectory(); }
-        bool isSymbolicLink() const override { return m_base->isSymbolicLink(); }
-        bool isRegularFile() const override { return m_base->isRegularFile(); }
-        bool isOther() const override { return m_base->isOther(); }
-        bool isInvisible() const override { return m_base->isInvisible(); }
-        bool isExtensionHidden() const override { return m_base->isExtensionHidden(); }
-        FileSize totalSize() const override { return m_base->totalSize(); }
-
-    private:
-        std::shared_ptr<const BasicAttributeView> m_base;
-    };
-
-    std::shared_ptr<const BasicAttributeView> basicAttributes(const Path& p) const override
-    {
-        auto view = base().basicAttributes(p);
-        return view ? std::make_shared<View>(view) : nullptr;
-    }
-};
 
 bool offersItem(QComboBox* popUp, int index)
 {

@@ -5,11 +5,13 @@
 #include "app/WindowOpeners.h"
 #include "list_window/ListCommands.h"
 #include "renaming/BasicRenamingStrategy.h"
+#include "utilities/Files.h"
 #include "utilities/ui/OutlineSelection.h"
 
 #include "ui_ListWindow.h"
 
 #include "support/GlobalDelegate.h"
+#include "support/NoBirthFileSystem.h"
 #include "support/TempTree.h"
 #include "support/WaitUntil.h"
 #include "support/widgets/ShownTexts.h"
@@ -277,6 +279,24 @@ TEST_F(ListWindowUi, IconsOfRowsInsideSubfoldersAreNotCutOff)
             << "column " << view->columnWidth(0);
         parent = child;
     }
+}
+
+// A file system without creation dates leaves no empty "Created:" row in the pane.
+TEST_F(ListWindowUi, TheDetailPaneHasNoEmptyCreatedRow)
+{
+    const auto born = Path::fromLocalPath(makeFile("born.txt", "x"));
+    if (!Files::dates(*born)->created)
+        GTEST_SKIP() << "the temporary folder's file system keeps no creation dates";
+    const auto unborn = Path::make(std::make_shared<NoBirthFileSystem>(), FileUrl::fromPath(makeFile("unborn.txt", "y")));
+    const auto w = open();
+    w->core()->fire(ItemsAddedEvent::built({ born, unborn }));
+    ASSERT_TRUE(waitUntil([&] { return w->model()->rowCount() == 2; }));
+    auto& u = w->ui();
+    select(*w, { 1 });
+    EXPECT_TRUE(waitUntil([&] { return u.selectedItemName->text() == "unborn.txt" && !u.createdCaption->isVisible(); }));
+    EXPECT_FALSE(u.selectedItemCreationDate->isVisible());
+    select(*w, { 0 });
+    EXPECT_TRUE(waitUntil([&] { return u.createdCaption->isVisible() && !u.selectedItemCreationDate->text().isEmpty(); }));
 }
 
 TEST_F(ListWindowUi, CtrlWClosesAndOtherKeysDoNot)
