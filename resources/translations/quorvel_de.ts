@@ -1627,6 +1627,14 @@
         <translation>Linux speichert kein Sicherungsdatum.</translation>
     </message>
     <message>
+        <source>Codes are copied from another file with Copy From…</source>
+        <translation>Codes werden mit „Übernehmen von …“ von einer anderen Datei übernommen.</translation>
+    </message>
+    <message>
+        <source>Only files have type and creator codes.</source>
+        <translation>Nur Dateien haben Typ- und Ersteller-Codes.</translation>
+    </message>
+    <message>
         <source>Names that begin with a full stop are always hidden.</source>
         <translation>Namen, die mit einem Punkt beginnen, sind immer unsichtbar.</translation>
     </message>

@@ -153,6 +153,11 @@ void FinderAttributesController::paintCodes(const InfoWindowState& s, const Appl
     m_ui.copyCodesButton->setEnabled(enabled);
     setSingleItem(m_ui.typeCodeField, type);
     setSingleItem(m_ui.creatorCodeField, creator);
+    // The pop-ups are always off: say why, and what changes the codes when something can.
+    const QString why = enabled ? localized(QStringLiteral("Codes are copied from another file with Copy From…"))
+                                : localized(QStringLiteral("Only files have type and creator codes."));
+    m_ui.typeCodeField->setToolTip(why);
+    m_ui.creatorCodeField->setToolTip(why);
     m_ui.typeCodeChangedMarker->setVisible(typePending);
     m_ui.creatorCodeChangedMarker->setVisible(creatorPending);
 }

@@ -772,6 +772,13 @@ TEST_F(InfoWindowUi, ControlsThatCanNeverWorkOnTheItemAreOffWithTheReason)
         auto* backup = ui.get<QComboBox>("backupDatePopup");
         EXPECT_FALSE(backup->isEnabled());
         EXPECT_EQ(backup->toolTip(), "Linux keeps no backup dates.");
+        for (const char* name : { "typeCodeField", "creatorCodeField" }) {
+            auto* codes = ui.get<QComboBox>(name);
+            EXPECT_FALSE(codes->isEnabled()) << name;
+            EXPECT_EQ(codes->toolTip(),
+                c.flags ? "Codes are copied from another file with Copy From…" : "Only files have type and creator codes.")
+                << name;
+        }
         w->window()->close();
     }
 }
