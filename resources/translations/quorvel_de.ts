@@ -1627,6 +1627,34 @@
         <translation>Linux speichert kein Sicherungsdatum.</translation>
     </message>
     <message>
+        <source>Gray</source>
+        <translation>Grau</translation>
+    </message>
+    <message>
+        <source>Green</source>
+        <translation>Grün</translation>
+    </message>
+    <message>
+        <source>Purple</source>
+        <translation>Lila</translation>
+    </message>
+    <message>
+        <source>Blue</source>
+        <translation>Blau</translation>
+    </message>
+    <message>
+        <source>Yellow</source>
+        <translation>Gelb</translation>
+    </message>
+    <message>
+        <source>Red</source>
+        <translation>Rot</translation>
+    </message>
+    <message>
+        <source>Orange</source>
+        <translation>Orange</translation>
+    </message>
+    <message>
         <source>Codes are copied from another file with Copy From…</source>
         <translation>Codes werden mit „Übernehmen von …“ von einer anderen Datei übernommen.</translation>
     </message>

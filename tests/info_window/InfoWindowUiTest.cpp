@@ -934,5 +934,23 @@ TEST_F(InfoWindowInGerman, EveryTextOfTheWindowAndItsSheetsIsTranslated)
     EXPECT_EQ(german.at("cancelButton.dirty"), "Abbrechen");
 }
 
+// Colours are words of the window; so is a system tag named after its colour.
+TEST_F(InfoWindowInGerman, TagColoursAreInTheWindowsLanguage)
+{
+    initQuorvelResources();
+    ASSERT_EQ(installStringTables({ QStringLiteral("de") }), QStringLiteral("de"));
+    const auto label = makeFile("label.txt", "x");
+    ASSERT_TRUE(mac::writeFile(at("._label.txt"), mac::plainAppleDouble(finderInfo("TEXTttxt", 5 << 1), {})));
+    auto w = open(label);
+    EXPECT_EQ(Form(*w).get<QLineEdit>("tagTokenField")->text(), "Gelb (Gelb)");
+    w->window()->close();
+    if (!hasUserXattrs())
+        return;
+    const auto tagged = makeFile("tagged.txt", "x");
+    setXattr(tagged, "user.com.apple.metadata:_kMDItemUserTags", *TagList::encodeUserTags({ { "Red", 6 }, { "Green", 2 } }));
+    w = open(tagged);
+    EXPECT_EQ(Form(*w).get<QLineEdit>("tagTokenField")->text(), "Grün (Grün), Rot (Rot)");
+}
+
 } // namespace
 } // namespace quorvel::test
