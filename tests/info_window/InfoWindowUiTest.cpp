@@ -40,6 +40,7 @@
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QStyle>
 #include <QIcon>
 #include <QImage>
 #include <QPointer>
@@ -344,6 +345,17 @@ TEST_F(InfoWindowUi, ThePickerFitsItsTextWhenEveryButtonShows)
     EXPECT_GT(ui.filePicker->width(), needed) << "the picker shows its whole item";
     for (QPushButton* button : { ui.applyButton, ui.revertButton, ui.cancelButton, ui.saveAndCloseButton })
         EXPECT_GE(button->width(), button->minimumSizeHint().width()) << button->objectName().toStdString();
+}
+
+// "Copy From…" opens its menu at once; its arrow sits beside the text, not over its last letters.
+TEST_F(InfoWindowUi, TheCodesButtonHasRoomForItsTextAndArrow)
+{
+    const auto w = open(makeFile("plain.txt", "x"));
+    auto* button = w->window()->findChild<QToolButton*>("copyCodesButton");
+    ASSERT_NE(button, nullptr);
+    drainMainThread();
+    const int arrow = button->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, button);
+    EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(button->text()) + arrow + 6);
 }
 
 TEST_F(InfoWindowUi, TheTagFieldLooksAsReadOnlyAsItIs)
