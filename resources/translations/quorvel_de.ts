@@ -1627,6 +1627,42 @@
         <translation>Linux speichert kein Sicherungsdatum.</translation>
     </message>
     <message>
+        <source>Gray</source>
+        <translation>Grau</translation>
+    </message>
+    <message>
+        <source>Green</source>
+        <translation>Grün</translation>
+    </message>
+    <message>
+        <source>Purple</source>
+        <translation>Lila</translation>
+    </message>
+    <message>
+        <source>Blue</source>
+        <translation>Blau</translation>
+    </message>
+    <message>
+        <source>Yellow</source>
+        <translation>Gelb</translation>
+    </message>
+    <message>
+        <source>Red</source>
+        <translation>Rot</translation>
+    </message>
+    <message>
+        <source>Orange</source>
+        <translation>Orange</translation>
+    </message>
+    <message>
+        <source>Codes are copied from another file with Copy From…</source>
+        <translation>Codes werden mit „Übernehmen von …“ von einer anderen Datei übernommen.</translation>
+    </message>
+    <message>
+        <source>Only files have type and creator codes.</source>
+        <translation>Nur Dateien haben Typ- und Ersteller-Codes.</translation>
+    </message>
+    <message>
         <source>Names that begin with a full stop are always hidden.</source>
         <translation>Namen, die mit einem Punkt beginnen, sind immer unsichtbar.</translation>
     </message>

@@ -242,10 +242,12 @@ void FindWindow::refresh(const StoreState& storeState)
     const QString whyOff = searchable ? QString()
                                       : localized(QStringLiteral("Choose the startup volume or the home folder to search."));
     u.searchButton->setToolTip(whyOff);
-    // Beside the button: why it is off, else what the last search came to.
+    // Above the button: why it is off, else what the last search came to. A line of its own, so
+    // that a long reason (German) does not wrap into a tall column that squeezes the criteria.
     u.searchStatusLabel->setText(!whyOff.isEmpty() ? whyOff
             : s.foundNothingIn != 0 && !s.currentSearch ? localized(QStringLiteral("No items found"))
                                                        : QString());
+    u.searchStatusLabel->setVisible(!u.searchStatusLabel->text().isEmpty());
     if (!s.currentSearch) {
         endProgressSheet();
         if (s.searchProblem && s.searchProblem->searchId != m_problemShownFor) {

@@ -125,8 +125,17 @@ std::optional<Date> effectiveDate(const InfoWindowState& s, EditableField field,
 QString tagTokens(const FinderTagSet& tags)
 {
     QStringList tokens;
-    for (const FinderTag& tag : tags)
-        tokens << (tag.color ? tag.name + QStringLiteral(" (") + tag.color->name + QLatin1Char(')') : tag.name);
+    for (const FinderTag& tag : tags) {
+        if (!tag.color) {
+            tokens << tag.name;
+            continue;
+        }
+        // The colour is a word of the window; a system tag named after its colour ("Red", as an
+        // older Mac's label reads) is shown in the window's language too, as a Mac shows it.
+        const QString color = localized(tag.color->name);
+        const QString name = tag.name == tag.color->name ? color : tag.name;
+        tokens << name + QStringLiteral(" (") + color + QLatin1Char(')');
+    }
     // The set has no order of its own; a stable one keeps the field from reshuffling on repaint.
     tokens.sort(Qt::CaseInsensitive);
     return tokens.join(QStringLiteral(", "));

@@ -19,6 +19,7 @@
 #include <QFormLayout>
 #include <QMenu>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QToolButton>
 
 namespace quorvel {
@@ -75,6 +76,10 @@ FinderAttributesController::FinderAttributesController(Ui::FileInfoWindow& ui)
     addClone("Copy Creator Code From…", "copyCreator", CloneCreator {});
     addClone("Copy Type and Creator Codes From…", "copyCreatorAndFileType", CloneTypeAndCreator {});
     m_ui.copyCodesButton->setMenu(codes);
+    // An instant-popup tool button draws its arrow over the end of its text: make room for it.
+    auto* button = m_ui.copyCodesButton;
+    button->setMinimumWidth(
+        button->sizeHint().width() + button->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, button));
 }
 
 void FinderAttributesController::setStore(const std::shared_ptr<Store>& store)
@@ -153,6 +158,11 @@ void FinderAttributesController::paintCodes(const InfoWindowState& s, const Appl
     m_ui.copyCodesButton->setEnabled(enabled);
     setSingleItem(m_ui.typeCodeField, type);
     setSingleItem(m_ui.creatorCodeField, creator);
+    // The pop-ups are always off: say why, and what changes the codes when something can.
+    const QString why = enabled ? localized(QStringLiteral("Codes are copied from another file with Copy From…"))
+                                : localized(QStringLiteral("Only files have type and creator codes."));
+    m_ui.typeCodeField->setToolTip(why);
+    m_ui.creatorCodeField->setToolTip(why);
     m_ui.typeCodeChangedMarker->setVisible(typePending);
     m_ui.creatorCodeChangedMarker->setVisible(creatorPending);
 }

@@ -63,6 +63,21 @@ std::vector<PathPtr> pathsOf(const QVariant& value, bool* ok)
     return {};
 }
 
+// A folder's second size line tells what it holds; a file has none, and an empty line would leave
+// a gap in the pane.
+void setContentsLine(QLabel* line, const QString& text)
+{
+    line->setText(text);
+    line->setVisible(!text.isEmpty());
+}
+
+// Some file systems (FAT over FUSE, NFS) keep no creation date: the row goes rather than stand empty.
+void setCreationDate(Ui::ListWindow& u, const QString& text)
+{
+    u.selectedItemCreationDate->setText(text);
+    u.detailForm->setRowVisible(u.selectedItemCreationDate, !text.isEmpty());
+}
+
 } // namespace
 
 std::atomic<bool>& ListWindow::isInitialLoad()
@@ -142,7 +157,8 @@ void ListWindow::loadWindow()
     view->header()->setSortIndicatorShown(true);
     view->setSortingEnabled(true);
     view->header()->setStretchLastSection(true);
-    view->setColumnWidth(ListWindowDataSource2::iconColumn, 52);
+    constexpr int iconColumnWidth = 52; // the disclosure triangle and the icon of a top-level row
+    view->setColumnWidth(ListWindowDataSource2::iconColumn, iconColumnWidth);
     view->setColumnWidth(ListWindowDataSource2::nameColumn, 260);
     view->setColumnWidth(ListWindowDataSource2::createdColumn, 150);
     view->setColumnWidth(ListWindowDataSource2::modifiedColumn, 150);
@@ -152,6 +168,16 @@ void ListWindow::loadWindow()
     OutlineSelection::install(*view);
     QObject::connect(view, &QTreeView::expanded, m_model, [this](const QModelIndex& i) { m_model->setExpanded(i, true); });
     QObject::connect(view, &QTreeView::collapsed, m_model, [this](const QModelIndex& i) { m_model->setExpanded(i, false); });
+    // The icon column holds each level's indentation too: one level deeper, it grows by one step,
+    // or the icons of rows inside an expanded subfolder are cut off.
+    QObject::connect(view, &QTreeView::expanded, m_window.get(), [view](const QModelIndex& i) {
+        int childDepth = 1;
+        for (QModelIndex p = i; p.parent().isValid(); p = p.parent())
+            ++childDepth;
+        const int needed = iconColumnWidth + view->indentation() * (childDepth - 1);
+        if (view->columnWidth(ListWindowDataSource2::iconColumn) < needed)
+            view->setColumnWidth(ListWindowDataSource2::iconColumn, needed);
+    });
     // The title counts visible rows: expanding and the rows a folder lists change it.
     auto retitle = [this] {
         if (m_window)
@@ -349,13 +375,13 @@ void ListWindow::showDetails(const PathListItemPtr& item)
         u.selectedItemKind->setText(QString());
         if (item->isExpandable()) {
             u.selectedItemSize->setText(localized(QStringLiteral("Calculating size…")));
-            u.selectedItemSizePart2->setText(QString());
+            setContentsLine(u.selectedItemSizePart2, QString());
         } else {
             u.selectedItemSize->setText(localizedCount(QStringLiteral("%Ln bytes"), item->byteCount()));
-            u.selectedItemSizePart2->setText(QString());
+            setContentsLine(u.selectedItemSizePart2, QString());
         }
         auto dateText = [](const std::optional<Date>& d) { return d ? dates::string(*d) : QString(); };
-        u.selectedItemCreationDate->setText(dateText(item->creationDate()));
+        setCreationDate(u, dateText(item->creationDate()));
         u.selectedItemModifiedDate->setText(dateText(item->lastModifiedDate()));
     }
     // Kind and dates are read again at each repaint, the folder's size only for a new item; a newer
@@ -377,10 +403,10 @@ void ListWindow::showDetails(const PathListItemPtr& item)
             auto& u = *self->m_ui;
             u.selectedItemKind->setText(kind.isEmpty() ? localized(QStringLiteral("Unknown File Type")) : kind);
             if (!itemDates) {
-                u.selectedItemCreationDate->setText(localized(QStringLiteral("Unknown")));
+                setCreationDate(u, localized(QStringLiteral("Unknown")));
                 u.selectedItemModifiedDate->setText(localized(QStringLiteral("Unknown")));
             } else {
-                u.selectedItemCreationDate->setText(itemDates->created ? dates::string(*itemDates->created) : QString());
+                setCreationDate(u, itemDates->created ? dates::string(*itemDates->created) : QString());
                 u.selectedItemModifiedDate->setText(dates::string(itemDates->modified));
             }
         });
@@ -399,7 +425,7 @@ void ListWindow::showDetails(const PathListItemPtr& item)
                 total ? localizedCount(QStringLiteral("%Ln bytes"), *total) : localized(QStringLiteral("Unknown")));
             if (!counts)
                 return;
-            u.selectedItemSizePart2->setText(
+            setContentsLine(u.selectedItemSizePart2,
                 localized(QStringLiteral("for %1 (%2 and %3)"))
                     .arg(localizedCount(QStringLiteral("%Ln items"), counts->files + counts->folders),
                         localizedCount(QStringLiteral("%Ln files"), counts->files),

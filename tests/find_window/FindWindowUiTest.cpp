@@ -202,15 +202,27 @@ TEST_F(FindWindowUi, WhySearchIsOffIsShownInTheWindow)
     u.nameEnabledCheckbox->click(); // no term yet
     EXPECT_TRUE(waitUntil([&] { return !u.searchButton->isEnabled(); }));
     EXPECT_FALSE(u.invalidPatternLabel->text().isEmpty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    // Under the term field it is about, not beside the Packages row, and not wrapped into a column.
+    EXPECT_TRUE(u.invalidPatternLabel->isVisible());
+    EXPECT_GE(u.invalidPatternLabel->y(), u.nameValueTextField->geometry().bottom());
+    EXPECT_LE(u.invalidPatternLabel->geometry().bottom(), u.extensionValueField->y());
+    EXPECT_LE(u.invalidPatternLabel->height(), 2 * u.invalidPatternLabel->fontMetrics().lineSpacing());
     u.searchButton->click();
     EXPECT_FALSE(currentSearch(*w));
     QTest::keyClicks(u.nameValueTextField, "r");
     EXPECT_TRUE(waitUntil([&] { return u.searchButton->isEnabled(); }));
+    EXPECT_FALSE(u.invalidPatternLabel->isVisible()) << "no empty row once the term is there";
 
+    const int termHeight = u.nameValueTextField->height();
     u.localSegment->click();
     EXPECT_TRUE(waitUntil([&] { return !u.searchButton->isEnabled(); }));
     EXPECT_EQ(u.searchStatusLabel->text(), "Choose the startup volume or the home folder to search.");
     EXPECT_TRUE(u.searchStatusLabel->isVisible()) << "beside the button, not only in a tool tip";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_LE(u.searchStatusLabel->height(), 2 * u.searchStatusLabel->fontMetrics().lineSpacing())
+        << "the reason is not wrapped into a narrow column";
+    EXPECT_EQ(u.nameValueTextField->height(), termHeight) << "the reason squeezes no criterion";
     u.rootSegment->click();
     EXPECT_TRUE(waitUntil([&] { return u.searchStatusLabel->text().isEmpty(); }));
 }

@@ -18,6 +18,7 @@
 #include "support/GlobalDelegate.h"
 #include "support/MacContainers.h"
 #include "support/Mounts.h"
+#include "support/NoBirthFileSystem.h"
 #include "support/TempTree.h"
 #include "support/WaitUntil.h"
 #include "support/widgets/ShownTexts.h"
@@ -39,6 +40,7 @@
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QStyle>
 #include <QIcon>
 #include <QImage>
 #include <QPointer>
@@ -345,6 +347,17 @@ TEST_F(InfoWindowUi, ThePickerFitsItsTextWhenEveryButtonShows)
         EXPECT_GE(button->width(), button->minimumSizeHint().width()) << button->objectName().toStdString();
 }
 
+// "Copy From…" opens its menu at once; its arrow sits beside the text, not over its last letters.
+TEST_F(InfoWindowUi, TheCodesButtonHasRoomForItsTextAndArrow)
+{
+    const auto w = open(makeFile("plain.txt", "x"));
+    auto* button = w->window()->findChild<QToolButton*>("copyCodesButton");
+    ASSERT_NE(button, nullptr);
+    drainMainThread();
+    const int arrow = button->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, button);
+    EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(button->text()) + arrow + 6);
+}
+
 TEST_F(InfoWindowUi, TheTagFieldLooksAsReadOnlyAsItIs)
 {
     const auto w = open(makeFile("plain.txt", "x"));
@@ -456,37 +469,6 @@ TEST_F(InfoWindowUi, DatePopUpsOfferOnlyWhatLinuxCanDo)
     }
     EXPECT_EQ(ui.accessedField->findData("set"), 5) << "what Linux can do stays";
 }
-
-// Some file systems keep no creation date; this one hides it for the paths it is told.
-class NoBirthFileSystem final : public ForwardingFileSystem {
-public:
-    class View final : public BasicAttributeView {
-    public:
-        explicit View(std::shared_ptr<const BasicAttributeView> base)
-            : m_base(std::move(base))
-        {
-        }
-        std::optional<Date> creationDate() const override { return std::nullopt; }
-        Date lastModifiedDate() const override { return m_base->lastModifiedDate(); }
-        Date lastAccessedDate() const override { return m_base->lastAccessedDate(); }
-        bool isDirectory() const override { return m_base->isDirectory(); }
-        bool isSymbolicLink() const override { return m_base->isSymbolicLink(); }
-        bool isRegularFile() const override { return m_base->isRegularFile(); }
-        bool isOther() const override { return m_base->isOther(); }
-        bool isInvisible() const override { return m_base->isInvisible(); }
-        bool isExtensionHidden() const override { return m_base->isExtensionHidden(); }
-        FileSize totalSize() const override { return m_base->totalSize(); }
-
-    private:
-        std::shared_ptr<const BasicAttributeView> m_base;
-    };
-
-    std::shared_ptr<const BasicAttributeView> basicAttributes(const Path& p) const override
-    {
-        auto view = base().basicAttributes(p);
-        return view ? std::make_shared<View>(view) : nullptr;
-    }
-};
 
 bool offersItem(QComboBox* popUp, int index)
 {
@@ -802,6 +784,13 @@ TEST_F(InfoWindowUi, ControlsThatCanNeverWorkOnTheItemAreOffWithTheReason)
         auto* backup = ui.get<QComboBox>("backupDatePopup");
         EXPECT_FALSE(backup->isEnabled());
         EXPECT_EQ(backup->toolTip(), "Linux keeps no backup dates.");
+        for (const char* name : { "typeCodeField", "creatorCodeField" }) {
+            auto* codes = ui.get<QComboBox>(name);
+            EXPECT_FALSE(codes->isEnabled()) << name;
+            EXPECT_EQ(codes->toolTip(),
+                c.flags ? "Codes are copied from another file with Copy From…" : "Only files have type and creator codes.")
+                << name;
+        }
         w->window()->close();
     }
 }
@@ -955,6 +944,24 @@ TEST_F(InfoWindowInGerman, EveryTextOfTheWindowAndItsSheetsIsTranslated)
     EXPECT_TRUE(lines.empty()) << "still English in German:\n" << joined(lines);
     EXPECT_EQ(german.at("cancelButton.text"), "Schließen");
     EXPECT_EQ(german.at("cancelButton.dirty"), "Abbrechen");
+}
+
+// Colours are words of the window; so is a system tag named after its colour.
+TEST_F(InfoWindowInGerman, TagColoursAreInTheWindowsLanguage)
+{
+    initQuorvelResources();
+    ASSERT_EQ(installStringTables({ QStringLiteral("de") }), QStringLiteral("de"));
+    const auto label = makeFile("label.txt", "x");
+    ASSERT_TRUE(mac::writeFile(at("._label.txt"), mac::plainAppleDouble(finderInfo("TEXTttxt", 5 << 1), {})));
+    auto w = open(label);
+    EXPECT_EQ(Form(*w).get<QLineEdit>("tagTokenField")->text(), "Gelb (Gelb)");
+    w->window()->close();
+    if (!hasUserXattrs())
+        return;
+    const auto tagged = makeFile("tagged.txt", "x");
+    setXattr(tagged, "user.com.apple.metadata:_kMDItemUserTags", *TagList::encodeUserTags({ { "Red", 6 }, { "Green", 2 } }));
+    w = open(tagged);
+    EXPECT_EQ(Form(*w).get<QLineEdit>("tagTokenField")->text(), "Grün (Grün), Rot (Rot)");
 }
 
 } // namespace

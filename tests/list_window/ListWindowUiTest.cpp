@@ -5,11 +5,13 @@
 #include "app/WindowOpeners.h"
 #include "list_window/ListCommands.h"
 #include "renaming/BasicRenamingStrategy.h"
+#include "utilities/Files.h"
 #include "utilities/ui/OutlineSelection.h"
 
 #include "ui_ListWindow.h"
 
 #include "support/GlobalDelegate.h"
+#include "support/NoBirthFileSystem.h"
 #include "support/TempTree.h"
 #include "support/WaitUntil.h"
 #include "support/widgets/ShownTexts.h"
@@ -260,6 +262,43 @@ TEST_F(ListWindowUi, AfterASortTheSelectionIsHandedOnInTheOrderTheRowsAreDrawn)
     EXPECT_EQ(m_infoOpened[0][1]->url().path(), at("b"));
 }
 
+// Each level inside an expanded folder is indented in the icon column: its icons stay whole.
+TEST_F(ListWindowUi, IconsOfRowsInsideSubfoldersAreNotCutOff)
+{
+    makeFile("top/inner/deeper/file", "x");
+    const auto w = open({ at("top") });
+    auto* view = w->ui().outlineView;
+    QModelIndex parent = w->model()->index(0, 0);
+    for (int depth = 1; depth <= 3; ++depth) {
+        SCOPED_TRACE(depth);
+        view->expand(parent);
+        ASSERT_TRUE(waitUntil([&] { return w->model()->rowCount(parent) == 1; }));
+        const QModelIndex child = w->model()->index(0, 0, parent);
+        drainMainThread();
+        EXPECT_GE(view->visualRect(child).width(), view->iconSize().isValid() ? view->iconSize().width() : 16)
+            << "column " << view->columnWidth(0);
+        parent = child;
+    }
+}
+
+// A file system without creation dates leaves no empty "Created:" row in the pane.
+TEST_F(ListWindowUi, TheDetailPaneHasNoEmptyCreatedRow)
+{
+    const auto born = Path::fromLocalPath(makeFile("born.txt", "x"));
+    if (!Files::dates(*born)->created)
+        GTEST_SKIP() << "the temporary folder's file system keeps no creation dates";
+    const auto unborn = Path::make(std::make_shared<NoBirthFileSystem>(), FileUrl::fromPath(makeFile("unborn.txt", "y")));
+    const auto w = open();
+    w->core()->fire(ItemsAddedEvent::built({ born, unborn }));
+    ASSERT_TRUE(waitUntil([&] { return w->model()->rowCount() == 2; }));
+    auto& u = w->ui();
+    select(*w, { 1 });
+    EXPECT_TRUE(waitUntil([&] { return u.selectedItemName->text() == "unborn.txt" && !u.createdCaption->isVisible(); }));
+    EXPECT_FALSE(u.selectedItemCreationDate->isVisible());
+    select(*w, { 0 });
+    EXPECT_TRUE(waitUntil([&] { return u.createdCaption->isVisible() && !u.selectedItemCreationDate->text().isEmpty(); }));
+}
+
 TEST_F(ListWindowUi, CtrlWClosesAndOtherKeysDoNot)
 {
     const auto w = open();
@@ -385,6 +424,8 @@ TEST_F(ListWindowUi, CountsAreWordedByTheirNumberAndGroupedAsTheLocaleGroups)
             EXPECT_TRUE(waitUntil([&] { return u.selectedItemSizePart2->text() == c.contents; }))
                 << u.selectedItemSizePart2->text().toStdString();
         }
+        // A file's pane has no empty second size line between its size and its dates.
+        EXPECT_EQ(u.selectedItemSizePart2->isVisible(), c.contents != nullptr);
     }
     QLocale::setDefault(saved);
 }

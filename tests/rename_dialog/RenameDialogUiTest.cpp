@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -233,6 +234,31 @@ TEST_F(RenameDialogUi, TypingALengthSwitchesTrimmingOnAndClearingItSwitchesItOff
     EXPECT_TRUE(waitUntil([&] { return f.newName(0) == "a-long.txt"; })) << f.newName(0).toStdString();
     type(f.maxLength(), "");
     EXPECT_TRUE(waitUntil([&] { return !f.trim()->isChecked(); }));
+}
+
+// Pop-ups, fields and their words stand apart in every row: "[ 10 ]characters" reads as one word.
+TEST_F(RenameDialogUi, TheControlsOfARowDoNotTouch)
+{
+    const auto d = window(files({ "x.txt" }));
+    const Form f(*d);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    for (const char* row : { "modeRow", "locationRow", "prefixRow", "suffixRow", "optionsRow", "caseRow" }) {
+        SCOPED_TRACE(row);
+        auto* layout = f.window->findChild<QHBoxLayout*>(QString::fromLatin1(row));
+        ASSERT_NE(layout, nullptr);
+        const QWidget* before = nullptr;
+        for (int i = 0; i < layout->count(); ++i) {
+            const QWidget* w = layout->itemAt(i)->widget();
+            if (!w || !w->isVisible())
+                continue;
+            if (before) {
+                EXPECT_GE(w->x() - before->geometry().right(), 4)
+                    << before->objectName().toStdString() << " | " << w->objectName().toStdString();
+            }
+            before = w;
+        }
+    }
+    d->window()->close();
 }
 
 TEST_F(RenameDialogUi, ControlsFollowTheMode)

@@ -137,8 +137,11 @@ void NameRow::somethingChanged(Sender sender)
             m_settingText = false;
         }
     }
-    if (m_problem)
+    // Under the field it is about, and only while there is something to say: no empty row.
+    if (m_problem) {
         m_problem->clear();
+        m_problem->hide();
+    }
     m_value->setStyleSheet(QString());
     m_showsInvalidPattern = false;
     const bool enabled = isOn(m_enabled);
@@ -152,8 +155,10 @@ void NameRow::somethingChanged(Sender sender)
     const Parsed parsed = parse(key, caseSensitive);
     if (parsed.problem) {
         m_value->setStyleSheet(QStringLiteral("QPlainTextEdit { border: 1px solid #b00020; }"));
-        if (m_problem)
+        if (m_problem) {
             m_problem->setText(*parsed.problem);
+            m_problem->show();
+        }
         m_showsInvalidPattern = true;
         // The criterion in force stays; Search is off until the field is mended.
         if (key == QLatin1String("matches"))
