@@ -188,10 +188,19 @@ QByteArray Volumes::unescapeUdevName(const QByteArray& name)
 std::optional<Volumes::Volume> Volumes::volumeOf(const QByteArray& path)
 {
     struct stat st;
-    if (::stat(path.constData(), &st) != 0)
+    if (::lstat(path.constData(), &st) != 0)
         return std::nullopt;
-    const QByteArray real = realPath(path);
-    const auto mount = mountOf(real.isEmpty() ? path : real, st.st_dev);
+    // A link's volume is the one it lives on, found from its folder: following the link would read
+    // it and so change its own access date.
+    QByteArray at = path;
+    if (S_ISLNK(st.st_mode)) {
+        const qsizetype slash = path.lastIndexOf('/');
+        at = slash <= 0 ? QByteArray("/") : path.left(slash);
+        if (::stat(at.constData(), &st) != 0)
+            return std::nullopt;
+    }
+    const QByteArray real = realPath(at);
+    const auto mount = mountOf(real.isEmpty() ? at : real, st.st_dev);
     if (!mount)
         return Volume{QStringLiteral("/"), "/"};
     if (auto label = ownLabel(*mount); label && !label->isEmpty())

@@ -10,6 +10,9 @@
 
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 namespace quorvel {
 namespace {
 
@@ -81,6 +84,30 @@ TEST_F(VolumeLocationTest, AVolumeIsItsLabelFollowedByThePathInsideIt)
         EXPECT_EQ(Volumes::locationOf(c.folder), c.location);
     }
     EXPECT_EQ(Volumes::locationOf(at("missing")), std::nullopt);
+}
+
+// Showing a link must not read it: that would change its own access date. Its volume is the one it
+// lives on, also when it dangles or points to another volume.
+TEST_F(VolumeLocationTest, ALinksVolumeIsFoundWithoutReadingTheLink)
+{
+    makeFolder("work");
+    const test::LoopExt4Image labelled(at("work.img"), at("work"), 4, 0, "Work");
+    if (!labelled.mounted())
+        GTEST_SKIP() << labelled.problem();
+    makeFile("work/target.txt");
+    const QByteArray links[] = { makeLink("toWork", at("work/target.txt")), makeLink("dangling", at("nowhere")) };
+    for (const QByteArray& link : links) {
+        SCOPED_TRACE(link.toStdString());
+        // An access date older than the change date: relatime would move it on the next read.
+        const struct timespec old[2] = { { 1000000000, 0 }, { UTIME_OMIT, 0 } };
+        ASSERT_EQ(::utimensat(AT_FDCWD, link.constData(), old, AT_SYMLINK_NOFOLLOW), 0);
+        const auto volume = Volumes::volumeOf(link);
+        ASSERT_TRUE(volume);
+        EXPECT_NE(volume->name, "Work") << "the link lives in the temporary folder, not on the volume it points to";
+        struct stat after {};
+        ASSERT_EQ(::lstat(link.constData(), &after), 0);
+        EXPECT_EQ(after.st_atim.tv_sec, 1000000000) << "the link was read";
+    }
 }
 
 } // namespace
