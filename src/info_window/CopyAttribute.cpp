@@ -71,35 +71,76 @@ std::optional<QString> sizeText(const FileSize& size)
     return text;
 }
 
-// How many times the clipboard's contents have changed, by this program or another. Main thread.
-std::uint64_t clipboardChanges()
+// How many times the clipboard's contents have changed, by this program or another, and how many of
+// those changes were sizes landing. Main thread.
+struct ClipboardChanges {
+    std::uint64_t all = 0;
+    std::uint64_t bySizes = 0;
+};
+
+ClipboardChanges& clipboardChanges()
 {
-    static std::uint64_t changes = 0;
+    static ClipboardChanges changes;
     static const QMetaObject::Connection counting
         = QObject::connect(QGuiApplication::clipboard(), &QClipboard::changed, qApp, [](QClipboard::Mode mode) {
               if (mode == QClipboard::Clipboard)
-                  ++changes;
+                  ++changes.all;
           });
     (void)counting;
     return changes;
 }
 
+// One Copy of a size, numbered in the order asked, with the clipboard's changes as it was asked.
+struct SizeCopy {
+    std::uint64_t number;
+    ClipboardChanges asked;
+};
+
+std::uint64_t& lastSizeLanded()
+{
+    static std::uint64_t number = 0;
+    return number;
+}
+
+SizeCopy askedNow()
+{
+    static std::uint64_t asked = 0;
+    return { ++asked, clipboardChanges() };
+}
+
+// A late size never replaces what was copied meanwhile, other than a size asked before it, nor one
+// asked after it.
+bool mayLand(const SizeCopy& copy)
+{
+    const ClipboardChanges& now = clipboardChanges();
+    return now.all - copy.asked.all == now.bySizes - copy.asked.bySizes && copy.number > lastSizeLanded();
+}
+
+void land(const SizeCopy& copy, const QString& text)
+{
+    ClipboardChanges& changes = clipboardChanges();
+    const std::uint64_t before = changes.all;
+    putOnClipboard(text);
+    changes.bySizes += changes.all - before;
+    lastSizeLanded() = copy.number;
+}
+
 void copySize(const PathPtr& path, const QPointer<QWidget>& window)
 {
+    const SizeCopy copy = askedNow();
     if (const auto known = knownSizes().value(path)) {
         if (const auto text = sizeText(*known))
-            putOnClipboard(*text);
+            land(copy, *text);
         return;
     }
     // The ticket lives until its answer arrives; dropping it any earlier would stop the count.
     auto ticket = std::make_shared<TotalSizeJobs::Ticket>();
-    const std::uint64_t asked = clipboardChanges();
-    *ticket = TotalSizeJobs::shared().request(path, [path, ticket, window, asked](FileSize size) {
+    *ticket = TotalSizeJobs::shared().request(path, [path, ticket, window, copy](FileSize size) {
         knownSizes().setValue(path, size);
-        // A late size never replaces what was copied meanwhile, nor lands after its window closed.
-        const bool stillWanted = window && window->isVisible() && clipboardChanges() == asked;
+        // Nor does it land after its window closed.
+        const bool stillWanted = window && window->isVisible() && mayLand(copy);
         if (const auto text = sizeText(size); text && stillWanted)
-            putOnClipboard(*text);
+            land(copy, *text);
         ticket->reset();
     });
 }

@@ -42,8 +42,8 @@ std::optional<CopyableAttribute> copyableAttribute(int tag);
 
 /// Puts the text for `attribute` of the shown item on the clipboard; without a text the clipboard
 /// is not touched at all. A size is counted in the background (or taken from the known sizes) and
-/// lands on the clipboard on the GUI thread once it is known, unless something else was copied
-/// meanwhile or its window is no longer open.
+/// lands on the clipboard on the GUI thread once it is known, unless something else (a size asked
+/// later, too) was copied meanwhile or its window is no longer open.
 struct CopyAttribute {
     CopyableAttribute attribute;
 

@@ -512,6 +512,23 @@ bool isAppleDoubleFile(const QByteArray& path)
         && magic[2] == 0x16 && magic[3] == 0x07;
 }
 
+// Together or not at all: an item whose "._name" cannot follow goes back to it. One that another
+// program removed meanwhile has nothing left to follow; an ENOENT while it is still there (a
+// volume refusing the new name says so) is a refusal like any other.
+Status sideFollows(int dir, const QByteArray& item, const QByteArray& side, const QByteArray& newItem,
+    const QByteArray& newSide)
+{
+    const Status followed = renameWithoutReplacing(dir, side.constData(), dir, newSide.constData());
+    if (followed)
+        return {};
+    struct stat st;
+    if (followed.error() == std::errc::no_such_file_or_directory
+        && ::fstatat(dir, side.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
+        return {};
+    (void)renameWithoutReplacing(dir, newItem.constData(), dir, item.constData());
+    return followed;
+}
+
 } // namespace
 
 // ---- 2. exists, isFolder, createFile, createFolders, list -------------------------------------
@@ -656,13 +673,7 @@ Status FileManager::moveTelling(const QByteArray& givenFrom, const QByteArray& g
         return moveAcrossFileSystems(*from, *to, companion, leftOut);
     if (!renamed || !companion)
         return renamed;
-    // Together or not at all: an item whose "._name" cannot follow goes back to it. One that
-    // another program removed meanwhile has nothing left to follow.
-    const Status followed = renameWithoutReplacing(AT_FDCWD, companion->constData(), AT_FDCWD, side->constData());
-    if (followed || followed.error() == std::errc::no_such_file_or_directory)
-        return {};
-    (void)renameWithoutReplacing(AT_FDCWD, to->constData(), AT_FDCWD, from->constData());
-    return followed;
+    return sideFollows(AT_FDCWD, *from, *companion, *to, *side);
 }
 
 std::optional<QByteArray> FileManager::appleDoublePath(const QByteArray& itemPath)
@@ -682,12 +693,7 @@ Status FileManager::renameInFolder(int folder, const QByteArray& name, const QBy
     const Status renamed = renameWithoutReplacing(folder, name.constData(), folder, newName.constData());
     if (!renamed || !withSide)
         return renamed;
-    const QByteArray side = "._" + name, newSide = "._" + newName;
-    const Status followed = renameWithoutReplacing(folder, side.constData(), folder, newSide.constData());
-    if (followed || followed.error() == std::errc::no_such_file_or_directory)
-        return {}; // removed meanwhile: nothing left to follow
-    (void)renameWithoutReplacing(folder, newName.constData(), folder, name.constData());
-    return followed;
+    return sideFollows(folder, name, "._" + name, newName, "._" + newName);
 }
 
 } // namespace quorvel

@@ -132,7 +132,8 @@ std::optional<MountEntry> parseMountInfoLine(QByteArrayView line)
     std::size_t dash = 6;
     while (dash < f.size() && f[dash] != "-")
         ++dash;
-    if (dash + 2 >= f.size() || !f[2].contains(':') || !f[3].startsWith('/') || !f[4].startsWith('/'))
+    // The root is a path, but a namespace file's reads "net:[4026532181]".
+    if (dash + 2 >= f.size() || !f[2].contains(':') || f[3].isEmpty() || !f[4].startsWith('/'))
         return std::nullopt;
     const auto root = unescapedField(f[3]);
     const auto mountPoint = unescapedField(f[4]);

@@ -46,20 +46,33 @@ std::vector<PathPtr> FolderListing::withoutAppleDoubleCompanions(std::vector<Pat
         if (p)
             listed.insert(view(p->url().path()));
     }
+    // Every entry is judged before any goes: `listed` points into their paths, which an entry
+    // dropped early would free while later ones still ask after its name.
     std::string wanted;
-    std::erase_if(entries, [&](const PathPtr& p) {
-        if (!isCandidate(p))
-            return false;
-        const std::string_view path = view(p->url().path());
+    std::vector<char> drop(entries.size(), 0);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (!isCandidate(entries[i]))
+            continue;
+        const std::string_view path = view(entries[i]->url().path());
         const std::string_view folder = folderOf(path);
-        return AppleDoubleCompanion::isCompanion(folder, nameOf(path), [&](std::string_view item) {
+        drop[i] = AppleDoubleCompanion::isCompanion(folder, nameOf(path), [&](std::string_view item) {
             wanted.assign(folder);
             if (!wanted.ends_with('/'))
                 wanted += '/';
             wanted += item;
             return listed.contains(wanted);
         });
-    });
+    }
+    listed.clear();
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (drop[i])
+            continue;
+        if (kept != i)
+            entries[kept] = std::move(entries[i]);
+        ++kept;
+    }
+    entries.resize(kept);
     return entries;
 }
 

@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -273,6 +274,52 @@ TEST_F(CopyAttributeTest, ALateSizeNeverReplacesALaterCopyOrOutlivesItsWindow)
 
         EXPECT_EQ(clipboardText(), c.left);
         EXPECT_TRUE(knownSizes().value(folder)) << "the size is still known for the next copy";
+    }
+}
+
+// Two sizes on their way: the one asked last is what the clipboard keeps, whichever lands first.
+TEST_F(CopyAttributeTest, OfTwoLateSizesTheOneAskedLastStays)
+{
+    for (const bool firstLandsFirst : { true, false }) {
+        SCOPED_TRACE(firstLandsFirst ? "the first asked lands first" : "the last asked lands first");
+        const QByteArray tag = firstLandsFirst ? "in-order" : "reversed";
+        const auto small = Path::fromLocalPath(makeFolder(tag + "-small"));
+        makeFile(tag + "-small/one", QByteArray(1000, 'a'));
+        const auto big = Path::fromLocalPath(makeFolder(tag + "-big"));
+        makeFile(tag + "-big/one", QByteArray(7000, 'b'));
+        clipboard()->setText(QStringLiteral("before"), QClipboard::Clipboard);
+        m_gate = std::make_shared<std::atomic<bool>>(false); // opens both, at the end of the test
+        auto smallGate = std::make_shared<std::atomic<bool>>(false);
+        auto bigGate = std::make_shared<std::atomic<bool>>(false);
+        std::atomic<int> counted { 0 };
+        TotalSizeJobs::shared().setReader(
+            [gate = m_gate, smallGate, bigGate, small, &counted](const PathPtr& p, std::stop_token stop) {
+                const auto& open = *p == *small ? *smallGate : *bigGate;
+                while (!open && !*gate && !stop.stop_requested())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                const auto size = TotalSizeJobs::readTotalSize(p, stop);
+                ++counted;
+                return size;
+            });
+        m_window.show();
+        showing(small)->perform(CopyAttribute { CopyableAttribute::sizeInfo });
+        ASSERT_TRUE(waitUntil([] { return TotalSizeJobs::shared().running() == 1; }));
+        showing(big)->perform(CopyAttribute { CopyableAttribute::sizeInfo });
+        ASSERT_TRUE(waitUntil([] { return TotalSizeJobs::shared().running() == 2; }));
+
+        for (auto* gate : firstLandsFirst ? std::array { smallGate.get(), bigGate.get() }
+                                          : std::array { bigGate.get(), smallGate.get() }) {
+            const int before = counted;
+            *gate = true;
+            ASSERT_TRUE(waitUntil([&] { return counted == before + 1; }));
+            drainMainThread();
+        }
+        ASSERT_TRUE(waitUntil([] { return TotalSizeJobs::shared().running() == 0; }));
+        drainMainThread();
+
+        FileSizeFormatter bytesOnly;
+        bytesOnly.setActualBytesOnly(true);
+        EXPECT_EQ(clipboardText(), bytesOnly.string(TotalSizeJobs::readTotalSize(big, {})));
     }
 }
 

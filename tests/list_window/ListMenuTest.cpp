@@ -86,6 +86,9 @@ TEST(MountInfo, LinesAreReadFieldByFieldWithTheirEscapesUndone)
         {"43 28 8:19 / /media/a\vb\fc rw - ext4 /dev/sdb3 rw", MountEntry{"8:19", "/", "/media/a\vb\fc", "ext4", "/dev/sdb3", "rw"}},
         {"44 28 8:20 / /media/Disk\r rw - ext4 /dev/sdb4 rw", MountEntry{"8:20", "/", "/media/Disk\r", "ext4", "/dev/sdb4", "rw"}},
         {"45 28 8:21 / /media/bad\09 rw - ext4 /dev/sdb5 rw", std::nullopt}, // an escape the kernel never writes
+        // A namespace kept in a file (ip netns, unshare --net=FILE) has no path for its root.
+        {"52 32 0:7 net:[4026532181] /run/netns/lab rw - nsfs nsfs rw",
+         MountEntry{"0:7", "net:[4026532181]", "/run/netns/lab", "nsfs", "nsfs", "rw"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);

@@ -83,5 +83,22 @@ TEST_F(FolderListingTest, EntriesOfSeveralFoldersAreJudgedEachInItsOwnFolder)
     EXPECT_EQ(kept, (std::vector<QByteArray> { at("b/._item"), at("a/item") }));
 }
 
+// The entries are the only holders of their paths: what the filter drops is freed while the rest
+// are still judged, and a later entry asks after the name of one dropped before it.
+TEST_F(FolderListingTest, AnEntryJudgedAfterADroppedOneStillFindsItsItemByName)
+{
+    makeFile("f/a", "a");
+    makeFile("f/._a", appleDouble());
+    makeFile("f/m", "m");
+    makeFile("f/._._a", appleDouble());
+    std::vector<PathPtr> entries;
+    for (const char* p : { "f/a", "f/._a", "f/m", "f/._._a" })
+        entries.push_back(Path::fromLocalPath(at(p)));
+    std::vector<QByteArray> kept;
+    for (const auto& p : FolderListing::withoutAppleDoubleCompanions(std::move(entries)))
+        kept.push_back(p->url().path());
+    EXPECT_EQ(kept, (std::vector<QByteArray> { at("f/a"), at("f/m"), at("f/._._a") }));
+}
+
 } // namespace
 } // namespace quorvel
