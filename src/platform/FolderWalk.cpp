@@ -3,8 +3,8 @@
 // Parts of this file:
 //   1. The resource fork's length: getxattrat relative to the folder, else by full path
 //   2. VisitedFolders: (device, inode) of every folder entered, so that mount loops end
-//   3. WorkQueue: the folders waiting to be read, last in first out, shared by the walkers
-//   4. Walker: reads one folder at a time with getdents64 and sums its entries
+//   3. Sharing: each walker's own descriptor table, and the folders handed to idle walkers
+//   4. Walker: reads the folders it found, last first, with getdents64 and sums their entries
 //   5. totalSize: the first folders on the caller's thread, then the walkers on threads of their own
 
 #include "platform/FolderWalk.h"
@@ -17,19 +17,20 @@
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/syscall.h>
+#include <sched.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <condition_variable>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
-#include <unordered_set>
 #include <vector>
 
 namespace quorvel {
@@ -70,41 +71,76 @@ using walk::openFolderAt;
 
 // ---- 2. VisitedFolders -------------------------------------------------------------------------
 
+// Sharded, each shard an open-addressed table: no allocation per folder, one cache line per look.
 class VisitedFolders {
 public:
     /// True the first time a folder is seen.
     bool firstVisit(const struct stat& st) { return firstVisit(st.st_dev, st.st_ino); }
     bool firstVisit(dev_t device, ino_t inode)
     {
-        const Id id{device, inode};
-        Shard& shard = m_shards[IdHash()(id) % shardCount];
+        const Id id{static_cast<std::uint64_t>(device), static_cast<std::uint64_t>(inode)};
+        const std::uint64_t hash = (id.inode * 0x9E3779B97F4A7C15ull) ^ (id.device * 0xC2B2AE3D27D4EB4Full);
+        Shard& shard = m_shards[(hash >> 59) % shardCount];
         const std::lock_guard lock(shard.lock);
-        return shard.ids.insert(id).second;
+        return shard.insert(id, hash);
     }
 
 private:
     struct Id {
-        dev_t device;
-        ino_t inode;
+        std::uint64_t device = emptyDevice;
+        std::uint64_t inode = 0;
         bool operator==(const Id&) const = default;
     };
-    struct IdHash {
-        size_t operator()(const Id& id) const
-        {
-            return static_cast<size_t>((id.inode * 0x9E3779B97F4A7C15ull) ^ id.device);
-        }
-    };
+    static constexpr std::uint64_t emptyDevice = ~std::uint64_t(0); // no device has this number
     struct Shard {
         std::mutex lock;
-        std::unordered_set<Id, IdHash> ids;
+        std::vector<Id> entries;
+        size_t used = 0;
+
+        bool insert(const Id& id, std::uint64_t hash)
+        {
+            if (2 * (used + 1) > entries.size())
+                grow();
+            const size_t mask = entries.size() - 1;
+            for (size_t at = hash & mask;; at = (at + 1) & mask) {
+                if (entries[at] == id)
+                    return false;
+                if (entries[at].device == emptyDevice) {
+                    entries[at] = id;
+                    ++used;
+                    return true;
+                }
+            }
+        }
+        void grow()
+        {
+            std::vector<Id> old(std::max<size_t>(64, 2 * entries.size()));
+            old.swap(entries);
+            const size_t mask = entries.size() - 1;
+            for (const Id& id : old) {
+                if (id.device == emptyDevice)
+                    continue;
+                const std::uint64_t hash = (id.inode * 0x9E3779B97F4A7C15ull) ^ (id.device * 0xC2B2AE3D27D4EB4Full);
+                size_t at = hash & mask;
+                while (entries[at].device != emptyDevice)
+                    at = (at + 1) & mask;
+                entries[at] = id;
+            }
+        }
     };
     static constexpr size_t shardCount = 32;
     std::array<Shard, shardCount> m_shards;
 };
 
-// ---- 3. WorkQueue ------------------------------------------------------------------------------
+// ---- 3. Sharing ---------------------------------------------------------------------------------
 
-// An open folder, shared by the sub-folders queued below it until the last of them is opened.
+// Each walker thread has a descriptor table of its own (unshare(CLONE_FILES)): with one table for
+// all, every open and close spun on its lock and every call relative to a folder took a reference
+// on that folder's open file. So a walker keeps the folders it finds on a stack of its own, and
+// hands one to an idle walker by its path from the top. Only the first folders, read before any
+// thread starts, are in every table; they stay open until the walk ends. The copied tables hold
+// the process's other descriptors until the walkers end, a fraction of a second.
+
 // Where a listing's d_ino is the folder's st_ino: not overlayfs (its layers' numbers) nor btrfs
 // (every subvolume's root is 256 on its own device).
 bool listingInodesHold(int fd)
@@ -117,9 +153,12 @@ bool listingInodesHold(int fd)
     return type == ext4 || type == xfs || type == tmpfs;
 }
 
+// A folder's path from the top that is longer than this is not handed over (openat2 refuses it).
+constexpr size_t handedPathAtMost = 3800;
+
 struct OpenFolder {
-    OpenFolder(int fd, dev_t device, bool listingInodes, std::string path)
-        : fd(fd), device(device), listingInodes(listingInodes), path(std::move(path))
+    OpenFolder(int fd, dev_t device, bool listingInodes, std::string path, bool inEveryTable)
+        : fd(fd), device(device), listingInodes(listingInodes), path(std::move(path)), inEveryTable(inEveryTable)
     {
     }
     OpenFolder(const OpenFolder&) = delete;
@@ -129,78 +168,88 @@ struct OpenFolder {
     int fd;
     dev_t device; // of the folder's file system
     bool listingInodes; // its listing's d_ino of a sub-folder on this mount is that folder's inode
-    std::string path; // only where attributes are looked up by full path
+    std::string path; // from the top folder, "" for the top
+    bool inEveryTable; // opened before the walkers started: its fd means the same to all
 };
 
 using FolderRef = std::shared_ptr<const OpenFolder>;
 
 struct Pending {
-    FolderRef parent;
+    FolderRef parent; // none: `name` is the folder's path from the top
     std::string name;
     ino_t inode = 0; // from the parent's listing: the folder's own, unless a mount covers it
+    dev_t device = 0; // a handed path's parent's file system
+    bool listingInodes = false; // and whether its listing's inodes hold
 };
 
-// Last in, first out keeps the walk close to depth-first, so the parents held open stay few
-// (about the depth of the tree per walker).
-class WorkQueue {
+// The folders handed from busy walkers to idle ones, and the end of the walk: every walker idle
+// with nothing handed.
+class Share {
 public:
-    explicit WorkQueue(std::stop_token stop) : m_stop(std::move(stop)) {}
+    explicit Share(std::stop_token stop) : m_stop(std::move(stop)) {}
 
-    /// Queues the found sub-folders and, when `finished`, ends one taken folder.
-    void put(std::vector<Pending>& found, bool finished);
-    /// The next folder, waiting while other walkers may still queue some; none when everything is
-    /// read or the walk was stopped.
-    std::optional<Pending> take(bool wait);
-    bool isEmpty();
+    void setWalkers(int count)
+    {
+        const std::lock_guard lock(m_lock);
+        m_walkers = count;
+        endIfAllIdle();
+    }
+    /// Idle walkers, read without the lock by busy ones between folders.
+    int idle() const { return m_idleNow.load(std::memory_order_relaxed); }
+    void hand(std::vector<Pending>& folders);
+    /// A handed folder, waiting while any walker is busy; none when the walk is over or stopped.
+    std::optional<Pending> take();
     void wakeAll();
 
 private:
+    void endIfAllIdle()
+    {
+        if (m_idle >= m_walkers && m_handed.empty()) {
+            m_over = true;
+            m_changed.notify_all();
+        }
+    }
+
     std::mutex m_lock;
     std::condition_variable m_changed;
-    std::vector<Pending> m_stack;
-    int m_busy = 0;
+    std::vector<Pending> m_handed;
+    int m_walkers = 1;
+    int m_idle = 0;
+    bool m_over = false;
+    std::atomic<int> m_idleNow { 0 };
     std::stop_token m_stop;
 };
 
-void WorkQueue::put(std::vector<Pending>& found, bool finished)
+void Share::hand(std::vector<Pending>& folders)
 {
-    const size_t added = found.size();
-    bool allDone = false;
     {
         const std::lock_guard lock(m_lock);
-        std::move(found.begin(), found.end(), std::back_inserter(m_stack));
-        if (finished)
-            --m_busy;
-        allDone = m_busy == 0 && m_stack.empty();
+        std::move(folders.begin(), folders.end(), std::back_inserter(m_handed));
     }
-    found.clear();
-    // Waiters care about new folders and about the end; a leaf folder finished wakes nobody.
-    if (allDone || added > 1)
+    if (folders.size() > 1)
         m_changed.notify_all();
-    else if (added == 1)
+    else
         m_changed.notify_one();
+    folders.clear();
 }
 
-std::optional<Pending> WorkQueue::take(bool wait)
+std::optional<Pending> Share::take()
 {
     std::unique_lock lock(m_lock);
-    if (wait)
-        m_changed.wait(lock, [&] { return !m_stack.empty() || m_busy == 0 || m_stop.stop_requested(); });
-    if (m_stack.empty() || m_stop.stop_requested())
-        return std::nullopt;
-    Pending next = std::move(m_stack.back());
-    m_stack.pop_back();
-    ++m_busy;
+    ++m_idle;
+    m_idleNow.store(m_idle, std::memory_order_relaxed);
+    endIfAllIdle();
+    m_changed.wait(lock, [&] { return !m_handed.empty() || m_over || m_stop.stop_requested(); });
+    if (m_handed.empty() || m_stop.stop_requested())
+        return std::nullopt; // stays idle: the walk is over
+    Pending next = std::move(m_handed.back());
+    m_handed.pop_back();
+    --m_idle;
+    m_idleNow.store(m_idle, std::memory_order_relaxed);
     return next;
 }
 
-bool WorkQueue::isEmpty()
-{
-    const std::lock_guard lock(m_lock);
-    return m_stack.empty() || m_stop.stop_requested();
-}
-
-void WorkQueue::wakeAll()
+void Share::wakeAll()
 {
     { const std::lock_guard lock(m_lock); }
     m_changed.notify_all();
@@ -209,84 +258,175 @@ void WorkQueue::wakeAll()
 // ---- 4. Walker ---------------------------------------------------------------------------------
 
 struct Walk {
-    Walk(const FolderWalk::Options& options, std::stop_token stop)
-        : options(options), queue(std::move(stop)), byPath(options.resourceForks && !kernelHasGetxattrat())
+    Walk(const FolderWalk::Options& options, std::stop_token stop, std::string topPath)
+        : options(options), stop(stop), share(stop), topPath(std::move(topPath)),
+          byPath(options.resourceForks && !kernelHasGetxattrat())
     {
     }
     const FolderWalk::Options options;
-    WorkQueue queue;
+    const std::stop_token stop;
+    Share share;
     VisitedFolders visited;
+    const std::string topPath;
     const bool byPath; // resource forks looked up by full path
+    FolderRef top;
+    std::vector<FolderRef> inEveryTable; // closed by the caller, in the table they were opened in
 };
 
 class Walker {
 public:
     explicit Walker(Walk& walk) : m_walk(walk), m_buffer(new char[entryBufferSize]) {}
 
-    /// Takes folders until the walk is done; `alone` stops after a few without waiting.
-    void run(bool alone);
-    /// Sums one open folder's entries and keeps its sub-folders for share().
-    void read(const FolderRef& folder);
-    /// Queues the sub-folders found; `finished` ends the folder this walker took.
-    void share(bool finished) { m_walk.queue.put(m_found, finished); }
+    /// Reads up to `count` folders of its own stack, as the first folders every walker can use;
+    /// false when there is nothing left to read.
+    bool readFirst(const FolderRef& top, int count);
+    /// Hands its whole stack to the others.
+    void handAll();
+    /// Walks its own folders and takes handed ones until the walk is over.
+    void run();
 
     FolderTotals totals;
 
 private:
-    FolderRef enter(const Pending& pending);
+    FolderRef enter(const Pending& pending, bool inEveryTable);
+    FolderRef enterByPath(const Pending& pending);
+    FolderRef opened(int fd, dev_t device, bool listingInodes, const struct stat* st, ino_t inode,
+                     std::string path, bool inEveryTable);
+    void read(const FolderRef& folder);
+    void handSome();
     void visit(const FolderRef& folder, const struct dirent64& entry, bool& forks);
     void statEntry(const FolderRef& folder, const char* name, bool& forks);
     std::int64_t forkLength(const OpenFolder& folder, const char* name, bool& forks);
 
     Walk& m_walk;
     std::unique_ptr<char[]> m_buffer;
-    std::vector<Pending> m_found;
+    std::deque<Pending> m_stack; // folders found, newest last; their parents are in this table
+    std::vector<Pending> m_handing;
     std::string m_path; // reused for lookups by full path
 };
 
-void Walker::run(bool alone)
+bool Walker::readFirst(const FolderRef& top, int count)
 {
-    for (int count = 0; !alone || count < foldersBeforeThreads; ++count) {
-        std::optional<Pending> next = m_walk.queue.take(!alone);
-        if (!next)
-            return;
-        if (const FolderRef folder = enter(*next))
+    read(top);
+    for (int n = 0; n < count && !m_stack.empty() && !m_walk.stop.stop_requested(); ++n) {
+        const Pending next = std::move(m_stack.back());
+        m_stack.pop_back();
+        if (const FolderRef folder = enter(next, /*inEveryTable*/ true)) {
+            m_walk.inEveryTable.push_back(folder);
             read(folder);
-        next.reset(); // the parent's fd may close now
-        share(true);
+        }
+    }
+    return !m_stack.empty() && !m_walk.stop.stop_requested();
+}
+
+void Walker::handAll()
+{
+    m_handing.assign(std::make_move_iterator(m_stack.begin()), std::make_move_iterator(m_stack.end()));
+    m_stack.clear();
+    m_walk.share.hand(m_handing);
+}
+
+void Walker::run()
+{
+    while (!m_walk.stop.stop_requested()) {
+        if (m_stack.empty()) {
+            std::optional<Pending> handed = m_walk.share.take();
+            if (!handed)
+                return;
+            m_stack.push_back(std::move(*handed));
+        }
+        Pending next = std::move(m_stack.back());
+        m_stack.pop_back();
+        if (const FolderRef folder = next.parent ? enter(next, false) : enterByPath(next))
+            read(folder);
+        next = {}; // the parent's fd may close now
+        if (m_stack.size() > 1 && m_walk.share.idle() > 0)
+            handSome();
     }
 }
 
-FolderRef Walker::enter(const Pending& pending)
+// The oldest folders found, nearest the top and so likely the biggest, up to one for each idle
+// walker and at most half of the stack.
+void Walker::handSome()
 {
+    const size_t count = std::min<size_t>(static_cast<size_t>(m_walk.share.idle()), m_stack.size() / 2);
+    while (m_handing.size() < count) {
+        Pending& oldest = m_stack.front();
+        if (!oldest.parent->inEveryTable) {
+            const OpenFolder& parent = *oldest.parent;
+            if (parent.path.size() + oldest.name.size() + 1 > handedPathAtMost)
+                break;
+            oldest.name = parent.path.empty() ? std::move(oldest.name) : parent.path + '/' + oldest.name;
+            oldest.device = parent.device;
+            oldest.listingInodes = parent.listingInodes;
+            oldest.parent.reset();
+        }
+        m_handing.push_back(std::move(oldest));
+        m_stack.pop_front();
+    }
+    if (!m_handing.empty())
+        m_walk.share.hand(m_handing);
+}
+
+FolderRef Walker::enter(const Pending& pending, bool inEveryTable)
+{
+    const OpenFolder& parent = *pending.parent;
     // A folder on its parent's mount is the inode the listing named, on the parent's device: no
     // fstat. Only a mount point (openat2 refuses it) or a kernel without openat2 needs one.
-    int fd = walk::openFolderOnMountAt(pending.parent->fd, pending.name.c_str());
-    const bool onParentsMount = fd >= 0 && pending.inode != 0 && pending.parent->listingInodes;
+    int fd = walk::openFolderOnMountAt(parent.fd, pending.name.c_str());
+    const bool onParentsMount = fd >= 0 && pending.inode != 0 && parent.listingInodes;
     if (fd < 0 && (errno == EXDEV || errno == ENOSYS))
-        fd = openFolderAt(pending.parent->fd, pending.name.c_str());
+        fd = openFolderAt(parent.fd, pending.name.c_str());
     if (fd < 0) {
         totals.unreadable += errno != ENOENT; // vanished meanwhile: not unreadable (EMFILE counts)
         return nullptr;
     }
-    dev_t device = pending.parent->device;
-    bool listingInodes = pending.parent->listingInodes;
+    std::string path = parent.path.empty() ? pending.name : parent.path + '/' + pending.name;
+    if (onParentsMount)
+        return opened(fd, parent.device, parent.listingInodes, nullptr, pending.inode, std::move(path), inEveryTable);
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    return opened(fd, parent.device, parent.listingInodes, &st, 0, std::move(path), inEveryTable);
+}
+
+FolderRef Walker::enterByPath(const Pending& pending)
+{
+    const int fd = walk::openFolderBelow(m_walk.top->fd, pending.name.c_str());
+    struct stat st;
+    if (fd < 0) {
+        totals.unreadable += errno != ENOENT; // vanished or moved meanwhile: not unreadable
+        return nullptr;
+    }
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    return opened(fd, pending.device, pending.listingInodes, &st, 0, pending.name, false);
+}
+
+// Counts a folder entered the first time; `st` is its status where it was asked for, else it is
+// `inode` on `device`.
+FolderRef Walker::opened(int fd, dev_t device, bool listingInodes, const struct stat* st, ino_t inode,
+                         std::string path, bool inEveryTable)
+{
     bool first = false;
-    if (onParentsMount) {
-        first = m_walk.visited.firstVisit(device, pending.inode);
-    } else if (struct stat st; ::fstat(fd, &st) == 0) {
-        if (st.st_dev != device)
+    if (!st) {
+        first = m_walk.visited.firstVisit(device, inode);
+    } else {
+        if (st->st_dev != device)
             listingInodes = listingInodesHold(fd);
-        device = st.st_dev;
-        first = m_walk.visited.firstVisit(st);
+        device = st->st_dev;
+        first = m_walk.visited.firstVisit(*st);
     }
     if (!first) {
         ::close(fd);
         return nullptr;
     }
     ++totals.folders;
-    std::string path = m_walk.byPath ? pending.parent->path + '/' + pending.name : std::string();
-    return std::make_shared<const OpenFolder>(fd, device, listingInodes, std::move(path));
+    return std::make_shared<const OpenFolder>(fd, device, listingInodes, std::move(path), inEveryTable);
 }
 
 void Walker::read(const FolderRef& folder)
@@ -310,7 +450,7 @@ void Walker::visit(const FolderRef& folder, const struct dirent64& entry, bool& 
     switch (entry.d_type) {
     case DT_DIR:
         if (!isDotOrDotDot(name))
-            m_found.push_back({folder, name, entry.d_ino});
+            m_stack.push_back({folder, name, entry.d_ino});
         return;
     case DT_REG:
     case DT_LNK:
@@ -336,7 +476,7 @@ void Walker::statEntry(const FolderRef& folder, const char* name, bool& forks)
         return;
     case S_IFDIR:
         if (!isDotOrDotDot(name))
-            m_found.push_back({folder, name, 0}); // the type was unknown: stat it when entered
+            m_stack.push_back({folder, name, 0}); // the type was unknown: stat it when entered
         return;
     default: return;
     }
@@ -350,7 +490,10 @@ std::int64_t Walker::forkLength(const OpenFolder& folder, const char* name, bool
     if (!m_walk.byPath) {
         n = lengthAt(folder.fd, name, resourceForkName);
     } else {
-        m_path.assign(folder.path).append(1, '/').append(name);
+        m_path.assign(m_walk.topPath);
+        if (!folder.path.empty())
+            m_path.append(1, '/').append(folder.path);
+        m_path.append(1, '/').append(name);
         n = ::lgetxattr(m_path.c_str(), resourceForkName, nullptr, 0);
     }
     if (n >= 0)
@@ -368,22 +511,36 @@ unsigned threadCount(const FolderWalk::Options& options)
     return std::clamp(wanted, 1u, maxThreads);
 }
 
+// A walker thread's own descriptor table. Under the thread sanitizer the tables stay shared: it
+// tracks descriptors by number for the whole process.
+void ownDescriptorTable()
+{
+#if !defined(__SANITIZE_THREAD__)
+    (void)::unshare(CLONE_FILES); // where refused, the shared table still works, only slower
+#endif
+}
+
 FolderTotals walkOnThreads(Walk& walk, Walker& first)
 {
     const unsigned count = threadCount(walk.options);
     std::vector<std::unique_ptr<Walker>> walkers;
     std::vector<std::jthread> threads;
+    walk.share.setWalkers(static_cast<int>(count));
     for (unsigned i = 1; i < count; ++i) {
         walkers.push_back(std::make_unique<Walker>(walk));
         try {
-            threads.emplace_back([w = walkers.back().get()] { w->run(false); });
+            threads.emplace_back([w = walkers.back().get()] {
+                ownDescriptorTable();
+                w->run();
+            });
         } catch (const std::system_error&) {
             walkers.pop_back(); // no more threads to be had: walk on those we have
+            walk.share.setWalkers(static_cast<int>(walkers.size() + 1));
             break;
         }
     }
-    first.run(false);
-    threads.clear(); // joins
+    first.run();
+    threads.clear(); // joins; each walker's table goes with its thread
     FolderTotals totals = first.totals;
     for (const auto& walker : walkers)
         totals += walker->totals;
@@ -402,22 +559,19 @@ FolderTotals FolderWalk::totalSize(const QByteArray& folder, const Options& opti
     const int fd = openFolderAt(AT_FDCWD, folder.constData());
     if (fd < 0)
         return {};
-    Walk walk(options, stop);
     struct stat st;
     if (::fstat(fd, &st) != 0) {
         ::close(fd);
         return {};
     }
-    const auto top = std::make_shared<const OpenFolder>(
-        fd, st.st_dev, listingInodesHold(fd), walk.byPath ? folder.toStdString() : std::string());
+    Walk walk(options, stop, folder.toStdString());
+    walk.top = std::make_shared<const OpenFolder>(fd, st.st_dev, listingInodesHold(fd), std::string(), true);
     walk.visited.firstVisit(st);
-    const std::stop_callback wake(stop, [&walk] { walk.queue.wakeAll(); });
+    const std::stop_callback wake(stop, [&walk] { walk.share.wakeAll(); });
     Walker first(walk);
-    first.read(top);
-    first.share(/*finished*/ false); // the top folder was never taken from the queue
-    first.run(/*alone*/ true);
-    if (walk.queue.isEmpty())
+    if (!first.readFirst(walk.top, foldersBeforeThreads))
         return first.totals;
+    first.handAll();
     return walkOnThreads(walk, first);
 }
 

@@ -9,6 +9,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -97,6 +98,61 @@ inline int openFolderOnMountAt(int parent, const char* name)
         }
     }
     return fd;
+}
+
+/// Opens the folder at `path` below `top` ("a/b/c": names from listings, never "." or ".."),
+/// following no symbolic link on the way; mount points are crossed. For a walker handed a folder by
+/// its path, because the giver's descriptors mean nothing in the taker's descriptor table.
+inline int openFolderBelow(int top, const char* path)
+{
+    static std::atomic<bool> missing { false };
+    if (!missing.load(std::memory_order_relaxed)) {
+        open_how how {};
+        how.flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NOATIME;
+        how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+        const auto call = [&] { return int(::syscall(SYS_openat2, top, path, &how, sizeof how)); };
+        int fd = -1;
+        for (int tries = 0; tries < 3; ++tries) { // EAGAIN: a rename raced the lookup
+            fd = errors::retryingEintr(call);
+            if (fd < 0 && errno == EPERM && (how.flags & O_NOATIME)) { // not the owner
+                how.flags &= ~std::uint64_t(O_NOATIME);
+                fd = errors::retryingEintr(call);
+            }
+            if (fd >= 0 || errno != EAGAIN)
+                break;
+        }
+        if (fd >= 0 || (errno != ENOSYS && errno != EPERM))
+            return fd;
+        missing.store(true, std::memory_order_relaxed);
+    }
+    // Without openat2: one name at a time, none of them followed if it is a link.
+    int at = top;
+    for (const char* name = path; *name;) {
+        const char* end = name;
+        while (*end && *end != '/')
+            ++end;
+        char part[256];
+        const size_t length = static_cast<size_t>(end - name);
+        if (length == 0 || length >= sizeof part) {
+            if (at != top)
+                ::close(at);
+            errno = ENAMETOOLONG;
+            return -1;
+        }
+        std::copy(name, end, part);
+        part[length] = '\0';
+        const int next = openFolderAt(at, part);
+        const int error = errno;
+        if (at != top)
+            ::close(at);
+        if (next < 0) {
+            errno = error;
+            return -1;
+        }
+        at = next;
+        name = *end ? end + 1 : end;
+    }
+    return at == top ? -1 : at;
 }
 
 } // namespace quorvel::walk

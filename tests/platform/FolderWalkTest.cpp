@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
 namespace quorvel {
@@ -75,6 +76,70 @@ TEST_F(FolderWalkTest, ManyFoldersGiveTheSameTotalsOnOneThreadAndOnMany)
     want.folders = 7 + 120;
     expectTotals(walk(at("wide"), 1), want);
     expectTotals(walk(at("wide"), 16), want);
+}
+
+// Walkers hand folders to each other by their paths from the top: odd bytes in names, paths too
+// long to hand, and mounts inside the tree must all give the one-thread totals.
+TEST_F(FolderWalkTest, DeepOddlyNamedTreesGiveTheSameTotalsOnOneThreadAndOnMany)
+{
+    FolderTotals want;
+    const QByteArray odd[] = {"plain", "with space", "line\nbreak", "caf\xe9", "\xff\xfe", "-dash"};
+    for (int i = 0; i < 300; ++i) {
+        const QByteArray folder = "deep/" + odd[i % 6] + "/" + odd[(i / 6) % 6] + "/" + QByteArray::number(i);
+        makeFile(folder + "/" + odd[i % 6], QByteArray(i, 'x'));
+        want.bytes += i;
+        ++want.files;
+    }
+    // One branch whose deepest folders are too far from the top to be handed (over 3,800 bytes).
+    QByteArray longPath = "deep/long";
+    for (int level = 0; level < 32; ++level)
+        longPath += '/' + QByteArray(118, char('a' + level % 26));
+    for (int i = 0; i < 40; ++i)
+        makeFile(longPath + "/f" + QByteArray::number(i) + "/file", QByteArray(7, 'l'));
+    want.bytes += 40 * 7;
+    want.files = 300 + 40;
+    want.folders = 6 + 36 + 300 + 1 + 32 + 40;
+    for (const unsigned threads : {1u, 3u, 16u}) {
+        SCOPED_TRACE(threads);
+        expectTotals(walk(at("deep"), threads), want);
+    }
+}
+
+TEST_F(FolderWalkTest, AMountAndABindOfASiblingAreCountedOnceOnEveryNumberOfThreads)
+{
+    for (int i = 0; i < 100; ++i)
+        makeFile("tree/a/" + QByteArray::number(i) + "/file", QByteArray(10, 'a'));
+    const QByteArray mounted = makeFolder("tree/m");
+    const test::ScopedMount tmpfs(mounted, "tmpfs", nullptr, 0, "size=4m");
+    const QByteArray sibling = makeFolder("tree/bound");
+    const test::ScopedMount bind(sibling, nullptr, at("tree/a").constData(), MS_BIND);
+    if (!tmpfs.mounted() || !bind.mounted())
+        GTEST_SKIP() << "cannot mount here: " << tmpfs.problem() << bind.problem();
+    for (int i = 0; i < 100; ++i)
+        makeFile("tree/m/" + QByteArray::number(i) + "/file", QByteArray(3, 'm'));
+    // a and its 100 folders once (through a or through bound, whichever comes first), bound's
+    // mount point itself, m and its 100 folders.
+    const FolderTotals want{.bytes = 100 * 10 + 100 * 3, .files = 200, .folders = 1 + 100 + 1 + 100};
+    for (const unsigned threads : {1u, 16u}) {
+        SCOPED_TRACE(threads);
+        expectTotals(walk(at("tree"), threads), want);
+    }
+}
+
+TEST_F(FolderWalkTest, AWalkOnManyThreadsLeavesNoDescriptorOpen)
+{
+    for (int i = 0; i < 200; ++i)
+        makeFile("tree/" + QByteArray::number(i % 9) + "/" + QByteArray::number(i) + "/file", "x");
+    const auto descriptors = [] {
+        int count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+            count += !entry.path().empty();
+        return count;
+    };
+    const int before = descriptors();
+    for (int round = 0; round < 3; ++round)
+        EXPECT_EQ(walk(at("tree"), 16).files, 200);
+    EXPECT_EQ(descriptors(), before);
 }
 
 TEST_F(FolderWalkTest, LinksAreNeverFollowed)
