@@ -43,10 +43,6 @@ using errors::retryingEintr;
 constexpr const char* finderInfoAttribute = "user.com.apple.FinderInfo";
 constexpr std::uint16_t bundleFlag = 0x2000;
 constexpr unsigned maxThreads = 16;
-// Walkers by default, whatever the core count: every open and close takes the process's
-// descriptor-table lock, and past about eight walkers they spin on it (on 15 cores, 8 walkers
-// walked 1.1 million entries 1.4 times as fast as 15, with half the CPU time).
-constexpr unsigned defaultThreadsAtMost = 8;
 constexpr size_t listingStep = 64 * 1024;
 constexpr int foldersBeforeThreads = 32;
 // A listing of more entries than this is walked in slices of this many, which other walkers may take.
@@ -82,9 +78,13 @@ private:
 // ---- 2. WorkQueue ------------------------------------------------------------------------------
 
 // An open folder, shared by the sub-folders queued below it until the last of them is opened.
+// Each walker thread has a descriptor table of its own (walk::ownDescriptorTable): a folder it
+// opened is handed to another walker by its path. Only the top and the first folders, opened
+// before any walker started, are in every table; they stay open until the search ends and are
+// closed by the caller, in its table.
 struct OpenFolder {
-    OpenFolder(int fd, std::string prefix, bool holdsMountPoints)
-        : fd(fd), prefix(std::move(prefix)), holdsMountPoints(holdsMountPoints)
+    OpenFolder(int fd, std::string prefix, bool holdsMountPoints, bool inEveryTable)
+        : fd(fd), prefix(std::move(prefix)), holdsMountPoints(holdsMountPoints), inEveryTable(inEveryTable)
     {
     }
     OpenFolder(const OpenFolder&) = delete;
@@ -99,6 +99,7 @@ struct OpenFolder {
     int fd;
     std::string prefix; // the full path and a "/"
     bool holdsMountPoints;
+    bool inEveryTable;
 };
 
 using FolderRef = std::shared_ptr<const OpenFolder>;
@@ -111,8 +112,8 @@ struct ListingSlice {
 };
 
 struct Pending {
-    FolderRef parent;
-    std::string path; // the sub-folder's full path
+    FolderRef parent; // none: handed by `path`, opened below the top
+    std::string path; // the sub-folder's full path (a slice's: its folder's, once handed)
     size_t nameAt = 0;
     int retries = 0;
     std::shared_ptr<const ListingSlice> slice; // set: visit these entries of `parent` instead
@@ -128,11 +129,19 @@ public:
     /// True while a walker waits for work.
     bool wanted() const { return m_waiting.load(std::memory_order_relaxed) > 0; }
 
-    /// Moves the first `count` folders of `found` here.
+    /// Moves the first `count` folders of `found` here; from a walker's own folders, by path.
     void share(std::vector<Pending>& found, size_t count)
     {
         if (count == 0)
             return;
+        for (size_t i = 0; i < count; ++i) {
+            Pending& pending = found[i];
+            if (!pending.parent || pending.parent->inEveryTable)
+                continue;
+            if (pending.slice)
+                pending.path.assign(pending.parent->path());
+            pending.parent.reset(); // the giver's descriptor means nothing to the taker
+        }
         {
             const std::lock_guard lock(m_lock);
             std::move(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(count), std::back_inserter(m_stack));
@@ -291,6 +300,8 @@ struct CatalogWalkShared {
     Delivery delivery;
     const MountPoints mounts;
     const bool byPath; // FinderInfo looked up by full path: no getxattrat here
+    FolderRef top;
+    std::vector<FolderRef> inEveryTable; // the first folders, closed by the caller
     std::uint64_t mountId = 0;
     bool hasMountId = false;
     dev_t device = 0;
@@ -326,6 +337,7 @@ private:
     size_t sliceOff(const FolderRef& folder, size_t from, size_t used);
     void flushNowAndThen();
     FolderRef enter(Pending& pending);
+    int openHanded(const Pending& pending, bool& onMount);
     bool readListing(int fd, size_t& used);
     void visit(const FolderRef& folder, const dirent64& d);
     bool shouldDescend(const CatalogEntry& entry, const OpenFolder& folder);
@@ -341,6 +353,7 @@ private:
 
     CatalogWalkShared& m_walk;
     bool m_direct; // results go to the sink from this thread: the caller's, walking alone
+    bool m_first = false; // opening the first folders, before any walker started
     std::vector<char> m_listing;
     std::vector<std::string_view> m_appleDoubles; // names after "._" in the current listing
     std::vector<Pending> m_found;
@@ -361,8 +374,10 @@ std::optional<std::uint16_t> CatalogEntry::finderFlags() const
 void CatalogWalker::walkAlone(const FolderRef& top)
 {
     read(top);
+    m_first = true;
     for (int n = 0; n < foldersBeforeThreads && !m_found.empty() && !m_walk.ending.stop_requested(); ++n)
         step();
+    m_first = false;
     if (m_walk.ending.stop_requested())
         m_found.clear();
     m_walk.queue.share(m_found, m_found.size());
@@ -389,9 +404,11 @@ void CatalogWalker::step()
 {
     Pending next = std::move(m_found.back());
     m_found.pop_back();
-    if (next.slice)
+    if (next.slice && next.parent)
         visitSlice(next.parent, *next.slice);
-    else if (const FolderRef folder = enter(next))
+    else if (const FolderRef folder = enter(next); folder && next.slice)
+        visitSlice(folder, *next.slice); // a handed slice: its folder opened again, here
+    else if (folder)
         read(folder);
 }
 
@@ -420,7 +437,11 @@ FolderRef CatalogWalker::enter(Pending& pending)
     // refuses to enter it in the same call; without openat2, a statx per folder tells.
     bool onMount = false;
     int fd = -1;
-    if (open) {
+    if (!pending.parent) {
+        fd = openHanded(pending, onMount);
+        if (fd < 0 && errno == EXDEV)
+            return nullptr;
+    } else if (open) {
         fd = open(pending.parent->fd, name);
     } else {
         fd = walk::openFolderOnMountAt(pending.parent->fd, name);
@@ -453,7 +474,20 @@ FolderRef CatalogWalker::enter(Pending& pending)
     std::string prefix = std::move(pending.path);
     prefix += '/';
     const bool holds = m_walk.mounts.holdsSome(prefix);
-    return std::make_shared<const OpenFolder>(fd, std::move(prefix), holds);
+    auto folder = std::make_shared<const OpenFolder>(fd, std::move(prefix), holds, m_first);
+    if (m_first)
+        m_walk.inEveryTable.push_back(folder);
+    return folder;
+}
+
+// A folder handed by its path, opened below the top; openat2 refuses another mount on the way.
+int CatalogWalker::openHanded(const Pending& pending, bool& onMount)
+{
+    const OpenFolder& top = *m_walk.top;
+    const std::string below = pending.path.substr(std::min(top.prefix.size(), pending.path.size()));
+    if (const auto& open = m_walk.options.openFolder)
+        return open(top.fd, below.c_str());
+    return walk::openFolderBelow(top.fd, below.c_str(), /*sameMount*/ true, &onMount);
 }
 
 // The whole listing, so that every entry can be told whether its "._name" is there.
@@ -707,8 +741,9 @@ namespace {
 
 unsigned threadCount(const CatalogWalk::Options& options)
 {
-    const unsigned wanted
-        = options.threads ? options.threads : std::min(std::thread::hardware_concurrency(), defaultThreadsAtMost);
+    // One walker per core: with a descriptor table each they no longer spin on a shared one (on 15
+    // cores, 15 walkers walked 1.1 million entries 1.5 times as fast as 8).
+    const unsigned wanted = options.threads ? options.threads : std::thread::hardware_concurrency();
     return std::clamp(wanted, 1u, maxThreads);
 }
 
@@ -741,13 +776,20 @@ void walkOnThreads(CatalogWalkShared& walk, std::unique_ptr<CatalogWalker>& firs
         w->flush();
         done();
     };
+    std::vector<int> keep{walk.top->fd};
+    for (const FolderRef& folder : walk.inEveryTable)
+        keep.push_back(folder->fd);
+    const auto onThread = [&body, &keep](CatalogWalker* w) {
+        walk::ownDescriptorTable(keep); // where refused, the shared table still works, only slower
+        body(w);
+    };
     std::vector<std::jthread> threads;
     for (unsigned i = 0; i < count; ++i) {
         if (i > 0)
             walkers.push_back(std::make_unique<CatalogWalker>(walk, false));
         running.fetch_add(1);
         try {
-            threads.emplace_back(body, walkers.back().get());
+            threads.emplace_back(onThread, walkers.back().get());
         } catch (const std::system_error&) {
             if (i > 0) {
                 running.fetch_sub(1); // walk on the threads there are
@@ -782,7 +824,8 @@ CatalogSummary CatalogWalk::search(const QByteArray& root, const CatalogFilter& 
         walk.mountId = sx.stx_mnt_id;
         walk.device = makedev(sx.stx_dev_major, sx.stx_dev_minor);
     }
-    const auto top = std::make_shared<const OpenFolder>(fd, prefix, walk.mounts.holdsSome(prefix));
+    walk.top = std::make_shared<const OpenFolder>(fd, prefix, walk.mounts.holdsSome(prefix), true);
+    const FolderRef& top = walk.top;
     const std::stop_callback forward(stop, [&walk] { walk.ending.request_stop(); });
     const std::stop_callback wake(walk.ending.get_token(), [&walk] { walk.queue.wakeAll(); });
 

@@ -69,8 +69,7 @@ public:
         /// False: a package (a folder whose extension is a package's, or whose FinderInfo has the
         /// bundle bit) is an entry, but what it holds is not walked.
         bool descendIntoPackages = true;
-        /// Threads to walk on, at most 16; 0 means the machine's hardware threads, at most 8 (more
-        /// only contend for the process's descriptor table).
+        /// Threads to walk on, at most 16; 0 means the machine's hardware threads.
         unsigned threads = 0;
         /// Longest wait for a chunk while results come.
         std::chrono::milliseconds chunkInterval{100};

@@ -17,7 +17,6 @@
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/syscall.h>
-#include <sched.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -134,12 +133,10 @@ private:
 
 // ---- 3. Sharing ---------------------------------------------------------------------------------
 
-// Each walker thread has a descriptor table of its own (unshare(CLONE_FILES)): with one table for
-// all, every open and close spun on its lock and every call relative to a folder took a reference
-// on that folder's open file. So a walker keeps the folders it finds on a stack of its own, and
-// hands one to an idle walker by its path from the top. Only the first folders, read before any
-// thread starts, are in every table; they stay open until the walk ends. The copied tables hold
-// the process's other descriptors until the walkers end, a fraction of a second.
+// Each walker thread has a descriptor table of its own (walk::ownDescriptorTable), so a walker
+// keeps the folders it finds on a stack of its own and hands one to an idle walker by its path
+// from the top. Only the top and the first folders, read before any thread starts, are in every
+// table; they stay open until the walk ends and are closed by the caller, in its table.
 
 // Where a listing's d_ino is the folder's st_ino: not overlayfs (its layers' numbers) nor btrfs
 // (every subvolume's root is 256 on its own device).
@@ -352,7 +349,7 @@ void Walker::handSome()
     const size_t count = std::min<size_t>(static_cast<size_t>(m_walk.share.idle()), m_stack.size() / 2);
     while (m_handing.size() < count) {
         Pending& oldest = m_stack.front();
-        if (!oldest.parent->inEveryTable) {
+        if (oldest.parent && !oldest.parent->inEveryTable) {
             const OpenFolder& parent = *oldest.parent;
             if (parent.path.size() + oldest.name.size() + 1 > handedPathAtMost)
                 break;
@@ -511,26 +508,20 @@ unsigned threadCount(const FolderWalk::Options& options)
     return std::clamp(wanted, 1u, maxThreads);
 }
 
-// A walker thread's own descriptor table. Under the thread sanitizer the tables stay shared: it
-// tracks descriptors by number for the whole process.
-void ownDescriptorTable()
-{
-#if !defined(__SANITIZE_THREAD__)
-    (void)::unshare(CLONE_FILES); // where refused, the shared table still works, only slower
-#endif
-}
-
 FolderTotals walkOnThreads(Walk& walk, Walker& first)
 {
     const unsigned count = threadCount(walk.options);
     std::vector<std::unique_ptr<Walker>> walkers;
     std::vector<std::jthread> threads;
     walk.share.setWalkers(static_cast<int>(count));
+    std::vector<int> keep{walk.top->fd};
+    for (const FolderRef& folder : walk.inEveryTable)
+        keep.push_back(folder->fd);
     for (unsigned i = 1; i < count; ++i) {
         walkers.push_back(std::make_unique<Walker>(walk));
         try {
-            threads.emplace_back([w = walkers.back().get()] {
-                ownDescriptorTable();
+            threads.emplace_back([w = walkers.back().get(), keep] {
+                walk::ownDescriptorTable(keep); // where refused, the shared table still works, only slower
                 w->run();
             });
         } catch (const std::system_error&) {

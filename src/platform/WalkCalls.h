@@ -5,6 +5,7 @@
 #include "platform/Errors.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <linux/openat2.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <vector>
 
 namespace quorvel::walk {
 
@@ -101,15 +103,19 @@ inline int openFolderOnMountAt(int parent, const char* name)
 }
 
 /// Opens the folder at `path` below `top` ("a/b/c": names from listings, never "." or ".."),
-/// following no symbolic link on the way; mount points are crossed. For a walker handed a folder by
-/// its path, because the giver's descriptors mean nothing in the taker's descriptor table.
-inline int openFolderBelow(int top, const char* path)
+/// following no symbolic link on the way. For a walker handed a folder by its path, because the
+/// giver's descriptors mean nothing in the taker's descriptor table. Mount points are crossed
+/// unless `sameMount` (EXDEV); `checkedMount` tells whether that was checked in the same call
+/// (without openat2 the caller checks the folder itself).
+inline int openFolderBelow(int top, const char* path, bool sameMount = false, bool* checkedMount = nullptr)
 {
+    if (checkedMount)
+        *checkedMount = false;
     static std::atomic<bool> missing { false };
     if (!missing.load(std::memory_order_relaxed)) {
         open_how how {};
         how.flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NOATIME;
-        how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+        how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS | (sameMount ? RESOLVE_NO_XDEV : 0);
         const auto call = [&] { return int(::syscall(SYS_openat2, top, path, &how, sizeof how)); };
         int fd = -1;
         for (int tries = 0; tries < 3; ++tries) { // EAGAIN: a rename raced the lookup
@@ -121,6 +127,8 @@ inline int openFolderBelow(int top, const char* path)
             if (fd >= 0 || errno != EAGAIN)
                 break;
         }
+        if (fd >= 0 && checkedMount)
+            *checkedMount = sameMount;
         if (fd >= 0 || (errno != ENOSYS && errno != EPERM))
             return fd;
         missing.store(true, std::memory_order_relaxed);
@@ -153,6 +161,37 @@ inline int openFolderBelow(int top, const char* path)
         name = *end ? end + 1 : end;
     }
     return at == top ? -1 : at;
+}
+
+/// Gives the calling walker thread a descriptor table of its own (unshare(CLONE_FILES)) that holds
+/// only the standard three and `keep`, the walk's folders opened before the walkers started. With
+/// one table for all, every open and close spun on its lock and every call relative to a folder
+/// took a reference on that folder's open file. The other copies are closed at once: a copy would
+/// keep a file's lock (OFD or flock) and its last close waiting until the walk ended. False where
+/// the table stays shared: no close_range (before Linux 5.9), unshare refused, or under the thread
+/// sanitizer, which tracks descriptors by number for the whole process.
+inline bool ownDescriptorTable(std::vector<int> keep)
+{
+#if defined(__SANITIZE_THREAD__)
+    (void)keep;
+    return false;
+#else
+    static const bool canClose = ::syscall(SYS_close_range, ~0u, ~0u, 0) == 0; // closes nothing
+    if (!canClose || ::unshare(CLONE_FILES) != 0)
+        return false;
+    std::sort(keep.begin(), keep.end());
+    unsigned from = 3;
+    for (const int fd : keep) {
+        const auto kept = static_cast<unsigned>(fd);
+        if (fd < 0 || kept < from)
+            continue;
+        if (kept > from)
+            ::syscall(SYS_close_range, from, kept - 1, 0);
+        from = kept + 1;
+    }
+    ::syscall(SYS_close_range, from, ~0u, 0);
+    return true;
+#endif
 }
 
 } // namespace quorvel::walk

@@ -7,16 +7,20 @@
 #include "support/TempTree.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 
 namespace quorvel {
 namespace {
@@ -241,28 +245,84 @@ TEST_F(CatalogWalkTest, AMountMadeDuringTheWalkIsNotEntered)
 TEST_F(CatalogWalkTest, AHugeFolderIsSharedOutWholeAndOnce)
 {
     constexpr int files = 3000;
-    for (int i = 0; i < files; ++i) {
-        makeFile("big/f" + QByteArray::number(i));
-        if (i % 2 == 0)
-            makeFile("big/._f" + QByteArray::number(i));
+    // At the top, and below 40 levels: past the first folders, where a walker hands a slice on by
+    // its folder's path.
+    QByteArray deep = "deep";
+    for (int level = 0; level < 40; ++level)
+        deep += "/l" + QByteArray::number(level);
+    for (const QByteArray& big : {QByteArray("big"), deep + "/big"}) {
+        for (int i = 0; i < files; ++i) {
+            makeFile(big + "/f" + QByteArray::number(i));
+            if (i % 2 == 0)
+                makeFile(big + "/._f" + QByteArray::number(i));
+        }
+        makeFile(big + "/sub/inside");
     }
-    makeFile("big/sub/inside");
-    for (unsigned threads : {1u, 4u}) {
-        SCOPED_TRACE(threads);
-        CatalogWalk::Options options;
-        options.threads = threads;
-        std::mutex lock;
-        std::map<std::string, bool> companion;
-        const auto c = collect(at("big"), [&](const CatalogEntry& e) {
-            const std::lock_guard guard(lock);
-            companion[std::string(e.name)] = e.hasAppleDouble;
-            return true;
-        }, options);
-        EXPECT_EQ(c.paths.size(), std::size_t(files + files / 2 + 2)) << "no entry twice";
-        EXPECT_EQ(c.sorted(), referenceWalk(at("big")));
-        for (int i = 0; i < files; ++i)
-            EXPECT_EQ(companion["f" + std::to_string(i)], i % 2 == 0) << i;
+    for (const char* root : {"big", "deep"}) {
+        for (unsigned threads : {1u, 4u}) {
+            SCOPED_TRACE(std::string(root) + " " + std::to_string(threads));
+            CatalogWalk::Options options;
+            options.threads = threads;
+            std::mutex lock;
+            std::map<std::string, bool> companion;
+            const auto c = collect(at(root), [&](const CatalogEntry& e) {
+                const std::lock_guard guard(lock);
+                companion[std::string(e.name)] = e.hasAppleDouble;
+                return true;
+            }, options);
+            const std::size_t levels = root == std::string_view("deep") ? 41 : 0;
+            EXPECT_EQ(c.paths.size(), std::size_t(files + files / 2 + 2) + levels) << "no entry twice";
+            EXPECT_EQ(c.sorted(), referenceWalk(at(root)));
+            for (int i = 0; i < files; ++i)
+                EXPECT_EQ(companion["f" + std::to_string(i)], i % 2 == 0) << i;
+        }
     }
+}
+
+// Walkers have descriptor tables of their own; a file the program closes while they walk is closed
+// for good then, and its locks go with it, as with no walk running.
+TEST_F(CatalogWalkTest, AFileClosedDuringTheWalkLosesItsLocksAtOnce)
+{
+    for (int i = 0; i < 80; ++i)
+        makeFile("tree/f" + QByteArray::number(i) + "/x");
+    const QByteArray locked = makeFile("locked", "x");
+    int holder = ::open(locked.constData(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    struct flock range {};
+    range.l_type = F_WRLCK;
+    range.l_whence = SEEK_SET;
+    ASSERT_EQ(::fcntl(holder, F_OFD_SETLK, &range), 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+
+    std::promise<void> walking;
+    std::promise<void> released;
+    std::shared_future<void> goOn = released.get_future().share();
+    std::atomic<bool> paused{false};
+    std::thread::id caller;
+    CatalogWalk::Options options;
+    options.threads = 4;
+    options.openFolder = [&](int parent, const char* name) {
+        if (std::this_thread::get_id() != caller && !paused.exchange(true)) { // a walker, once
+            walking.set_value();
+            goOn.wait();
+        }
+        return ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    };
+    std::size_t found = 0;
+    std::thread search([&] {
+        caller = std::this_thread::get_id();
+        found = collect(at("tree"), everything, options).paths.size();
+    });
+    const bool walkerPaused = walking.get_future().wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    EXPECT_TRUE(walkerPaused) << "no walker thread opened a folder";
+    ::close(holder);
+    const int other = ::open(locked.constData(), O_RDWR | O_CLOEXEC);
+    EXPECT_EQ(::fcntl(other, F_OFD_SETLK, &range), 0) << std::strerror(errno);
+    EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0) << std::strerror(errno);
+    ::close(other);
+    released.set_value();
+    search.join();
+    EXPECT_EQ(found, 160u);
 }
 
 // The walk's own open refuses to enter another mount in the same call, so it needs no statx per folder.
