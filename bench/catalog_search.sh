@@ -92,7 +92,7 @@ bench_query() { # query root
   inside=$("$ours" --runs "$runs" "$q" "$r")
   local body
   body=$(awk -v o="$inside" -v b="${med[1]}" 'BEGIN { printf "%.3f", o / b }')
-  printf "%-8s ours %7ss  bfs %7ss  fd %7ss  find %7ss  ours/bfs %s  body %ss  body/bfs %s  peak memory: %s\n" \
+  printf "%-8s ours %7ss  bfs %7ss  fd %7ss  find %7ss  ours/bfs %s  body %ss  body/bfs %s (goal at most 0.25)  peak memory: %s\n" \
     "$q" "${med[0]}" "${med[1]}" "${med[2]}" "${med[3]}" "$ratio" "$inside" "$body" "$peak"
 }
 

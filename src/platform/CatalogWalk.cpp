@@ -29,6 +29,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -313,7 +314,7 @@ class CatalogWalker {
 public:
     CatalogWalker(CatalogWalkShared& walk, bool direct) : m_walk(walk), m_direct(direct)
     {
-        m_listing.resize(listingStep);
+        m_listing.grow(listingStep, 0);
     }
 
     /// Reads the top folder and a few below it on the caller's thread, then shares the rest.
@@ -354,7 +355,21 @@ private:
     CatalogWalkShared& m_walk;
     bool m_direct; // results go to the sink from this thread: the caller's, walking alone
     bool m_first = false; // opening the first folders, before any walker started
-    std::vector<char> m_listing;
+    // A folder's whole listing; grown without clearing, since getdents64 writes every byte used.
+    struct Listing {
+        std::unique_ptr<char[]> bytes;
+        size_t capacity = 0;
+        char* data() const { return bytes.get(); }
+        size_t size() const { return capacity; }
+        void grow(size_t to, size_t keep)
+        {
+            auto bigger = std::make_unique_for_overwrite<char[]>(to);
+            if (keep)
+                std::memcpy(bigger.get(), bytes.get(), keep);
+            bytes = std::move(bigger);
+            capacity = to;
+        }
+    } m_listing;
     std::vector<std::string_view> m_appleDoubles; // names after "._" in the current listing
     std::vector<Pending> m_found;
     std::vector<QByteArray> m_results;
@@ -496,7 +511,7 @@ bool CatalogWalker::readListing(int fd, size_t& used)
     used = 0;
     for (;;) {
         if (m_listing.size() - used < listingStep)
-            m_listing.resize(m_listing.size() * 2);
+            m_listing.grow(m_listing.size() * 2, used);
         const ssize_t n = retryingEintr(
             [&] { return ::getdents64(fd, m_listing.data() + used, m_listing.size() - used); });
         if (n <= 0)
@@ -531,10 +546,8 @@ void CatalogWalker::read(const FolderRef& folder)
         if ((++count & 1023) == 0)
             flushNowAndThen(); // a huge folder still delivers while it is read
     }
-    if (m_listing.size() > 16 * listingStep) {
-        m_listing.resize(listingStep); // one huge folder need not keep its buffer
-        m_listing.shrink_to_fit();
-    }
+    if (m_listing.size() > 64 * listingStep)
+        m_listing.grow(listingStep, 0); // one huge folder need not keep its buffer
 }
 
 // Leaves the first slice of a big listing to this walker and queues the rest, oldest first so
@@ -557,8 +570,7 @@ size_t CatalogWalker::sliceOff(const FolderRef& folder, size_t from, size_t used
     for (size_t i = 0; i < cuts.size(); ++i) {
         const size_t to = i + 1 < cuts.size() ? cuts[i + 1] : used;
         auto slice = std::make_shared<ListingSlice>();
-        slice->records.assign(m_listing.begin() + static_cast<std::ptrdiff_t>(cuts[i]),
-            m_listing.begin() + static_cast<std::ptrdiff_t>(to));
+        slice->records.assign(m_listing.data() + cuts[i], m_listing.data() + to);
         slice->appleDoubles = names;
         slices.push_back(Pending { folder, {}, 0, 0, std::move(slice) });
     }

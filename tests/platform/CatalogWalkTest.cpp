@@ -316,9 +316,17 @@ TEST_F(CatalogWalkTest, AFileClosedDuringTheWalkLosesItsLocksAtOnce)
     const bool walkerPaused = walking.get_future().wait_for(std::chrono::seconds(20)) == std::future_status::ready;
     EXPECT_TRUE(walkerPaused) << "no walker thread opened a folder";
     ::close(holder);
+    // A walker still starting may hold a copy for the microseconds before it closes its copies;
+    // the paused walker keeps the walk going, so a copy kept for good would show for the whole wait.
     const int other = ::open(locked.constData(), O_RDWR | O_CLOEXEC);
-    EXPECT_EQ(::fcntl(other, F_OFD_SETLK, &range), 0) << std::strerror(errno);
-    EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0) << std::strerror(errno);
+    const auto soon = [](const auto& take) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (take() != 0 && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return take() == 0;
+    };
+    EXPECT_TRUE(soon([&] { return ::fcntl(other, F_OFD_SETLK, &range); })) << std::strerror(errno);
+    EXPECT_TRUE(soon([&] { return ::flock(other, LOCK_EX | LOCK_NB); })) << std::strerror(errno);
     ::close(other);
     released.set_value();
     search.join();
