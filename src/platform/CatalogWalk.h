@@ -44,7 +44,10 @@ private:
 };
 
 /// Decides whether an entry is a result. Called concurrently from the walk's threads: it must be
-/// safe to call from several threads at once and must not block for long.
+/// safe to call from several threads at once and must not block for long. Each of those threads has
+/// a descriptor table of its own holding only the standard three and the walk's folders: the filter
+/// may open and close files, but must not use a descriptor opened on another thread (a log file's
+/// included) nor keep one it opened for later.
 using CatalogFilter = std::function<bool(const CatalogEntry&)>;
 /// Full paths (raw bytes) of accepted entries, in no particular order.
 using CatalogChunk = std::shared_ptr<const std::vector<QByteArray>>;
