@@ -37,6 +37,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <optional>
 #include <string>
 #include <thread>
@@ -128,20 +129,29 @@ int main(int argc, char** argv)
     QApplication::setDesktopFileName(QStringLiteral("org.quorvel.Quorvel"));
     Q_INIT_RESOURCE(quorvel);
     quorvel::initQuorvelResources();
-    // Listing the fonts and guessing the format of the first window's icons (which loads every
-    // image plugin) take milliseconds: a pool thread does both now while the window is made.
-    QThreadPool::globalInstance()->start([] {
-        (void)QFontDatabase::families();
+    // Listing the fonts, loading the image plugins (the first image read loads every one) and
+    // decoding the window icon's sizes take milliseconds: two pool threads do them while the
+    // main thread goes on. The sizes are rendered PNGs, so that nothing waits for the SVG renderer.
+    QThreadPool::globalInstance()->start([] { (void)QFontDatabase::families(); });
+    auto decoding = std::make_shared<std::promise<QList<QImage>>>();
+    std::future<QList<QImage>> iconImages = decoding->get_future();
+    QThreadPool::globalInstance()->start([decoding] {
         (void)QImageReader(QStringLiteral(":/icons/QuorvelIcon-16.png")).format();
+        QList<QImage> images;
+        for (const int size : { 16, 32, 48, 64, 128 })
+            images << QImage(QStringLiteral(":/icons/QuorvelIcon-%1.png").arg(size), "PNG");
+        decoding->set_value(std::move(images));
     });
+    // The icon is set by the first event the loop handles, before any window is made: the events
+    // and jobs posted below come after it.
+    QMetaObject::invokeMethod(&app, [&iconImages] {
+        QIcon icon;
+        for (const QImage& image : iconImages.get())
+            icon.addPixmap(QPixmap::fromImage(image));
+        QApplication::setWindowIcon(icon);
+    }, Qt::QueuedConnection);
     quorvel::installStringTablesForUserLocale();
     quorvel::installMacMetadataWarnings();
-    // Rendered sizes read as PNG: the first window waits neither for the SVG renderer nor for the
-    // image plugins that guessing a file's format loads.
-    QIcon icon;
-    for (const int size : { 16, 32, 48, 64, 128 })
-        icon.addPixmap(QPixmap::fromImage(QImage(QStringLiteral(":/icons/QuorvelIcon-%1.png").arg(size), "PNG")));
-    QApplication::setWindowIcon(icon);
     // The menu window decides when the application ends, not the last window.
     QApplication::setQuitOnLastWindowClosed(false);
     quorvel::quitOnTerminationSignals();
