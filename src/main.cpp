@@ -28,6 +28,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QPixmap>
+#include <QSemaphore>
 #include <QThreadPool>
 #include <QTimer>
 
@@ -35,6 +36,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <future>
@@ -88,6 +90,27 @@ void fatalWhileStarting(QtMsgType type, const QMessageLogContext&, const QString
     endWithoutDisplay(why.section(QLatin1Char('\n'), 0, 0).trimmed().toStdString());
 }
 
+// A large fill is split into up to eight parts that run on the global pool's threads while the
+// painting thread waits; the first paint would start those threads itself, one thread start per
+// part. Called on a pool thread, this starts them beforehand: each part waits briefly for the
+// others, so that each gets a thread of its own.
+void startPaintThreads()
+{
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int parts = std::min(8, pool->maxThreadCount() - pool->activeThreadCount());
+    if (parts <= 0)
+        return;
+    auto arrived = std::make_shared<QSemaphore>();
+    auto go = std::make_shared<QSemaphore>();
+    for (int i = 0; i < parts; ++i)
+        pool->start([arrived, go] {
+            arrived->release();
+            (void)go->tryAcquire(1, 20);
+        });
+    (void)arrived->tryAcquire(parts, 20);
+    go->release(parts);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -129,10 +152,10 @@ int main(int argc, char** argv)
     QApplication::setDesktopFileName(QStringLiteral("org.quorvel.Quorvel"));
     Q_INIT_RESOURCE(quorvel);
     quorvel::initQuorvelResources();
-    // Listing the fonts, loading the image plugins (the first image read loads every one) and
-    // decoding the window icon's sizes take milliseconds: two pool threads do them while the
-    // main thread goes on. The sizes are rendered PNGs, so that nothing waits for the SVG renderer.
-    QThreadPool::globalInstance()->start([] { (void)QFontDatabase::families(); });
+    // Decoding the window icon's sizes (the first image read loads every image plugin), listing
+    // the fonts and starting the threads that the first paint fills with take milliseconds: a pool
+    // thread does them, in the order they are needed, while the main thread goes on. The sizes are
+    // rendered PNGs, so that nothing waits for the SVG renderer.
     auto decoding = std::make_shared<std::promise<QList<QImage>>>();
     std::future<QList<QImage>> iconImages = decoding->get_future();
     QThreadPool::globalInstance()->start([decoding] {
@@ -141,6 +164,8 @@ int main(int argc, char** argv)
         for (const int size : { 16, 32, 48, 64, 128 })
             images << QImage(QStringLiteral(":/icons/QuorvelIcon-%1.png").arg(size), "PNG");
         decoding->set_value(std::move(images));
+        (void)QFontDatabase::families();
+        startPaintThreads();
     });
     // The icon is set by the first event the loop handles, before any window is made: the events
     // and jobs posted below come after it.
