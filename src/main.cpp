@@ -23,6 +23,7 @@
 #include "QuorvelResources.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QFontDatabase>
 #include <QIcon>
 #include <QImage>
@@ -145,6 +146,9 @@ int main(int argc, char** argv)
     for (const QString& message : std::as_const(startingMessages))
         std::fprintf(stderr, "%s\n", qPrintable(message));
     quorvel::FirstPaintProbe::installIfAsked();
+    // The event loop's start waits for the session bus (the accessibility bridge asks for it): a
+    // pool thread connects now, while the main thread makes ready the first window.
+    QThreadPool::globalInstance()->start([] { (void)QDBusConnection::sessionBus(); });
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
     QApplication::setOrganizationName(QStringLiteral("Quorvel"));
     QApplication::setOrganizationDomain(QStringLiteral("quorvel.org"));
@@ -235,6 +239,9 @@ int main(int argc, char** argv)
     QTimer::singleShot(1000, &app, [] { quorvel::startReturningFreedMemory(); });
 #endif
 
+    // Reading the icon theme's index takes milliseconds, and the first window's tool bar needs it:
+    // read now, while the session bus connects.
+    (void)QIcon::fromTheme(QStringLiteral("document-open")).isNull();
     const int status = QApplication::exec();
     delegate.applicationWillTerminate();
     // Windows, their stores and the work they queued go while the application still lives.
