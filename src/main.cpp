@@ -106,9 +106,9 @@ void startPaintThreads()
     for (int i = 0; i < parts; ++i)
         pool->start([arrived, go] {
             arrived->release();
-            (void)go->tryAcquire(1, 20);
+            (void)go->tryAcquire(1, 5);
         });
-    (void)arrived->tryAcquire(parts, 20);
+    (void)arrived->tryAcquire(parts, 5);
     go->release(parts);
 }
 
