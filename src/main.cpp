@@ -23,11 +23,13 @@
 #include "QuorvelResources.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QFontDatabase>
 #include <QIcon>
 #include <QImage>
 #include <QImageReader>
 #include <QPixmap>
+#include <QSemaphore>
 #include <QThreadPool>
 #include <QTimer>
 
@@ -35,8 +37,10 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <optional>
 #include <string>
 #include <thread>
@@ -87,6 +91,27 @@ void fatalWhileStarting(QtMsgType type, const QMessageLogContext&, const QString
     endWithoutDisplay(why.section(QLatin1Char('\n'), 0, 0).trimmed().toStdString());
 }
 
+// A large fill is split into up to eight parts that run on the global pool's threads while the
+// painting thread waits; the first paint would start those threads itself, one thread start per
+// part. Called on a pool thread, this starts them beforehand: each part waits briefly for the
+// others, so that each gets a thread of its own.
+void startPaintThreads()
+{
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int parts = std::min(8, pool->maxThreadCount() - pool->activeThreadCount());
+    if (parts <= 0)
+        return;
+    auto arrived = std::make_shared<QSemaphore>();
+    auto go = std::make_shared<QSemaphore>();
+    for (int i = 0; i < parts; ++i)
+        pool->start([arrived, go] {
+            arrived->release();
+            (void)go->tryAcquire(1, 5);
+        });
+    (void)arrived->tryAcquire(parts, 5);
+    go->release(parts);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -121,6 +146,9 @@ int main(int argc, char** argv)
     for (const QString& message : std::as_const(startingMessages))
         std::fprintf(stderr, "%s\n", qPrintable(message));
     quorvel::FirstPaintProbe::installIfAsked();
+    // The event loop's start waits for the session bus (the accessibility bridge asks for it): a
+    // pool thread connects now, while the main thread makes ready the first window.
+    QThreadPool::globalInstance()->start([] { (void)QDBusConnection::sessionBus(); });
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
     QApplication::setOrganizationName(QStringLiteral("Quorvel"));
     QApplication::setOrganizationDomain(QStringLiteral("quorvel.org"));
@@ -128,20 +156,31 @@ int main(int argc, char** argv)
     QApplication::setDesktopFileName(QStringLiteral("org.quorvel.Quorvel"));
     Q_INIT_RESOURCE(quorvel);
     quorvel::initQuorvelResources();
-    // Listing the fonts and guessing the format of the first window's icons (which loads every
-    // image plugin) take milliseconds: a pool thread does both now while the window is made.
-    QThreadPool::globalInstance()->start([] {
-        (void)QFontDatabase::families();
+    // Decoding the window icon's sizes (the first image read loads every image plugin), listing
+    // the fonts and starting the threads that the first paint fills with take milliseconds: a pool
+    // thread does them, in the order they are needed, while the main thread goes on. The sizes are
+    // rendered PNGs, so that nothing waits for the SVG renderer.
+    auto decoding = std::make_shared<std::promise<QList<QImage>>>();
+    std::future<QList<QImage>> iconImages = decoding->get_future();
+    QThreadPool::globalInstance()->start([decoding] {
         (void)QImageReader(QStringLiteral(":/icons/QuorvelIcon-16.png")).format();
+        QList<QImage> images;
+        for (const int size : { 16, 32, 48, 64, 128 })
+            images << QImage(QStringLiteral(":/icons/QuorvelIcon-%1.png").arg(size), "PNG");
+        decoding->set_value(std::move(images));
+        (void)QFontDatabase::families();
+        startPaintThreads();
     });
+    // The icon is set by the first event the loop handles, before any window is made: the events
+    // and jobs posted below come after it.
+    QMetaObject::invokeMethod(&app, [&iconImages] {
+        QIcon icon;
+        for (const QImage& image : iconImages.get())
+            icon.addPixmap(QPixmap::fromImage(image));
+        QApplication::setWindowIcon(icon);
+    }, Qt::QueuedConnection);
     quorvel::installStringTablesForUserLocale();
     quorvel::installMacMetadataWarnings();
-    // Rendered sizes read as PNG: the first window waits neither for the SVG renderer nor for the
-    // image plugins that guessing a file's format loads.
-    QIcon icon;
-    for (const int size : { 16, 32, 48, 64, 128 })
-        icon.addPixmap(QPixmap::fromImage(QImage(QStringLiteral(":/icons/QuorvelIcon-%1.png").arg(size), "PNG")));
-    QApplication::setWindowIcon(icon);
     // The menu window decides when the application ends, not the last window.
     QApplication::setQuitOnLastWindowClosed(false);
     quorvel::quitOnTerminationSignals();
@@ -200,6 +239,9 @@ int main(int argc, char** argv)
     QTimer::singleShot(1000, &app, [] { quorvel::startReturningFreedMemory(); });
 #endif
 
+    // Reading the icon theme's index takes milliseconds, and the first window's tool bar needs it:
+    // read now, while the session bus connects.
+    (void)QIcon::fromTheme(QStringLiteral("document-open")).isNull();
     const int status = QApplication::exec();
     delegate.applicationWillTerminate();
     // Windows, their stores and the work they queued go while the application still lives.

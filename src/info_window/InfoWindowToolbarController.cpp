@@ -22,9 +22,13 @@ namespace quorvel {
 namespace {
 
 // The desktop's icon where it has a theme, else the style's own, so the item never goes blank.
+// The style's icon is made only when it is used: it decodes an image for each of its sizes.
 QIcon themeIcon(const char* name, QStyle::StandardPixmap fallback)
 {
-    return QIcon::fromTheme(QString::fromLatin1(name), QApplication::style()->standardIcon(fallback));
+    const QIcon themed = QIcon::fromTheme(QString::fromLatin1(name));
+    if (themed.isNull() || themed.availableSizes().isEmpty())
+        return QApplication::style()->standardIcon(fallback);
+    return themed;
 }
 
 struct ToolItem {
