@@ -68,11 +68,10 @@ inline int openFolderAt(int parent, const char* name)
     return errors::retryingEintr([&] { return ::openat(parent, name, flags); });
 }
 
-/// openFolderAt that also refuses to enter another mount (EXDEV), in the same call: openat2 with
-/// RESOLVE_NO_XDEV, so that a walk needs no statx per folder to stay on its file system. -1 with
-/// ENOSYS where the kernel has no openat2 (before Linux 5.6) or a filter refuses it; the caller
-/// then opens with openFolderAt and checks the mount itself.
-inline int openFolderOnMountAt(int parent, const char* name)
+/// openat2 of a folder for listing, with `resolve` (magic links never followed) and without moving
+/// its access date where the system allows it. -1 with ENOSYS where the kernel has no openat2
+/// (before Linux 5.6) or a filter refuses it; the caller then opens another way.
+inline int openFolderWithResolve(int at, const char* path, std::uint64_t resolve)
 {
     static std::atomic<bool> missing { false };
     if (missing.load(std::memory_order_relaxed)) {
@@ -81,8 +80,8 @@ inline int openFolderOnMountAt(int parent, const char* name)
     }
     open_how how {};
     how.flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NOATIME;
-    how.resolve = RESOLVE_NO_XDEV | RESOLVE_NO_MAGICLINKS;
-    const auto call = [&] { return int(::syscall(SYS_openat2, parent, name, &how, sizeof how)); };
+    how.resolve = resolve | RESOLVE_NO_MAGICLINKS;
+    const auto call = [&] { return int(::syscall(SYS_openat2, at, path, &how, sizeof how)); };
     int fd = errors::retryingEintr(call);
     if (fd < 0 && errno == EPERM) { // not the owner: no O_NOATIME (or a filter refusing the call)
         how.flags &= ~std::uint64_t(O_NOATIME);
@@ -90,7 +89,7 @@ inline int openFolderOnMountAt(int parent, const char* name)
     }
     if (fd < 0 && (errno == ENOSYS || errno == EPERM)) {
         // A filter that refuses the call refuses it for every folder: check once with the plain call.
-        const int plain = openFolderAt(parent, name);
+        const int plain = openFolderAt(at, path);
         if (plain >= 0 || errno != EPERM) {
             if (plain >= 0)
                 ::close(plain);
@@ -102,6 +101,14 @@ inline int openFolderOnMountAt(int parent, const char* name)
     return fd;
 }
 
+/// openFolderAt that also refuses to enter another mount (EXDEV), in the same call, so that a walk
+/// needs no statx per folder to stay on its file system. -1 with ENOSYS where openat2 is missing;
+/// the caller then opens with openFolderAt and checks the mount itself.
+inline int openFolderOnMountAt(int parent, const char* name)
+{
+    return openFolderWithResolve(parent, name, RESOLVE_NO_XDEV);
+}
+
 /// Opens the folder at `path` below `top` ("a/b/c": names from listings, never "." or ".."),
 /// following no symbolic link on the way. For a walker handed a folder by its path, because the
 /// giver's descriptors mean nothing in the taker's descriptor table. Mount points are crossed
@@ -111,27 +118,11 @@ inline int openFolderBelow(int top, const char* path, bool sameMount = false, bo
 {
     if (checkedMount)
         *checkedMount = false;
-    static std::atomic<bool> missing { false };
-    if (!missing.load(std::memory_order_relaxed)) {
-        open_how how {};
-        how.flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NOATIME;
-        how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS | (sameMount ? RESOLVE_NO_XDEV : 0);
-        const auto call = [&] { return int(::syscall(SYS_openat2, top, path, &how, sizeof how)); };
-        int fd = -1;
-        for (int tries = 0; tries < 3; ++tries) { // EAGAIN: a rename raced the lookup
-            fd = errors::retryingEintr(call);
-            if (fd < 0 && errno == EPERM && (how.flags & O_NOATIME)) { // not the owner
-                how.flags &= ~std::uint64_t(O_NOATIME);
-                fd = errors::retryingEintr(call);
-            }
-            if (fd >= 0 || errno != EAGAIN)
-                break;
-        }
+    const std::uint64_t resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | (sameMount ? RESOLVE_NO_XDEV : 0);
+    if (const int fd = openFolderWithResolve(top, path, resolve); fd >= 0 || errno != ENOSYS) {
         if (fd >= 0 && checkedMount)
             *checkedMount = sameMount;
-        if (fd >= 0 || (errno != ENOSYS && errno != EPERM))
-            return fd;
-        missing.store(true, std::memory_order_relaxed);
+        return fd;
     }
     // Without openat2: one name at a time, none of them followed if it is a link.
     int at = top;
