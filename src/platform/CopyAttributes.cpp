@@ -257,7 +257,7 @@ Status copySpan(int from, int to, off_t offset, off_t length)
 // holes (`cp -a` keeps them too); the size set last covers a hole at the end. A file system
 // without holes reports the whole file as one stretch. Data written past the size we were told
 // is copied as well: the stretches go to the real end.
-Status copyData(int from, int to, off_t)
+Status copyData(int from, int to)
 {
     off_t at = 0;
     for (;;) {

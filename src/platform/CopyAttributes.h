@@ -24,7 +24,7 @@ struct Side {
 };
 
 /// The data, holes kept, in-kernel where the file systems offer it; to the source's real end.
-Status copyData(int from, int to, off_t size);
+Status copyData(int from, int to);
 
 /// Owner, attributes, mode, ACLs, then times (every earlier change moves them), from the source
 /// whose status is `st`. Fails when an attribute has nowhere to go.

@@ -159,7 +159,7 @@ private:
         if (!to.ok())
             return notMade(srcName, st, errno, top);
         madeTop = madeTop || top;
-        Status done = copying::copyData(from.get(), to.get(), st.st_size);
+        Status done = copying::copyData(from.get(), to.get());
         if (done)
             done = copying::finishFromSource(from.get(), to.get(), st, side);
         if (done)
@@ -329,9 +329,11 @@ private:
     {
         if (::mknodat(dstDir, dstName.constData(), (st.st_mode & S_IFMT) | 0600, st.st_rdev) != 0) {
             const int err = errno;
-            // exfat-fuse fails with EIO and leaves an empty file of the name, which is ours.
+            // exfat-fuse fails with EIO and leaves an empty file of the name, which is ours; any
+            // other error (EEXIST on a volume that folds case) leaves a sibling's copy there.
             struct stat left;
-            if (::fstatat(dstDir, dstName.constData(), &left, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(left.st_mode))
+            if (err == EIO && ::fstatat(dstDir, dstName.constData(), &left, AT_SYMLINK_NOFOLLOW) == 0
+                && S_ISREG(left.st_mode) && left.st_size == 0)
                 (void)::unlinkat(dstDir, dstName.constData(), 0);
             return cannotBeMade(err) || err == EIO ? leaveOut(srcName, lastError(err), top) : Status(lastError(err));
         }
