@@ -95,12 +95,9 @@ std::function<Status(const QByteArray&, const QByteArray&)> movingWith(
 
 // ---- An item's "._name" ------------------------------------------------------------------------
 
-// An item's "._name" moves with the item: renamed as well, it would be cut off from it, and its own
-// rename would fail, the file being gone.
-std::vector<PathPtr> withoutCompanionsOfItems(const std::vector<PathPtr>& items)
-{
-    return FolderListing::withoutAppleDoubleCompanions(items);
-}
+// An item's "._name" moves with the item (FolderListing::withoutAppleDoubleCompanions leaves it
+// out of what is renamed): renamed as well, it would be cut off from it, and its own rename would
+// fail, the file being gone.
 
 bool existsNoFollow(const QByteArray& path)
 {
@@ -155,7 +152,7 @@ void changeCase(const std::vector<PathPtr>& selection, CaseFormat format, const 
     std::vector<CaseChange> changes;
     std::vector<Failure> failures;
     std::unordered_set<PathPtr, PathPtrHash, PathPtrEqual> seen;
-    for (const PathPtr& item : withoutCompanionsOfItems(selection)) {
+    for (const PathPtr& item : FolderListing::withoutAppleDoubleCompanions(selection)) {
         if (!item || !seen.insert(item).second)
             continue;
         const PathPtr parent = item->parent();
@@ -410,15 +407,6 @@ void endTrashSheet(TrashRun& run)
     run.sheet = nullptr;
 }
 
-// Log lines name the first few items of a long list and count the rest.
-QString described(const std::vector<PathPtr>& paths)
-{
-    constexpr std::size_t shown = 20;
-    if (paths.size() <= shown)
-        return describe(paths);
-    return describe({ paths.begin(), paths.begin() + shown }) + QStringLiteral(" and %1 more").arg(paths.size() - shown);
-}
-
 void trashSelection(const std::vector<PathPtr>& selection, const std::shared_ptr<Store>& store,
     const QPointer<QWidget>& window, const std::shared_ptr<TrashRun>& run)
 {
@@ -467,6 +455,22 @@ void trashSelection(const std::vector<PathPtr>& selection, const std::shared_ptr
         if (!standard[i].isEmpty() && (goneFolders.contains(view(standard[i])) || goneFolders.holds(view(standard[i]))))
             removed.push_back(selection[i]);
     }
+    // Rows nobody selected go too when what they name went: inside a trashed folder, or the
+    // "._name" the Trash took along with its item.
+    if (!gone.empty()) {
+        const auto held = store->state();
+        for (const ListRow& row : stateAs<ListWindowState>(*held).rows()) {
+            const PathPtr& path = row.item->source();
+            const QByteArray s = standardPath(path);
+            if (s.isEmpty())
+                continue;
+            const qsizetype slash = s.lastIndexOf('/');
+            const bool companionGone = s.mid(slash + 1, 2) == "._" && s.size() - slash - 1 > 2
+                && goneFolders.contains(view(s.left(slash + 1) + s.mid(slash + 3))) && !existsNoFollow(s);
+            if (goneFolders.contains(view(s)) || goneFolders.holds(view(s)) || companionGone)
+                removed.push_back(path);
+        }
+    }
 
     std::vector<Failure> failures;
     for (const auto& f : problems) {
@@ -475,7 +479,7 @@ void trashSelection(const std::vector<PathPtr>& selection, const std::shared_ptr
         failures.push_back({ path, f.reason });
     }
     if (!gone.empty())
-        APPLOG_DEBUG("recycled items successfully. items={}", described(gone).toStdString());
+        APPLOG_DEBUG("recycled items successfully. items={}", describe(gone).toStdString());
     store->fire(ItemsRemovedEvent { std::move(removed) });
     run->finished = true; // before the hop: a sheet not yet begun is never begun
     onMainThread([window, run, failures = std::move(failures)] {
@@ -636,7 +640,7 @@ void ChangeCaseFormat::run(const StoreState& state, const std::shared_ptr<Store>
 void RenameItems::run(const StoreState& state, const std::shared_ptr<Store>& store) const
 {
     const QPointer<QWidget> window = windowOf(state);
-    const std::vector<PathPtr> items = withoutCompanionsOfItems(selectionOf(state));
+    const std::vector<PathPtr> items = FolderListing::withoutAppleDoubleCompanions(selectionOf(state));
 
     renameThroughSheet(window, items, store, [window](const RenameRun& run, const std::shared_ptr<Store>& target) {
         target->fire(movedTo(run.renamed));

@@ -523,6 +523,29 @@ TEST_F(ListTrashTest, ItemsInsideASelectedFolderGoWithItAndNotOnTheirOwn)
     EXPECT_EQ(visibleAlert(), nullptr) << "nothing failed";
 }
 
+// Rows nobody selected name what went with the selection: an item inside a trashed folder, and
+// the "._name" the Trash took along with its item. A "._name" left where it was stays listed.
+TEST_F(ListTrashTest, RowsOfWhatWentAlongWithTheSelectionGoToo)
+{
+    ASSERT_TRUE(FileManager::createFolders(item("Folder")));
+    makeFile("Folder/child.txt");
+    makeFile("a.txt");
+    makeFile("._a.txt", mac::plainAppleDouble(QByteArray(32, '\0'), "fork"));
+    makeFile("b.txt");
+    makeFile("._b.txt", "not AppleDouble: the Trash leaves it");
+    makeFile("stays.txt");
+    ListStore list;
+    list.list(paths({ "Folder", "Folder/child.txt", "a.txt", "._a.txt", "b.txt", "._b.txt", "stays.txt" }),
+        paths({ "Folder", "a.txt", "b.txt" }));
+
+    list.store->perform(RemoveSelectedItems { true });
+    finishWork();
+
+    EXPECT_FALSE(existsNoFollow(item("._a.txt"))) << "went with its item";
+    EXPECT_TRUE(existsNoFollow(item("._b.txt")));
+    EXPECT_EQ(list.rows(), (std::vector<QByteArray> { item("._b.txt"), item("stays.txt") }));
+}
+
 TEST_F(ListTrashTest, TheSheetCountsTheItemsAndStopEndsBeforeTheNextOne)
 {
     for (const char* name : { "a.txt", "b.txt", "c.txt" })
