@@ -91,10 +91,10 @@ void fatalWhileStarting(QtMsgType type, const QMessageLogContext&, const QString
     endWithoutDisplay(why.section(QLatin1Char('\n'), 0, 0).trimmed().toStdString());
 }
 
-// A large fill is split into up to eight parts that run on the global pool's threads while the
-// painting thread waits; the first paint would start those threads itself, one thread start per
-// part. Called on a pool thread, this starts them beforehand: each part waits briefly for the
-// others, so that each gets a thread of its own.
+// A large fill is split (by Qt 6.4's raster engine) into up to eight parts that run on the global
+// pool's threads while the painting thread waits; the first paint would start those threads itself,
+// one thread start per part. Called on a pool thread, this starts them beforehand: each part waits
+// briefly for the others, so that each gets a thread of its own.
 void startPaintThreads()
 {
     QThreadPool* pool = QThreadPool::globalInstance();
@@ -146,9 +146,6 @@ int main(int argc, char** argv)
     for (const QString& message : std::as_const(startingMessages))
         std::fprintf(stderr, "%s\n", qPrintable(message));
     quorvel::FirstPaintProbe::installIfAsked();
-    // The event loop's start waits for the session bus (the accessibility bridge asks for it): a
-    // pool thread connects now, while the main thread makes ready the first window.
-    QThreadPool::globalInstance()->start([] { (void)QDBusConnection::sessionBus(); });
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
     QApplication::setOrganizationName(QStringLiteral("Quorvel"));
     QApplication::setOrganizationDomain(QStringLiteral("quorvel.org"));
@@ -171,6 +168,10 @@ int main(int argc, char** argv)
         (void)QFontDatabase::families();
         startPaintThreads();
     });
+    // The event loop's start waits for the session bus (the accessibility bridge asks for it): a
+    // pool thread connects now (queued after the icon, which the main thread waits for, so that a
+    // slow bus never holds up the first event), while the main thread makes ready the first window.
+    QThreadPool::globalInstance()->start([] { (void)QDBusConnection::sessionBus(); });
     // The icon is set by the first event the loop handles, before any window is made: the events
     // and jobs posted below come after it.
     QMetaObject::invokeMethod(&app, [&iconImages] {
