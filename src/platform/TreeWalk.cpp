@@ -4,7 +4,8 @@
 //   3. removeTree
 #include "platform/TreeWalk.h"
 
-#include <QFile>
+#include "platform/Volumes.h"
+
 
 #include <dirent.h>
 #include <unistd.h>
@@ -113,21 +114,6 @@ Status FolderStack::pop()
 namespace {
 
 using namespace treewalk;
-
-// A mount point as /proc/self/mountinfo writes it: space, tab, newline and backslash in octal.
-QByteArray unescapedMountPoint(const QByteArray& field)
-{
-    QByteArray out;
-    for (qsizetype i = 0; i < field.size(); ++i) {
-        if (field[i] == '\\' && i + 3 < field.size()) {
-            out.append(char(((field[i + 1] - '0') << 6) | ((field[i + 2] - '0') << 3) | (field[i + 3] - '0')));
-            i += 3;
-        } else {
-            out.append(field[i]);
-        }
-    }
-    return out;
-}
 
 // ---- 3. removeTree ----------------------------------------------------------------------------
 
@@ -252,16 +238,12 @@ Status removeTree(int dir, const QByteArray& name, const std::function<bool(cons
 
 Result<bool> holdsMountPoint(const QByteArray& canonicalFolder)
 {
-    QFile mounts(QStringLiteral("/proc/self/mountinfo"));
-    if (!mounts.open(QIODevice::ReadOnly))
+    const QByteArray text = readMountInfo();
+    if (text.isEmpty()) // the table always holds the root: empty means it could not be read
         return errorOf(std::errc::io_error);
     const QByteArray below = canonicalFolder == "/" ? QByteArray("/") : canonicalFolder + '/';
-    for (const QByteArray& line : mounts.readAll().split('\n')) {
-        const QList<QByteArray> fields = line.split(' ');
-        if (fields.size() <= 4)
-            continue;
-        const QByteArray point = unescapedMountPoint(fields[4]);
-        if (point == canonicalFolder || point.startsWith(below))
+    for (const MountEntry& mount : parseMountInfo(text)) {
+        if (mount.mountPoint == canonicalFolder || mount.mountPoint.startsWith(below))
             return true;
     }
     return false;
