@@ -315,14 +315,12 @@ std::vector<std::vector<std::size_t>> trashCalls(const std::vector<QByteArray>& 
     std::vector<std::size_t> companion(standard.size(), none);
     std::vector<char> carried(standard.size(), 0);
     for (std::size_t i = 0; i < standard.size(); ++i) {
-        const QByteArray& p = standard[i];
-        const qsizetype slash = p.lastIndexOf('/');
-        if (slash < 0 || p.size() - slash - 1 <= 2 || p.mid(slash + 1, 2) != "._")
+        const auto beside = AppleDoubleFile::besidePath(standard[i]);
+        if (!beside)
             continue;
-        const QByteArray item = p.left(slash + 1) + p.mid(slash + 3);
-        if (const auto found = at.find(view(item)); found != at.end() && found->second != i) {
-            companion[found->second] = i;
-            carried[i] = 1;
+        if (const auto found = at.find(view(*beside)); found != at.end() && found->second != i) {
+            companion[i] = found->second;
+            carried[found->second] = 1;
         }
     }
     std::vector<std::vector<std::size_t>> calls;
@@ -330,10 +328,9 @@ std::vector<std::vector<std::size_t>> trashCalls(const std::vector<QByteArray>& 
     for (std::size_t i = 0; i < standard.size(); ++i) {
         if (carried[i])
             continue;
-        // "._._a" follows "._a", which follows "a".
-        std::vector<std::size_t>& call = calls.emplace_back();
-        for (std::size_t j = i; j != none; j = companion[j])
-            call.push_back(j);
+        std::vector<std::size_t>& call = calls.emplace_back(1, i);
+        if (companion[i] != none)
+            call.push_back(companion[i]);
     }
     return calls;
 }
