@@ -5,7 +5,8 @@
 //   1. MountPoints: the mount points below the root, read once from /proc/self/mountinfo
 //   2. WorkQueue: folders handed from a busy walker to an idle one
 //   3. Delivery: gathers the walkers' results and hands them on in chunks, on the caller's thread
-//   4. CatalogWalker: lists one folder at a time, asks the filter, reads FinderInfo on demand
+//   4. CatalogWalker: lists one folder at a time, asks the filter, reads FinderInfo on demand;
+//      a big hashed listing is read in parts by several walkers at once
 //   5. search: the first folders on the caller's thread, then the walkers on threads of their own
 
 #include "platform/CatalogWalk.h"
@@ -18,6 +19,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/xattr.h>
@@ -112,12 +115,34 @@ struct ListingSlice {
     std::shared_ptr<const std::vector<std::string>> appleDoubles; // the folder's names after "._", sorted
 };
 
+// A big folder's listing read in parts at once, each by the walker that claims it on a descriptor
+// of its own. ext4 lists a hashed folder in the order of its names' hashes, and a listing read from
+// a position gives exactly the names at or after it, so each part is a range of positions.
+struct ListingParts {
+    ListingParts(std::string path, std::vector<std::int64_t> bounds)
+        : path(std::move(path)), bounds(std::move(bounds)), records(this->bounds.size() - 1),
+          failed(this->bounds.size() - 1, 0)
+    {
+    }
+    size_t count() const { return records.size(); }
+
+    const std::string path; // the folder's full path, to open it again
+    const std::vector<std::int64_t> bounds; // part k holds the positions [bounds[k], bounds[k + 1])
+    std::vector<std::vector<char>> records; // each part's dirent64 records; the 0th is the owner's
+    std::vector<char> failed; // the part could not be read by the walker that claimed it
+    std::atomic<size_t> next{1}; // the first part nobody has claimed
+    std::mutex lock;
+    std::condition_variable changed;
+    size_t finished = 0; // of the parts after the 0th
+};
+
 struct Pending {
     FolderRef parent; // none: handed by `path`, opened below the top
     std::string path; // the sub-folder's full path (a slice's: its folder's, once handed)
     size_t nameAt = 0;
     int retries = 0;
     std::shared_ptr<const ListingSlice> slice; // set: visit these entries of `parent` instead
+    std::shared_ptr<ListingParts> parts{}; // set: read parts of the folder at `path`
 };
 
 // Each walker keeps the folders it finds on a stack of its own and walks them depth-first, so the
@@ -306,6 +331,8 @@ struct CatalogWalkShared {
     std::uint64_t mountId = 0;
     bool hasMountId = false;
     dev_t device = 0;
+    walk::ListingTraits listing; // of the one mount walked
+    unsigned walkers = 1; // set before they start
     std::atomic<bool> xattrsUnsupported{false};
     std::atomic<std::size_t> accepted{0};
 };
@@ -339,7 +366,11 @@ private:
     void flushNowAndThen();
     FolderRef enter(Pending& pending);
     int openHanded(const Pending& pending, bool& onMount);
-    bool readListing(int fd, size_t& used);
+    bool readListing(const OpenFolder& folder, size_t& used);
+    size_t partsFor(const OpenFolder& folder, size_t used, std::int64_t end) const;
+    bool readInParts(const OpenFolder& folder, size_t& used, std::int64_t from, size_t count);
+    void readParts(ListingParts& parts);
+    bool readPart(int fd, std::int64_t from, std::int64_t to, bool continued, std::vector<char>& out);
     void visit(const FolderRef& folder, const dirent64& d);
     bool shouldDescend(const CatalogEntry& entry, const OpenFolder& folder);
     void accept(const OpenFolder& folder, std::string_view name);
@@ -370,6 +401,7 @@ private:
             capacity = to;
         }
     } m_listing;
+    std::vector<char> m_partBuffer; // for a part of a big listing
     std::vector<std::string_view> m_appleDoubles; // names after "._" in the current listing
     std::vector<Pending> m_found;
     std::vector<QByteArray> m_results;
@@ -419,7 +451,9 @@ void CatalogWalker::step()
 {
     Pending next = std::move(m_found.back());
     m_found.pop_back();
-    if (next.slice && next.parent)
+    if (next.parts)
+        readParts(*next.parts);
+    else if (next.slice && next.parent)
         visitSlice(next.parent, *next.slice);
     else if (const FolderRef folder = enter(next); folder && next.slice)
         visitSlice(folder, *next.slice); // a handed slice: its folder opened again, here
@@ -506,26 +540,123 @@ int CatalogWalker::openHanded(const Pending& pending, bool& onMount)
 }
 
 // The whole listing, so that every entry can be told whether its "._name" is there.
-bool CatalogWalker::readListing(int fd, size_t& used)
+bool CatalogWalker::readListing(const OpenFolder& folder, size_t& used)
 {
     used = 0;
-    for (;;) {
+    for (bool first = true;; first = false) {
         if (m_listing.size() - used < listingStep)
             m_listing.grow(m_listing.size() * 2, used);
         const ssize_t n = retryingEintr(
-            [&] { return ::getdents64(fd, m_listing.data() + used, m_listing.size() - used); });
+            [&] { return ::getdents64(folder.fd, m_listing.data() + used, m_listing.size() - used); });
         if (n <= 0)
             return true; // a read error part-way keeps what was read
+        const auto* last = reinterpret_cast<const dirent64*>(m_listing.data() + used);
+        for (size_t at = used; at < used + static_cast<size_t>(n);) {
+            last = reinterpret_cast<const dirent64*>(m_listing.data() + at);
+            at += last->d_reclen;
+        }
         used += static_cast<size_t>(n);
         if (m_walk.ending.stop_requested())
             return false;
+        if (walk::listingEnded(m_walk.listing, *last))
+            return true;
+        if (const size_t parts = first ? partsFor(folder, used, last->d_off) : 0; parts > 1)
+            return readInParts(folder, used, last->d_off, parts);
     }
+}
+
+// Into how many parts a listing whose first call read `used` bytes up to the position `end` is
+// best read: one unless it is a hashed ext4 listing of many slices. Hashes spread evenly over the
+// positions, so the share of them read so far tells the whole.
+size_t CatalogWalker::partsFor(const OpenFolder& folder, size_t used, std::int64_t end) const
+{
+    if (!m_walk.listing.endMarked || m_first || m_walk.walkers < 2 || used < listingStep / 2 || end <= 0)
+        return 1;
+    unsigned flags = 0;
+    if (::ioctl(folder.fd, FS_IOC_GETFLAGS, &flags) != 0 || !(flags & FS_INDEX_FL))
+        return 1; // positions are offsets in the file: nothing to share
+    size_t entries = 0;
+    for (size_t at = 0; at < used; at += reinterpret_cast<const dirent64*>(m_listing.data() + at)->d_reclen)
+        ++entries;
+    const double estimate = double(entries) * (double(walk::listingEnd) / double(end));
+    return std::min<size_t>(m_walk.walkers, static_cast<size_t>(estimate / sliceEntries));
+}
+
+// Reads the rest of the listing in `count` parts from the position `from` on: this walker the first
+// part on, the others take the rest from the queue, this walker too once its own is read. A part
+// whose walker could not open the folder is read here.
+bool CatalogWalker::readInParts(const OpenFolder& folder, size_t& used, std::int64_t from, size_t count)
+{
+    std::vector<std::int64_t> bounds{from};
+    for (size_t k = 1; k < count; ++k)
+        bounds.push_back(from + static_cast<std::int64_t>((__int128(walk::listingEnd - from) * k) / count));
+    bounds.push_back(walk::listingEnd);
+    auto parts = std::make_shared<ListingParts>(std::string(folder.path()), std::move(bounds));
+    std::vector<Pending> tasks;
+    for (size_t k = 1; k < count; ++k)
+        tasks.push_back(Pending{nullptr, parts->path, 0, 0, nullptr, parts});
+    m_walk.queue.share(tasks, tasks.size());
+    readPart(folder.fd, parts->bounds[0], parts->bounds[1], /*continued*/ true, parts->records[0]);
+    for (size_t k; (k = parts->next.fetch_add(1)) < count;) {
+        const bool read = readPart(folder.fd, parts->bounds[k], parts->bounds[k + 1], false, parts->records[k]);
+        const std::lock_guard lock(parts->lock);
+        parts->failed[k] = !read;
+        ++parts->finished;
+    }
+    {
+        std::unique_lock lock(parts->lock);
+        parts->changed.wait(lock, [&] { return parts->finished + 1 == count; });
+    }
+    for (size_t k = 1; k < count; ++k)
+        if (parts->failed[k] && !m_walk.ending.stop_requested())
+            readPart(folder.fd, parts->bounds[k], parts->bounds[k + 1], false, parts->records[k]);
+    if (m_walk.ending.stop_requested())
+        return false;
+    for (const std::vector<char>& part : parts->records) {
+        if (m_listing.size() - used < part.size())
+            m_listing.grow(std::max(m_listing.size() * 2, used + part.size()), used);
+        std::memcpy(m_listing.data() + used, part.data(), part.size());
+        used += part.size();
+    }
+    return true;
+}
+
+// On another walker: reads the parts it can claim, on a descriptor of its own.
+void CatalogWalker::readParts(ListingParts& parts)
+{
+    int fd = -1;
+    for (size_t k; (k = parts.next.fetch_add(1)) < parts.count();) {
+        if (fd < 0) {
+            Pending folder;
+            folder.path = parts.path;
+            bool onMount = false;
+            fd = openHanded(folder, onMount);
+        }
+        const bool read = fd >= 0 && readPart(fd, parts.bounds[k], parts.bounds[k + 1], false, parts.records[k]);
+        {
+            const std::lock_guard lock(parts.lock);
+            parts.failed[k] = !read;
+            ++parts.finished;
+        }
+        parts.changed.notify_all();
+    }
+    if (fd >= 0)
+        ::close(fd);
+}
+
+bool CatalogWalker::readPart(int fd, std::int64_t from, std::int64_t to, bool continued, std::vector<char>& out)
+{
+    if (m_walk.ending.stop_requested()) {
+        out.clear();
+        return true;
+    }
+    return walk::readListingRange(fd, from, to, continued, out, m_partBuffer);
 }
 
 void CatalogWalker::read(const FolderRef& folder)
 {
     size_t used = 0;
-    if (!readListing(folder->fd, used))
+    if (!readListing(*folder, used))
         return;
     m_appleDoubles.clear();
     for (size_t at = 0; at < used;) {
@@ -776,6 +907,7 @@ void walkOnThreads(CatalogWalkShared& walk, std::unique_ptr<CatalogWalker>& firs
     first->handOff();
     walkers.push_back(std::move(first));
     const unsigned count = threadCount(walk.options);
+    walk.walkers = count;
     // One count for this thread while it starts the others, so that an early finisher cannot end
     // the delivery before every walker has started.
     std::atomic<unsigned> running{1};
@@ -836,6 +968,7 @@ CatalogSummary CatalogWalk::search(const QByteArray& root, const CatalogFilter& 
         walk.mountId = sx.stx_mnt_id;
         walk.device = makedev(sx.stx_dev_major, sx.stx_dev_minor);
     }
+    walk.listing = walk::listingTraits(fd);
     walk.top = std::make_shared<const OpenFolder>(fd, prefix, walk.mounts.holdsSome(prefix), true);
     const FolderRef& top = walk.top;
     const std::stop_callback forward(stop, [&walk] { walk.ending.request_stop(); });

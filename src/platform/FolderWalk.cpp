@@ -15,7 +15,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/statfs.h>
 #include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -138,24 +137,15 @@ private:
 // from the top. Only the top and the first folders, read before any thread starts, are in every
 // table; they stay open until the walk ends and are closed by the caller, in its table.
 
-// Where a listing's d_ino is the folder's st_ino: not overlayfs (its layers' numbers) nor btrfs
-// (every subvolume's root is 256 on its own device).
-bool listingInodesHold(int fd)
-{
-    struct statfs fs;
-    if (::fstatfs(fd, &fs) != 0)
-        return false;
-    constexpr unsigned long ext4 = 0xEF53, xfs = 0x58465342, tmpfs = 0x01021994;
-    const auto type = static_cast<unsigned long>(fs.f_type);
-    return type == ext4 || type == xfs || type == tmpfs;
-}
+using walk::ListingTraits;
+using walk::listingTraits;
 
 // A folder's path from the top that is longer than this is not handed over (openat2 refuses it).
 constexpr size_t handedPathAtMost = 3800;
 
 struct OpenFolder {
-    OpenFolder(int fd, dev_t device, bool listingInodes, std::string path, bool inEveryTable)
-        : fd(fd), device(device), listingInodes(listingInodes), path(std::move(path)), inEveryTable(inEveryTable)
+    OpenFolder(int fd, dev_t device, ListingTraits listing, std::string path, bool inEveryTable)
+        : fd(fd), device(device), listing(listing), path(std::move(path)), inEveryTable(inEveryTable)
     {
     }
     OpenFolder(const OpenFolder&) = delete;
@@ -164,7 +154,7 @@ struct OpenFolder {
 
     int fd;
     dev_t device; // of the folder's file system
-    bool listingInodes; // its listing's d_ino of a sub-folder on this mount is that folder's inode
+    ListingTraits listing; // of its file system
     std::string path; // from the top folder, "" for the top
     bool inEveryTable; // opened before the walkers started: its fd means the same to all
 };
@@ -176,7 +166,7 @@ struct Pending {
     std::string name;
     ino_t inode = 0; // from the parent's listing: the folder's own, unless a mount covers it
     dev_t device = 0; // a handed path's parent's file system
-    bool listingInodes = false; // and whether its listing's inodes hold
+    ListingTraits listing{}; // and what its listing says
 };
 
 // The folders handed from busy walkers to idle ones, and the end of the walk: every walker idle
@@ -287,7 +277,7 @@ public:
 private:
     FolderRef enter(const Pending& pending, bool inEveryTable);
     FolderRef enterByPath(const Pending& pending);
-    FolderRef opened(int fd, dev_t device, bool listingInodes, const struct stat* st, ino_t inode,
+    FolderRef opened(int fd, dev_t device, ListingTraits listing, const struct stat* st, ino_t inode,
                      std::string path, bool inEveryTable);
     void read(const FolderRef& folder);
     void handSome();
@@ -355,7 +345,7 @@ void Walker::handSome()
                 break;
             oldest.name = parent.path.empty() ? std::move(oldest.name) : parent.path + '/' + oldest.name;
             oldest.device = parent.device;
-            oldest.listingInodes = parent.listingInodes;
+            oldest.listing = parent.listing;
             oldest.parent.reset();
         }
         m_handing.push_back(std::move(oldest));
@@ -371,7 +361,7 @@ FolderRef Walker::enter(const Pending& pending, bool inEveryTable)
     // A folder on its parent's mount is the inode the listing named, on the parent's device: no
     // fstat. Only a mount point (openat2 refuses it) or a kernel without openat2 needs one.
     int fd = walk::openFolderOnMountAt(parent.fd, pending.name.c_str());
-    const bool onParentsMount = fd >= 0 && pending.inode != 0 && parent.listingInodes;
+    const bool onParentsMount = fd >= 0 && pending.inode != 0 && parent.listing.inodesHold;
     if (fd < 0 && (errno == EXDEV || errno == ENOSYS))
         fd = openFolderAt(parent.fd, pending.name.c_str());
     if (fd < 0) {
@@ -380,13 +370,13 @@ FolderRef Walker::enter(const Pending& pending, bool inEveryTable)
     }
     std::string path = parent.path.empty() ? pending.name : parent.path + '/' + pending.name;
     if (onParentsMount)
-        return opened(fd, parent.device, parent.listingInodes, nullptr, pending.inode, std::move(path), inEveryTable);
+        return opened(fd, parent.device, parent.listing, nullptr, pending.inode, std::move(path), inEveryTable);
     struct stat st;
     if (::fstat(fd, &st) != 0) {
         ::close(fd);
         return nullptr;
     }
-    return opened(fd, parent.device, parent.listingInodes, &st, 0, std::move(path), inEveryTable);
+    return opened(fd, parent.device, parent.listing, &st, 0, std::move(path), inEveryTable);
 }
 
 FolderRef Walker::enterByPath(const Pending& pending)
@@ -401,12 +391,12 @@ FolderRef Walker::enterByPath(const Pending& pending)
         ::close(fd);
         return nullptr;
     }
-    return opened(fd, pending.device, pending.listingInodes, &st, 0, pending.name, false);
+    return opened(fd, pending.device, pending.listing, &st, 0, pending.name, false);
 }
 
 // Counts a folder entered the first time; `st` is its status where it was asked for, else it is
 // `inode` on `device`.
-FolderRef Walker::opened(int fd, dev_t device, bool listingInodes, const struct stat* st, ino_t inode,
+FolderRef Walker::opened(int fd, dev_t device, ListingTraits listing, const struct stat* st, ino_t inode,
                          std::string path, bool inEveryTable)
 {
     bool first = false;
@@ -414,7 +404,7 @@ FolderRef Walker::opened(int fd, dev_t device, bool listingInodes, const struct 
         first = m_walk.visited.firstVisit(device, inode);
     } else {
         if (st->st_dev != device)
-            listingInodes = listingInodesHold(fd);
+            listing = listingTraits(fd);
         device = st->st_dev;
         first = m_walk.visited.firstVisit(*st);
     }
@@ -423,7 +413,7 @@ FolderRef Walker::opened(int fd, dev_t device, bool listingInodes, const struct 
         return nullptr;
     }
     ++totals.folders;
-    return std::make_shared<const OpenFolder>(fd, device, listingInodes, std::move(path), inEveryTable);
+    return std::make_shared<const OpenFolder>(fd, device, listing, std::move(path), inEveryTable);
 }
 
 void Walker::read(const FolderRef& folder)
@@ -433,11 +423,14 @@ void Walker::read(const FolderRef& folder)
         const ssize_t n = retryingEintr([&] { return ::getdents64(folder->fd, m_buffer.get(), entryBufferSize); });
         if (n <= 0)
             break; // a read error part-way keeps what was read, like an unreadable folder
+        const struct dirent64* entry = nullptr;
         for (ssize_t at = 0; at < n;) {
-            const auto* entry = reinterpret_cast<const struct dirent64*>(m_buffer.get() + at);
+            entry = reinterpret_cast<const struct dirent64*>(m_buffer.get() + at);
             at += entry->d_reclen;
             visit(folder, *entry, forks);
         }
+        if (walk::listingEnded(folder->listing, *entry))
+            break;
     }
 }
 
@@ -556,7 +549,7 @@ FolderTotals FolderWalk::totalSize(const QByteArray& folder, const Options& opti
         return {};
     }
     Walk walk(options, stop, folder.toStdString());
-    walk.top = std::make_shared<const OpenFolder>(fd, st.st_dev, listingInodesHold(fd), std::string(), true);
+    walk.top = std::make_shared<const OpenFolder>(fd, st.st_dev, listingTraits(fd), std::string(), true);
     walk.visited.firstVisit(st);
     const std::stop_callback wake(stop, [&walk] { walk.share.wakeAll(); });
     Walker first(walk);

@@ -4,9 +4,11 @@
 
 #include "platform/Errors.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sched.h>
 #include <linux/openat2.h>
+#include <sys/statfs.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -14,6 +16,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace quorvel::walk {
@@ -50,6 +53,86 @@ inline bool kernelHasGetxattrat()
     static const bool has = attributeAt(AT_FDCWD, "/", "user.quorvel.probe", nullptr, 0) >= 0
         || errors::isNoAttribute(errno) || errors::isUnsupported(errno);
     return has;
+}
+
+/// The largest position a listing can have: ext4's end of a hashed listing.
+constexpr std::int64_t listingEnd = INT64_MAX;
+
+/// What a file system's getdents64 listing can be trusted to say, asked once per mount.
+struct ListingTraits {
+    bool inodesHold = false; // a sub-folder's d_ino on this mount is that folder's st_ino
+    bool endMarked = false; // a call that reached the end gave its last entry d_off 2^63-1
+};
+
+/// Inodes hold on ext4, xfs and tmpfs: not on overlayfs (its layers' numbers) nor btrfs (every
+/// subvolume's root is 256 on its own device). ext4 lists every folder of a volume with hashed
+/// names (a folder of one block too) and puts the end's position, 2^63-1 in a 64-bit process, in
+/// the last entry of the call that reached it: the call that would return nothing is skipped.
+inline ListingTraits listingTraits(int fd)
+{
+    struct statfs fs;
+    if (::fstatfs(fd, &fs) != 0)
+        return {};
+    constexpr unsigned long ext4 = 0xEF53, xfs = 0x58465342, tmpfs = 0x01021994;
+    const auto type = static_cast<unsigned long>(fs.f_type);
+    return {type == ext4 || type == xfs || type == tmpfs, type == ext4 && sizeof(off_t) == 8};
+}
+
+/// True when a getdents64 call's `last` entry says the listing is read to its end.
+inline bool listingEnded(const ListingTraits& traits, const struct dirent64& last)
+{
+    return traits.endMarked && last.d_off == listingEnd;
+}
+
+/// True when the listing read from the position `at` starts with `name`.
+inline bool listingFromStartsWith(int fd, std::int64_t at, const char* name)
+{
+    alignas(struct dirent64) char buffer[sizeof(struct dirent64) + 256];
+    if (::lseek(fd, at, SEEK_SET) < 0)
+        return false;
+    const ssize_t n = errors::retryingEintr([&] { return ::getdents64(fd, buffer, sizeof buffer); });
+    return n > 0 && std::strcmp(reinterpret_cast<const struct dirent64*>(buffer)->d_name, name) == 0;
+}
+
+/// Reads into `out` the dirent64 records of the folder `fd` at positions [from, to), for a file
+/// system whose positions rise along the listing and where a listing read from a position gives
+/// exactly the entries at or after it (ext4, whose hashed listing is read in parts at once this
+/// way). An entry's position is the d_off of the one before it; `continued`: the descriptor is
+/// at `from`, the next entry's position. Else the first entry read from `from` is only known to be
+/// at or after it: when the next one is already at `to`, the first belongs here unless the listing
+/// from `to` starts with it too. `buffer` is scratch space. False on a read error; what was read
+/// stays in `out`.
+inline bool readListingRange(int fd, std::int64_t from, std::int64_t to, bool continued, std::vector<char>& out,
+    std::vector<char>& buffer)
+{
+    out.clear();
+    if (!continued && ::lseek(fd, from, SEEK_SET) < 0)
+        return false;
+    buffer.resize(64 * 1024);
+    const auto keep = [&out](const struct dirent64* d) {
+        out.insert(out.end(), reinterpret_cast<const char*>(d), reinterpret_cast<const char*>(d) + d->d_reclen);
+    };
+    bool known = continued; // the next entry's position is `at`
+    std::int64_t at = from;
+    for (;;) {
+        const ssize_t n = errors::retryingEintr([&] { return ::getdents64(fd, buffer.data(), buffer.size()); });
+        if (n <= 0)
+            return n == 0;
+        for (size_t offset = 0; offset < static_cast<size_t>(n);) {
+            const auto* d = reinterpret_cast<const struct dirent64*>(buffer.data() + offset);
+            offset += d->d_reclen;
+            if (known && at >= to)
+                return true;
+            if (!known && d->d_off >= to && to != listingEnd) {
+                if (!listingFromStartsWith(fd, to, d->d_name))
+                    keep(d);
+                return true;
+            }
+            keep(d);
+            known = true;
+            at = d->d_off;
+        }
+    }
 }
 
 inline bool isDotOrDotDot(const char* name)

@@ -6,6 +6,7 @@
 #include "support/Mounts.h"
 #include "support/TempTree.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mount.h>
@@ -244,9 +245,9 @@ TEST_F(CatalogWalkTest, AMountMadeDuringTheWalkIsNotEntered)
 // each still told whether its "._name" is in the folder, wherever in the listing that stands.
 TEST_F(CatalogWalkTest, AHugeFolderIsSharedOutWholeAndOnce)
 {
-    constexpr int files = 3000;
+    constexpr int files = 6000;
     // At the top, and below 40 levels: past the first folders, where a walker hands a slice on by
-    // its folder's path.
+    // its folder's path, and where several walkers read a big hashed listing in parts.
     QByteArray deep = "deep";
     for (int level = 0; level < 40; ++level)
         deep += "/l" + QByteArray::number(level);
@@ -258,14 +259,28 @@ TEST_F(CatalogWalkTest, AHugeFolderIsSharedOutWholeAndOnce)
         }
         makeFile(big + "/sub/inside");
     }
+    // The last: the big folder cannot be opened again until its entries are visited, so that the
+    // walker that opened it reads the parts of its listing that the others could not.
     for (const char* root : {"big", "deep"}) {
-        for (unsigned threads : {1u, 4u}) {
+        for (unsigned threads : {1u, 4u, 8u, 9u}) {
             SCOPED_TRACE(std::string(root) + " " + std::to_string(threads));
             CatalogWalk::Options options;
             options.threads = threads;
+            std::atomic<int> bigOpens{0};
+            std::atomic<bool> visiting{false};
+            if (threads == 9)
+                options.openFolder = [&](int parent, const char* name) {
+                    if (std::string_view(name).ends_with("big") && bigOpens++ > 0 && !visiting) {
+                        errno = EACCES;
+                        return -1;
+                    }
+                    return ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+                };
             std::mutex lock;
             std::map<std::string, bool> companion;
             const auto c = collect(at(root), [&](const CatalogEntry& e) {
+                if (e.folder.ends_with("big"))
+                    visiting = true;
                 const std::lock_guard guard(lock);
                 companion[std::string(e.name)] = e.hasAppleDouble;
                 return true;
@@ -276,6 +291,56 @@ TEST_F(CatalogWalkTest, AHugeFolderIsSharedOutWholeAndOnce)
             for (int i = 0; i < files; ++i)
                 EXPECT_EQ(companion["f" + std::to_string(i)], i % 2 == 0) << i;
         }
+    }
+}
+
+// A listing read as ranges of positions, the first continued from a call already made and the
+// others each from where it starts, gives every entry once: also when most ranges hold nothing.
+TEST_F(CatalogWalkTest, AListingReadInRangesGivesEveryEntryOnce)
+{
+    const auto namesIn = [](const std::vector<char>& records, std::multiset<std::string>& names) {
+        for (size_t at = 0; at < records.size(); at += reinterpret_cast<const dirent64*>(records.data() + at)->d_reclen)
+            names.insert(reinterpret_cast<const dirent64*>(records.data() + at)->d_name);
+    };
+    const struct {
+        const char* folder;
+        int entries;
+        std::vector<std::int64_t> parts;
+    } cases[] = {{"big", 6000, {1, 2, 7, 64}}, {"small", 300, {1000}}};
+    for (const auto& c : cases) {
+        for (int i = 0; i < c.entries; ++i)
+            makeFile(QByteArray(c.folder) + "/" + QByteArray(i % 7, 'n') + QByteArray::number(i) + (i % 50 ? "" : "\xff"));
+        const int fd = ::open(at(c.folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        std::vector<char> buffer;
+        std::vector<char> records;
+        ASSERT_TRUE(walk::readListingRange(fd, 0, walk::listingEnd, false, records, buffer));
+        std::multiset<std::string> whole;
+        namesIn(records, whole);
+        ASSERT_EQ(whole.size(), size_t(c.entries + 2));
+        for (const std::int64_t parts : c.parts) {
+            SCOPED_TRACE(std::string(c.folder) + " in " + std::to_string(parts));
+            ASSERT_EQ(::lseek(fd, 0, SEEK_SET), 0);
+            std::vector<char> first(2048);
+            const ssize_t n = ::getdents64(fd, first.data(), first.size());
+            ASSERT_GT(n, 0);
+            first.resize(static_cast<size_t>(n));
+            std::multiset<std::string> names;
+            namesIn(first, names);
+            std::int64_t from = 0;
+            for (size_t at = 0; at < first.size(); at += reinterpret_cast<const dirent64*>(first.data() + at)->d_reclen)
+                from = reinterpret_cast<const dirent64*>(first.data() + at)->d_off;
+            const auto bound = [&](std::int64_t j) {
+                return j == parts ? walk::listingEnd
+                                  : from + static_cast<std::int64_t>(__int128(walk::listingEnd - from) * j / parts);
+            };
+            for (std::int64_t k = 0; k < parts; ++k) {
+                ASSERT_TRUE(walk::readListingRange(fd, bound(k), bound(k + 1), k == 0, records, buffer));
+                namesIn(records, names);
+            }
+            EXPECT_EQ(names, whole);
+        }
+        ::close(fd);
     }
 }
 
