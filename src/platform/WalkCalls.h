@@ -65,9 +65,10 @@ struct ListingTraits {
 };
 
 /// Inodes hold on ext4, xfs and tmpfs: not on overlayfs (its layers' numbers) nor btrfs (every
-/// subvolume's root is 256 on its own device). ext4 lists every folder of a volume with hashed
-/// names (a folder of one block too) and puts the end's position, 2^63-1 in a 64-bit process, in
-/// the last entry of the call that reached it: the call that would return nothing is skipped.
+/// subvolume's root is 256 on its own device). ext4 lists a hashed folder (and any folder of one
+/// block) in hash order and, in a 64-bit process, gives the last entry of the call that reached
+/// the end the position 2^63-1, which no listing by offsets reaches: the call that would return
+/// nothing is skipped.
 inline ListingTraits listingTraits(int fd)
 {
     struct statfs fs;
@@ -75,7 +76,7 @@ inline ListingTraits listingTraits(int fd)
         return {};
     constexpr unsigned long ext4 = 0xEF53, xfs = 0x58465342, tmpfs = 0x01021994;
     const auto type = static_cast<unsigned long>(fs.f_type);
-    return {type == ext4 || type == xfs || type == tmpfs, type == ext4 && sizeof(off_t) == 8};
+    return {type == ext4 || type == xfs || type == tmpfs, type == ext4 && sizeof(long) == 8};
 }
 
 /// True when a getdents64 call's `last` entry says the listing is read to its end.
