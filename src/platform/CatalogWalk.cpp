@@ -120,15 +120,15 @@ struct ListingSlice {
 // a position gives exactly the names at or after it, so each part is a range of positions.
 struct ListingParts {
     ListingParts(std::string path, std::vector<std::int64_t> bounds)
-        : path(std::move(path)), bounds(std::move(bounds)), records(this->bounds.size() - 1),
-          failed(this->bounds.size() - 1, 0)
+        : path(std::move(path)), bounds(std::move(bounds)), records(count()), failed(count(), 0)
     {
     }
-    size_t count() const { return records.size(); }
+    size_t count() const { return bounds.size() - 1; }
 
     const std::string path; // the folder's full path, to open it again
     const std::vector<std::int64_t> bounds; // part k holds the positions [bounds[k], bounds[k + 1])
     std::vector<std::vector<char>> records; // each part's dirent64 records; the 0th is the owner's
+                                            // (freed once joined: a task left in the queue holds this)
     std::vector<char> failed; // the part could not be read by the walker that claimed it
     std::atomic<size_t> next{1}; // the first part nobody has claimed
     std::mutex lock;
@@ -618,6 +618,7 @@ bool CatalogWalker::readInParts(const OpenFolder& folder, size_t& used, std::int
         std::memcpy(m_listing.data() + used, part.data(), part.size());
         used += part.size();
     }
+    parts->records = {};
     return true;
 }
 
