@@ -119,13 +119,21 @@ struct ListingSlice {
 // of its own. ext4 lists a hashed folder in the order of its names' hashes, and a listing read from
 // a position gives exactly the names at or after it, so each part is a range of positions.
 struct ListingParts {
-    ListingParts(std::string path, std::vector<std::int64_t> bounds)
-        : path(std::move(path)), bounds(std::move(bounds)), records(count()), failed(count(), 0)
+    ListingParts(std::string path, const struct stat& folder, std::vector<std::int64_t> bounds)
+        : path(std::move(path)), device(folder.st_dev), inode(folder.st_ino), bounds(std::move(bounds)),
+          records(count()), failed(count(), 0)
     {
     }
     size_t count() const { return bounds.size() - 1; }
+    bool isTheFolder(int fd) const
+    {
+        struct stat st;
+        return ::fstat(fd, &st) == 0 && st.st_dev == device && st.st_ino == inode;
+    }
 
     const std::string path; // the folder's full path, to open it again
+    const dev_t device; // and what it must then be: not one put in its place meanwhile
+    const ino_t inode;
     const std::vector<std::int64_t> bounds; // part k holds the positions [bounds[k], bounds[k + 1])
     std::vector<std::vector<char>> records; // each part's dirent64 records; the 0th is the owner's
                                             // (freed once joined: a task left in the queue holds this)
@@ -578,8 +586,8 @@ size_t CatalogWalker::partsFor(const OpenFolder& folder, size_t used, std::int64
     size_t entries = 0;
     for (size_t at = 0; at < used; at += reinterpret_cast<const dirent64*>(m_listing.data() + at)->d_reclen)
         ++entries;
-    const double estimate = double(entries) * (double(walk::listingEnd) / double(end));
-    return std::min<size_t>(m_walk.walkers, static_cast<size_t>(estimate / sliceEntries));
+    const double left = double(entries) * (double(walk::listingEnd) / double(end)) - double(entries);
+    return left > 0 ? std::min<size_t>(m_walk.walkers, static_cast<size_t>(left / sliceEntries)) : 1;
 }
 
 // Reads the rest of the listing in `count` parts from the position `from` on: this walker the first
@@ -587,11 +595,14 @@ size_t CatalogWalker::partsFor(const OpenFolder& folder, size_t used, std::int64
 // whose walker could not open the folder is read here.
 bool CatalogWalker::readInParts(const OpenFolder& folder, size_t& used, std::int64_t from, size_t count)
 {
+    struct stat st;
+    if (::fstat(folder.fd, &st) != 0)
+        count = 1; // the others could not tell the folder: all on this descriptor
     std::vector<std::int64_t> bounds{from};
     for (size_t k = 1; k < count; ++k)
         bounds.push_back(from + static_cast<std::int64_t>((__int128(walk::listingEnd - from) * k) / count));
     bounds.push_back(walk::listingEnd);
-    auto parts = std::make_shared<ListingParts>(std::string(folder.path()), std::move(bounds));
+    auto parts = std::make_shared<ListingParts>(std::string(folder.path()), st, std::move(bounds));
     std::vector<Pending> tasks;
     for (size_t k = 1; k < count; ++k)
         tasks.push_back(Pending{nullptr, parts->path, 0, 0, nullptr, parts});
@@ -622,16 +633,23 @@ bool CatalogWalker::readInParts(const OpenFolder& folder, size_t& used, std::int
     return true;
 }
 
-// On another walker: reads the parts it can claim, on a descriptor of its own.
+// On another walker: reads the parts it can claim, on a descriptor of its own. A folder moved
+// away meanwhile, or another put at its path, leaves its parts to the owner.
 void CatalogWalker::readParts(ListingParts& parts)
 {
     int fd = -1;
+    bool opened = false;
     for (size_t k; (k = parts.next.fetch_add(1)) < parts.count();) {
-        if (fd < 0) {
+        if (!opened) {
+            opened = true;
             Pending folder;
             folder.path = parts.path;
             bool onMount = false;
             fd = openHanded(folder, onMount);
+            if (fd >= 0 && !parts.isTheFolder(fd)) {
+                ::close(fd);
+                fd = -1;
+            }
         }
         const bool read = fd >= 0 && readPart(fd, parts.bounds[k], parts.bounds[k + 1], false, parts.records[k]);
         {
@@ -647,11 +665,7 @@ void CatalogWalker::readParts(ListingParts& parts)
 
 bool CatalogWalker::readPart(int fd, std::int64_t from, std::int64_t to, bool continued, std::vector<char>& out)
 {
-    if (m_walk.ending.stop_requested()) {
-        out.clear();
-        return true;
-    }
-    return walk::readListingRange(fd, from, to, continued, out, m_partBuffer);
+    return walk::readListingRange(fd, from, to, continued, out, m_partBuffer, m_walk.ending.get_token());
 }
 
 void CatalogWalker::read(const FolderRef& folder)

@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <stop_token>
 #include <vector>
 
 namespace quorvel::walk {
@@ -102,9 +103,9 @@ inline bool listingFromStartsWith(int fd, std::int64_t at, const char* name)
 /// at `from`, the next entry's position. Else the first entry read from `from` is only known to be
 /// at or after it: when the next one is already at `to`, the first belongs here unless the listing
 /// from `to` starts with it too. `buffer` is scratch space. False on a read error; what was read
-/// stays in `out`.
+/// stays in `out`, as it does when `stop` is asked for.
 inline bool readListingRange(int fd, std::int64_t from, std::int64_t to, bool continued, std::vector<char>& out,
-    std::vector<char>& buffer)
+    std::vector<char>& buffer, const std::stop_token& stop = {})
 {
     out.clear();
     if (!continued && ::lseek(fd, from, SEEK_SET) < 0)
@@ -117,8 +118,8 @@ inline bool readListingRange(int fd, std::int64_t from, std::int64_t to, bool co
     std::int64_t at = from;
     for (;;) {
         const ssize_t n = errors::retryingEintr([&] { return ::getdents64(fd, buffer.data(), buffer.size()); });
-        if (n <= 0)
-            return n == 0;
+        if (n <= 0 || stop.stop_requested())
+            return n >= 0;
         for (size_t offset = 0; offset < static_cast<size_t>(n);) {
             const auto* d = reinterpret_cast<const struct dirent64*>(buffer.data() + offset);
             offset += d->d_reclen;

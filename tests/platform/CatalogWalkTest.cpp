@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mount.h>
+#include <sys/statfs.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@
 #include <future>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -62,6 +64,21 @@ std::set<QByteArray> referenceWalk(const QByteArray& root)
 
 class CatalogWalkTest : public test::TempTree {
 protected:
+    /// Where a big folder's hashed listing can be read in parts: "" when the temporary folder is on
+    /// ext4, else "ext4/" on a loop image mounted there; none when neither can be had.
+    std::optional<QByteArray> onExt4(int megabytes)
+    {
+        struct statfs fs;
+        if (::statfs(root().constData(), &fs) == 0 && fs.f_type == 0xEF53)
+            return QByteArray();
+        makeFolder("ext4");
+        m_image = std::make_unique<test::LoopExt4Image>(at("ext4.img"), at("ext4"), megabytes, 4096);
+        if (!m_image->mounted())
+            return std::nullopt;
+        return QByteArray("ext4/");
+    }
+    std::unique_ptr<test::LoopExt4Image> m_image;
+
     // A few levels, dot-names, links, an empty folder, names that need no UTF-8.
     void makeSmallTree()
     {
@@ -245,13 +262,16 @@ TEST_F(CatalogWalkTest, AMountMadeDuringTheWalkIsNotEntered)
 // each still told whether its "._name" is in the folder, wherever in the listing that stands.
 TEST_F(CatalogWalkTest, AHugeFolderIsSharedOutWholeAndOnce)
 {
+    const auto ext4 = onExt4(96);
+    if (!ext4)
+        GTEST_SKIP() << "no ext4 here, and no loop image can be mounted: " << m_image->problem();
     constexpr int files = 6000;
     // At the top, and below 40 levels: past the first folders, where a walker hands a slice on by
     // its folder's path, and where several walkers read a big hashed listing in parts.
-    QByteArray deep = "deep";
+    QByteArray deep = *ext4 + "deep";
     for (int level = 0; level < 40; ++level)
         deep += "/l" + QByteArray::number(level);
-    for (const QByteArray& big : {QByteArray("big"), deep + "/big"}) {
+    for (const QByteArray& big : {*ext4 + "big", deep + "/big"}) {
         for (int i = 0; i < files; ++i) {
             makeFile(big + "/f" + QByteArray::number(i));
             if (i % 2 == 0)
@@ -261,9 +281,9 @@ TEST_F(CatalogWalkTest, AHugeFolderIsSharedOutWholeAndOnce)
     }
     // The last: the big folder cannot be opened again until its entries are visited, so that the
     // walker that opened it reads the parts of its listing that the others could not.
-    for (const char* root : {"big", "deep"}) {
+    for (const QByteArray& root : {*ext4 + "big", *ext4 + "deep"}) {
         for (unsigned threads : {1u, 4u, 8u, 9u}) {
-            SCOPED_TRACE(std::string(root) + " " + std::to_string(threads));
+            SCOPED_TRACE(root.toStdString() + " " + std::to_string(threads));
             CatalogWalk::Options options;
             options.threads = threads;
             std::atomic<int> bigOpens{0};
@@ -285,7 +305,7 @@ TEST_F(CatalogWalkTest, AHugeFolderIsSharedOutWholeAndOnce)
                 companion[std::string(e.name)] = e.hasAppleDouble;
                 return true;
             }, options);
-            const std::size_t levels = root == std::string_view("deep") ? 41 : 0;
+            const std::size_t levels = root.endsWith("deep") ? 41 : 0;
             EXPECT_EQ(c.paths.size(), std::size_t(files + files / 2 + 2) + levels) << "no entry twice";
             EXPECT_EQ(c.sorted(), referenceWalk(at(root)));
             for (int i = 0; i < files; ++i)
@@ -295,52 +315,132 @@ TEST_F(CatalogWalkTest, AHugeFolderIsSharedOutWholeAndOnce)
 }
 
 // A listing read as ranges of positions, the first continued from a call already made and the
-// others each from where it starts, gives every entry once: also when most ranges hold nothing.
+// others each from where it starts, gives every entry once: ranges cut evenly, cut on entries'
+// positions and beside them, and ranges that nearly all hold nothing.
 TEST_F(CatalogWalkTest, AListingReadInRangesGivesEveryEntryOnce)
 {
-    const auto namesIn = [](const std::vector<char>& records, std::multiset<std::string>& names) {
+    const auto ext4 = onExt4(32);
+    if (!ext4)
+        GTEST_SKIP() << "no ext4 here, and no loop image can be mounted: " << m_image->problem();
+    const auto recordsOf = [](const std::vector<char>& records) {
+        std::vector<const dirent64*> all;
         for (size_t at = 0; at < records.size(); at += reinterpret_cast<const dirent64*>(records.data() + at)->d_reclen)
-            names.insert(reinterpret_cast<const dirent64*>(records.data() + at)->d_name);
+            all.push_back(reinterpret_cast<const dirent64*>(records.data() + at));
+        return all;
     };
     const struct {
         const char* folder;
         int entries;
-        std::vector<std::int64_t> parts;
-    } cases[] = {{"big", 6000, {1, 2, 7, 64}}, {"small", 300, {1000}}};
+        std::vector<int> evenParts;
+        bool onPositions;
+    } cases[] = {{"big", 6000, {1, 2, 7, 64}, true}, {"small", 300, {1000}, false}};
     for (const auto& c : cases) {
+        const QByteArray folder = *ext4 + c.folder;
         for (int i = 0; i < c.entries; ++i)
-            makeFile(QByteArray(c.folder) + "/" + QByteArray(i % 7, 'n') + QByteArray::number(i) + (i % 50 ? "" : "\xff"));
-        const int fd = ::open(at(c.folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            makeFile(folder + "/" + QByteArray(i % 7, 'n') + QByteArray::number(i) + (i % 50 ? "" : "\xff"));
+        const int fd = ::open(at(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         ASSERT_GE(fd, 0);
         std::vector<char> buffer;
         std::vector<char> records;
         ASSERT_TRUE(walk::readListingRange(fd, 0, walk::listingEnd, false, records, buffer));
         std::multiset<std::string> whole;
-        namesIn(records, whole);
+        std::vector<std::int64_t> positions; // of every entry but the first
+        for (const dirent64* d : recordsOf(records)) {
+            whole.insert(d->d_name);
+            positions.push_back(d->d_off);
+        }
         ASSERT_EQ(whole.size(), size_t(c.entries + 2));
-        for (const std::int64_t parts : c.parts) {
-            SCOPED_TRACE(std::string(c.folder) + " in " + std::to_string(parts));
+
+        ASSERT_EQ(::lseek(fd, 0, SEEK_SET), 0);
+        std::vector<char> first(2048);
+        const ssize_t n = ::getdents64(fd, first.data(), first.size());
+        ASSERT_GT(n, 0);
+        first.resize(static_cast<size_t>(n));
+        const std::int64_t from = recordsOf(first).back()->d_off;
+        std::vector<std::vector<std::int64_t>> cuts; // each: the bounds between `from` and the end
+        for (const int parts : c.evenParts) {
+            std::vector<std::int64_t> even;
+            for (int j = 1; j < parts; ++j)
+                even.push_back(from + static_cast<std::int64_t>(__int128(walk::listingEnd - from) * j / parts));
+            cuts.push_back(even);
+        }
+        if (c.onPositions) {
+            std::vector<std::int64_t> on;
+            for (size_t i = 0; i < positions.size(); i += 397)
+                if (positions[i] > from + 1 && positions[i] < walk::listingEnd - 1)
+                    on.insert(on.end(), {positions[i] - 1, positions[i], positions[i] + 1});
+            std::sort(on.begin(), on.end());
+            on.erase(std::unique(on.begin(), on.end()), on.end());
+            cuts.push_back(on);
+        }
+        for (const std::vector<std::int64_t>& inner : cuts) {
+            SCOPED_TRACE(std::string(c.folder) + " in " + std::to_string(inner.size() + 1) + " parts");
+            std::vector<std::int64_t> bounds{from};
+            bounds.insert(bounds.end(), inner.begin(), inner.end());
+            bounds.push_back(walk::listingEnd);
             ASSERT_EQ(::lseek(fd, 0, SEEK_SET), 0);
-            std::vector<char> first(2048);
-            const ssize_t n = ::getdents64(fd, first.data(), first.size());
-            ASSERT_GT(n, 0);
-            first.resize(static_cast<size_t>(n));
+            ASSERT_EQ(::getdents64(fd, first.data(), first.size()), n);
             std::multiset<std::string> names;
-            namesIn(first, names);
-            std::int64_t from = 0;
-            for (size_t at = 0; at < first.size(); at += reinterpret_cast<const dirent64*>(first.data() + at)->d_reclen)
-                from = reinterpret_cast<const dirent64*>(first.data() + at)->d_off;
-            const auto bound = [&](std::int64_t j) {
-                return j == parts ? walk::listingEnd
-                                  : from + static_cast<std::int64_t>(__int128(walk::listingEnd - from) * j / parts);
-            };
-            for (std::int64_t k = 0; k < parts; ++k) {
-                ASSERT_TRUE(walk::readListingRange(fd, bound(k), bound(k + 1), k == 0, records, buffer));
-                namesIn(records, names);
+            for (const dirent64* d : recordsOf(first))
+                names.insert(d->d_name);
+            size_t laterPartsHeld = 0;
+            for (size_t k = 0; k + 1 < bounds.size(); ++k) {
+                ASSERT_TRUE(walk::readListingRange(fd, bounds[k], bounds[k + 1], k == 0, records, buffer));
+                for (const dirent64* d : recordsOf(records))
+                    names.insert(d->d_name);
+                laterPartsHeld += k > 0 && !records.empty();
             }
             EXPECT_EQ(names, whole);
+            if (bounds.size() > 2) {
+                EXPECT_GT(laterPartsHeld, 0u) << "the listing was read by the first part alone";
+            }
         }
         ::close(fd);
+    }
+}
+
+// A big folder moved away while its parts are read, another made at its path: the parts are read
+// from the folder the walk opened, not from the one now at its path.
+TEST_F(CatalogWalkTest, ABigFolderSwappedWhileItIsReadKeepsItsOwnEntries)
+{
+    const auto ext4 = onExt4(64);
+    if (!ext4)
+        GTEST_SKIP() << "no ext4 here, and no loop image can be mounted: " << m_image->problem();
+    constexpr int files = 6000;
+    QByteArray big = *ext4 + "deep";
+    for (int level = 0; level < 40; ++level)
+        big += "/l" + QByteArray::number(level);
+    big += "/big";
+    for (int i = 0; i < files; ++i) {
+        makeFile(big + "/f" + QByteArray::number(i));
+        if (i % 2 == 0)
+            makeFile(big + "/._f" + QByteArray::number(i));
+    }
+    CatalogWalk::Options options;
+    options.threads = 8;
+    std::atomic<int> bigOpens{0};
+    const QByteArray path = at(big);
+    options.openFolder = [&](int parent, const char* name) {
+        if (std::string_view(name).ends_with("big") && bigOpens++ == 1) { // opened again
+            EXPECT_EQ(::rename(path.constData(), (path + ".gone").constData()), 0);
+            EXPECT_EQ(::mkdir(path.constData(), 0755), 0);
+        }
+        return ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    };
+    std::mutex lock;
+    std::map<std::string, bool> companion;
+    const auto c = collect(at(*ext4 + "deep"), [&](const CatalogEntry& e) {
+        const std::lock_guard guard(lock);
+        companion[std::string(e.name)] = e.hasAppleDouble;
+        return true;
+    }, options);
+    std::map<QByteArray, int> times;
+    for (const QByteArray& p : c.paths)
+        ++times[p];
+    for (int i = 0; i < files; ++i) {
+        const QByteArray name = "f" + QByteArray::number(i);
+        ASSERT_EQ(times[path + "/" + name], 1) << name.constData();
+        EXPECT_EQ(companion[name.toStdString()], i % 2 == 0) << i;
     }
 }
 
