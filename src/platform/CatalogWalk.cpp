@@ -595,7 +595,7 @@ size_t CatalogWalker::partsFor(const OpenFolder& folder, size_t used, std::int64
 // whose walker could not open the folder is read here.
 bool CatalogWalker::readInParts(const OpenFolder& folder, size_t& used, std::int64_t from, size_t count)
 {
-    struct stat st;
+    struct stat st{};
     if (::fstat(folder.fd, &st) != 0)
         count = 1; // the others could not tell the folder: all on this descriptor
     std::vector<std::int64_t> bounds{from};
