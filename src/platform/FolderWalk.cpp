@@ -4,7 +4,8 @@
 //   1. The resource fork's length: getxattrat relative to the folder, else by full path
 //   2. VisitedFolders: (device, inode) of every folder entered, so that mount loops end
 //   3. Sharing: each walker's own descriptor table, and the folders handed to idle walkers
-//   4. Walker: reads the folders it found, last first, with getdents64 and sums their entries
+//   4. Walker: reads the folders it found, last first, with getdents64 and sums their entries; the
+//      chunks of a big listing go to idle walkers
 //   5. totalSize: the first folders on the caller's thread, then the walkers on threads of their own
 
 #include "platform/FolderWalk.h"
@@ -144,8 +145,8 @@ using walk::listingTraits;
 constexpr size_t handedPathAtMost = 3800;
 
 struct OpenFolder {
-    OpenFolder(int fd, dev_t device, ListingTraits listing, std::string path, bool inEveryTable)
-        : fd(fd), device(device), listing(listing), path(std::move(path)), inEveryTable(inEveryTable)
+    OpenFolder(int fd, dev_t device, ino_t inode, ListingTraits listing, std::string path, bool inEveryTable)
+        : fd(fd), device(device), inode(inode), listing(listing), path(std::move(path)), inEveryTable(inEveryTable)
     {
     }
     OpenFolder(const OpenFolder&) = delete;
@@ -154,6 +155,7 @@ struct OpenFolder {
 
     int fd;
     dev_t device; // of the folder's file system
+    ino_t inode; // the folder's own
     ListingTraits listing; // of its file system
     std::string path; // from the top folder, "" for the top
     bool inEveryTable; // opened before the walkers started: its fd means the same to all
@@ -167,7 +169,14 @@ struct Pending {
     ino_t inode = 0; // from the parent's listing: the folder's own, unless a mount covers it
     dev_t device = 0; // a handed path's parent's file system
     ListingTraits listing{}; // and what its listing says
+    // Set: entries of the folder `parent` (or, where that is none, the folder at the path `name`,
+    // which must still be `inode` on `device`) to count, the folder itself counted already.
+    std::shared_ptr<const std::vector<char>> chunk{};
 };
+
+// A listing call that reads more entries than this hands them to an idle walker when it did not
+// reach the end: one big folder is then counted by many walkers, its reader going on listing.
+constexpr size_t chunkEntriesAtLeast = 256;
 
 // The folders handed from busy walkers to idle ones, and the end of the walk: every walker idle
 // with nothing handed.
@@ -280,6 +289,8 @@ private:
     FolderRef opened(int fd, dev_t device, ListingTraits listing, const struct stat* st, ino_t inode,
                      std::string path, bool inEveryTable);
     void read(const FolderRef& folder);
+    bool handChunk(const FolderRef& folder, size_t bytes);
+    void countChunk(const Pending& pending);
     void handSome();
     void visit(const FolderRef& folder, const struct dirent64& entry, bool& forks);
     void statEntry(const FolderRef& folder, const char* name, bool& forks);
@@ -288,12 +299,15 @@ private:
     Walk& m_walk;
     std::unique_ptr<char[]> m_buffer;
     std::deque<Pending> m_stack; // folders found, newest last; their parents are in this table
+    std::vector<Pending> m_chunks; // of a big listing read before the walkers start
+    bool m_alone = false; // reading the first folders: no walker to hand to yet
     std::vector<Pending> m_handing;
     std::string m_path; // reused for lookups by full path
 };
 
 bool Walker::readFirst(const FolderRef& top, int count)
 {
+    m_alone = true;
     read(top);
     for (int n = 0; n < count && !m_stack.empty() && !m_walk.stop.stop_requested(); ++n) {
         const Pending next = std::move(m_stack.back());
@@ -303,13 +317,16 @@ bool Walker::readFirst(const FolderRef& top, int count)
             read(folder);
         }
     }
-    return !m_stack.empty() && !m_walk.stop.stop_requested();
+    m_alone = false;
+    return (!m_stack.empty() || !m_chunks.empty()) && !m_walk.stop.stop_requested();
 }
 
 void Walker::handAll()
 {
     m_handing.assign(std::make_move_iterator(m_stack.begin()), std::make_move_iterator(m_stack.end()));
     m_stack.clear();
+    std::move(m_chunks.begin(), m_chunks.end(), std::back_inserter(m_handing)); // taken first
+    m_chunks.clear();
     m_walk.share.hand(m_handing);
 }
 
@@ -324,7 +341,9 @@ void Walker::run()
         }
         Pending next = std::move(m_stack.back());
         m_stack.pop_back();
-        if (const FolderRef folder = next.parent ? enter(next, false) : enterByPath(next))
+        if (next.chunk)
+            countChunk(next);
+        else if (const FolderRef folder = next.parent ? enter(next, false) : enterByPath(next))
             read(folder);
         next = {}; // the parent's fd may close now
         if (m_stack.size() > 1 && m_walk.share.idle() > 0)
@@ -413,24 +432,90 @@ FolderRef Walker::opened(int fd, dev_t device, ListingTraits listing, const stru
         return nullptr;
     }
     ++totals.folders;
-    return std::make_shared<const OpenFolder>(fd, device, listing, std::move(path), inEveryTable);
+    return std::make_shared<const OpenFolder>(fd, device, st ? st->st_ino : inode, listing, std::move(path), inEveryTable);
 }
 
 void Walker::read(const FolderRef& folder)
 {
     bool forks = m_walk.options.resourceForks;
+    bool handed = false;
     for (;;) {
         const ssize_t n = retryingEintr([&] { return ::getdents64(folder->fd, m_buffer.get(), entryBufferSize); });
         if (n <= 0)
             break; // a read error part-way keeps what was read, like an unreadable folder
-        const struct dirent64* entry = nullptr;
-        for (ssize_t at = 0; at < n;) {
-            entry = reinterpret_cast<const struct dirent64*>(m_buffer.get() + at);
-            at += entry->d_reclen;
-            visit(folder, *entry, forks);
+        const struct dirent64* last = nullptr;
+        size_t entries = 0;
+        for (ssize_t at = 0; at < n; at += last->d_reclen, ++entries)
+            last = reinterpret_cast<const struct dirent64*>(m_buffer.get() + at);
+        const bool ended = walk::listingEnded(folder->listing, *last);
+        // A folder listed in one call is counted by its reader: it is no one else's work.
+        const bool big = entries >= chunkEntriesAtLeast && (!ended || handed);
+        if (big && handChunk(folder, size_t(n))) {
+            handed = true;
+        } else {
+            for (ssize_t at = 0; at < n;) {
+                const auto* entry = reinterpret_cast<const struct dirent64*>(m_buffer.get() + at);
+                at += entry->d_reclen;
+                visit(folder, *entry, forks);
+            }
         }
-        if (walk::listingEnded(folder->listing, *entry))
+        if (ended)
             break;
+    }
+}
+
+// Hands the entries just listed to an idle walker (before the walkers start, to the first that
+// takes them); false where there is none, or the folder cannot be reached by its path.
+bool Walker::handChunk(const FolderRef& folder, size_t bytes)
+{
+    if (!m_alone && m_walk.share.idle() == 0)
+        return false;
+    Pending chunk;
+    if (folder->inEveryTable) {
+        chunk.parent = folder;
+    } else {
+        if (folder->path.size() > handedPathAtMost)
+            return false;
+        chunk.name = folder->path;
+    }
+    chunk.device = folder->device;
+    chunk.inode = folder->inode;
+    chunk.listing = folder->listing;
+    chunk.chunk = std::make_shared<const std::vector<char>>(m_buffer.get(), m_buffer.get() + bytes);
+    if (m_alone) {
+        m_chunks.push_back(std::move(chunk));
+    } else {
+        m_handing.push_back(std::move(chunk));
+        m_walk.share.hand(m_handing);
+    }
+    return true;
+}
+
+// Counts a handed chunk of a listing, in its folder opened again here unless it is in every table.
+// A folder moved away meanwhile, or another put at its path, leaves the chunk uncounted: unreadable.
+void Walker::countChunk(const Pending& pending)
+{
+    FolderRef folder = pending.parent;
+    if (!folder) {
+        const int fd = walk::openFolderBelow(m_walk.top->fd, pending.name.c_str());
+        struct stat st;
+        if (fd >= 0 && (::fstat(fd, &st) != 0 || st.st_dev != pending.device || st.st_ino != pending.inode)) {
+            ::close(fd);
+            ++totals.unreadable;
+            return;
+        }
+        if (fd < 0) {
+            ++totals.unreadable;
+            return;
+        }
+        folder = std::make_shared<const OpenFolder>(fd, pending.device, pending.inode, pending.listing, pending.name, false);
+    }
+    bool forks = m_walk.options.resourceForks;
+    const std::vector<char>& records = *pending.chunk;
+    for (size_t at = 0; at < records.size() && !m_walk.stop.stop_requested();) {
+        const auto* entry = reinterpret_cast<const struct dirent64*>(records.data() + at);
+        at += entry->d_reclen;
+        visit(folder, *entry, forks);
     }
 }
 
@@ -549,7 +634,7 @@ FolderTotals FolderWalk::totalSize(const QByteArray& folder, const Options& opti
         return {};
     }
     Walk walk(options, stop, folder.toStdString());
-    walk.top = std::make_shared<const OpenFolder>(fd, st.st_dev, listingTraits(fd), std::string(), true);
+    walk.top = std::make_shared<const OpenFolder>(fd, st.st_dev, st.st_ino, listingTraits(fd), std::string(), true);
     walk.visited.firstVisit(st);
     const std::stop_callback wake(stop, [&walk] { walk.share.wakeAll(); });
     Walker first(walk);

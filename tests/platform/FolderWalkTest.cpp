@@ -6,6 +6,7 @@
 
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -102,6 +103,38 @@ TEST_F(FolderWalkTest, DeepOddlyNamedTreesGiveTheSameTotalsOnOneThreadAndOnMany)
     for (const unsigned threads : {1u, 3u, 16u}) {
         SCOPED_TRACE(threads);
         expectTotals(walk(at("deep"), threads), want);
+    }
+}
+
+// A big folder's listing is counted in chunks by idle walkers: as the walk's top (before any
+// walker starts) and far below it (handed by path), with sub-folders and forks among its entries.
+TEST_F(FolderWalkTest, ABigFolderIsCountedOnceOnEveryNumberOfThreads)
+{
+    QByteArray deep = "deep";
+    for (int level = 0; level < 40; ++level)
+        deep += "/l" + QByteArray::number(level);
+    for (const QByteArray& big : {QByteArray("big"), deep + "/big"}) {
+        SCOPED_TRACE(big.toStdString());
+        FolderTotals want;
+        for (int i = 0; i < 4000; ++i) {
+            const QByteArray file = makeFile(big + "/file-" + QByteArray::number(i), QByteArray(i % 97, 'x'));
+            want.bytes += i % 97;
+            if (i % 10 == 0 && ::setxattr(file.constData(), "user.com.apple.ResourceFork", "fork", 4, 0) == 0)
+                want.bytes += 4; // where the file system keeps user attributes
+        }
+        for (int i = 0; i < 30; ++i)
+            makeFile(big + "/sub" + QByteArray::number(i) + "/inside", QByteArray(3, 's'));
+        want.bytes += 30 * 3;
+        want.files = 4000 + 30;
+        want.folders = 30; // below the walk's top
+        for (const unsigned threads : {1u, 4u, 16u}) {
+            SCOPED_TRACE(threads);
+            expectTotals(walk(at(big), threads), want);
+            FolderTotals below = want;
+            below.folders += 41; // the levels and the big folder itself
+            if (big != "big")
+                expectTotals(walk(at("deep"), threads), below);
+        }
     }
 }
 
