@@ -125,11 +125,7 @@ struct ListingParts {
     {
     }
     size_t count() const { return bounds.size() - 1; }
-    bool isTheFolder(int fd) const
-    {
-        struct stat st;
-        return ::fstat(fd, &st) == 0 && st.st_dev == device && st.st_ino == inode;
-    }
+    bool isTheFolder(int fd) const { return walk::isFolder(fd, device, inode); }
 
     const std::string path; // the folder's full path, to open it again
     const dev_t device; // and what it must then be: not one put in its place meanwhile

@@ -172,6 +172,9 @@ struct Pending {
     // Set: entries of the folder `parent` (or, where that is none, the folder at the path `name`,
     // which must still be `inode` on `device`) to count, the folder itself counted already.
     std::shared_ptr<const std::vector<char>> chunk{};
+    // Set: go on listing `parent`, a folder in every table, whose reader stopped before the
+    // walkers started; the descriptor keeps its place in the listing for all of them.
+    bool goOn = false;
 };
 
 // A listing call that reads more entries than this hands them to an idle walker when it did not
@@ -288,9 +291,10 @@ private:
     FolderRef enterByPath(const Pending& pending);
     FolderRef opened(int fd, dev_t device, ListingTraits listing, const struct stat* st, ino_t inode,
                      std::string path, bool inEveryTable);
-    void read(const FolderRef& folder);
+    void read(const FolderRef& folder, bool handed = false);
     bool handChunk(const FolderRef& folder, size_t bytes);
     void countChunk(const Pending& pending);
+    void visitRecords(const FolderRef& folder, const char* records, size_t bytes, bool& forks);
     void handSome();
     void visit(const FolderRef& folder, const struct dirent64& entry, bool& forks);
     void statEntry(const FolderRef& folder, const char* name, bool& forks);
@@ -299,7 +303,7 @@ private:
     Walk& m_walk;
     std::unique_ptr<char[]> m_buffer;
     std::deque<Pending> m_stack; // folders found, newest last; their parents are in this table
-    std::vector<Pending> m_chunks; // of a big listing read before the walkers start
+    std::vector<Pending> m_chunks; // of a big listing read before the walkers start, and its rest
     bool m_alone = false; // reading the first folders: no walker to hand to yet
     std::vector<Pending> m_handing;
     std::string m_path; // reused for lookups by full path
@@ -341,7 +345,9 @@ void Walker::run()
         }
         Pending next = std::move(m_stack.back());
         m_stack.pop_back();
-        if (next.chunk)
+        if (next.goOn)
+            read(next.parent, /*handed*/ true);
+        else if (next.chunk)
             countChunk(next);
         else if (const FolderRef folder = next.parent ? enter(next, false) : enterByPath(next))
             read(folder);
@@ -435,10 +441,10 @@ FolderRef Walker::opened(int fd, dev_t device, ListingTraits listing, const stru
     return std::make_shared<const OpenFolder>(fd, device, st ? st->st_ino : inode, listing, std::move(path), inEveryTable);
 }
 
-void Walker::read(const FolderRef& folder)
+// `handed`: chunks of this listing went to others already, so every big call after does too.
+void Walker::read(const FolderRef& folder, bool handed)
 {
     bool forks = m_walk.options.resourceForks;
-    bool handed = false;
     for (;;) {
         const ssize_t n = retryingEintr([&] { return ::getdents64(folder->fd, m_buffer.get(), entryBufferSize); });
         if (n <= 0)
@@ -448,19 +454,34 @@ void Walker::read(const FolderRef& folder)
         for (ssize_t at = 0; at < n; at += last->d_reclen, ++entries)
             last = reinterpret_cast<const struct dirent64*>(m_buffer.get() + at);
         const bool ended = walk::listingEnded(folder->listing, *last);
-        // A folder listed in one call is counted by its reader: it is no one else's work.
-        const bool big = entries >= chunkEntriesAtLeast && (!ended || handed);
+        // A call that did not fill the buffer most likely read the listing's end where the file
+        // system cannot say so: a folder listed in one call is counted by its reader.
+        const bool full = size_t(n) + sizeof(struct dirent64) > entryBufferSize;
+        const bool big = entries >= chunkEntriesAtLeast && ((!ended && full) || handed);
         if (big && handChunk(folder, size_t(n))) {
             handed = true;
-        } else {
-            for (ssize_t at = 0; at < n;) {
-                const auto* entry = reinterpret_cast<const struct dirent64*>(m_buffer.get() + at);
-                at += entry->d_reclen;
-                visit(folder, *entry, forks);
+            if (m_alone && !ended && folder->inEveryTable) {
+                // No walker yet: the first to start goes on listing, not this one alone.
+                Pending rest;
+                rest.parent = folder;
+                rest.goOn = true;
+                m_chunks.push_back(std::move(rest));
+                return;
             }
+        } else {
+            visitRecords(folder, m_buffer.get(), size_t(n), forks);
         }
-        if (ended)
+        if (ended || m_walk.stop.stop_requested())
             break;
+    }
+}
+
+void Walker::visitRecords(const FolderRef& folder, const char* records, size_t bytes, bool& forks)
+{
+    for (size_t at = 0; at < bytes;) {
+        const auto* entry = reinterpret_cast<const struct dirent64*>(records + at);
+        at += entry->d_reclen;
+        visit(folder, *entry, forks);
     }
 }
 
@@ -492,31 +513,25 @@ bool Walker::handChunk(const FolderRef& folder, size_t bytes)
 }
 
 // Counts a handed chunk of a listing, in its folder opened again here unless it is in every table.
-// A folder moved away meanwhile, or another put at its path, leaves the chunk uncounted: unreadable.
+// A folder gone or moved away meanwhile, another put at its path, is passed by like one that
+// vanished before it was entered.
 void Walker::countChunk(const Pending& pending)
 {
     FolderRef folder = pending.parent;
     if (!folder) {
         const int fd = walk::openFolderBelow(m_walk.top->fd, pending.name.c_str());
-        struct stat st;
-        if (fd >= 0 && (::fstat(fd, &st) != 0 || st.st_dev != pending.device || st.st_ino != pending.inode)) {
-            ::close(fd);
-            ++totals.unreadable;
+        if (fd < 0) {
+            totals.unreadable += errno != ENOENT;
             return;
         }
-        if (fd < 0) {
-            ++totals.unreadable;
+        if (!walk::isFolder(fd, pending.device, pending.inode)) {
+            ::close(fd);
             return;
         }
         folder = std::make_shared<const OpenFolder>(fd, pending.device, pending.inode, pending.listing, pending.name, false);
     }
     bool forks = m_walk.options.resourceForks;
-    const std::vector<char>& records = *pending.chunk;
-    for (size_t at = 0; at < records.size() && !m_walk.stop.stop_requested();) {
-        const auto* entry = reinterpret_cast<const struct dirent64*>(records.data() + at);
-        at += entry->d_reclen;
-        visit(folder, *entry, forks);
-    }
+    visitRecords(folder, pending.chunk->data(), pending.chunk->size(), forks);
 }
 
 void Walker::visit(const FolderRef& folder, const struct dirent64& entry, bool& forks)

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <linux/openat2.h>
+#include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -135,6 +136,13 @@ inline bool readListingRange(int fd, std::int64_t from, std::int64_t to, bool co
             at = d->d_off;
         }
     }
+}
+
+/// True when `fd` is still the folder `inode` on `device`, not one put at its path meanwhile.
+inline bool isFolder(int fd, dev_t device, ino_t inode)
+{
+    struct stat st;
+    return ::fstat(fd, &st) == 0 && st.st_dev == device && st.st_ino == inode;
 }
 
 inline bool isDotOrDotDot(const char* name)

@@ -116,8 +116,9 @@ TEST_F(FolderWalkTest, ABigFolderIsCountedOnceOnEveryNumberOfThreads)
     for (const QByteArray& big : {QByteArray("big"), deep + "/big"}) {
         SCOPED_TRACE(big.toStdString());
         FolderTotals want;
+        const QByteArray longName(100, 'n'); // so that the listing takes several calls
         for (int i = 0; i < 4000; ++i) {
-            const QByteArray file = makeFile(big + "/file-" + QByteArray::number(i), QByteArray(i % 97, 'x'));
+            const QByteArray file = makeFile(big + "/" + longName + QByteArray::number(i), QByteArray(i % 97, 'x'));
             want.bytes += i % 97;
             if (i % 10 == 0 && ::setxattr(file.constData(), "user.com.apple.ResourceFork", "fork", 4, 0) == 0)
                 want.bytes += 4; // where the file system keeps user attributes
@@ -150,9 +151,18 @@ TEST_F(FolderWalkTest, AMountAndABindOfASiblingAreCountedOnceOnEveryNumberOfThre
         GTEST_SKIP() << "cannot mount here: " << tmpfs.problem() << bind.problem();
     for (int i = 0; i < 100; ++i)
         makeFile("tree/m/" + QByteArray::number(i) + "/file", QByteArray(3, 'm'));
+    // A big folder on the mount, far below the first folders: its listing goes out in chunks, each
+    // counted in the folder opened again by its path, across the mount.
+    QByteArray big = "tree/m/deep";
+    for (int level = 0; level < 10; ++level)
+        big += "/l" + QByteArray::number(level);
+    big += "/big";
+    for (int i = 0; i < 2000; ++i) // empty: a page each would fill the small mount
+        makeFile(big + "/" + QByteArray(100, 'b') + QByteArray::number(i));
     // a and its 100 folders once (through a or through bound, whichever comes first), bound's
-    // mount point itself, m and its 100 folders.
-    const FolderTotals want{.bytes = 100 * 10 + 100 * 3, .files = 200, .folders = 1 + 100 + 1 + 100};
+    // mount point itself, m and its 100 folders, and the big folder and the 11 above it.
+    const FolderTotals want{
+        .bytes = 100 * 10 + 100 * 3, .files = 200 + 2000, .folders = 1 + 100 + 1 + 100 + 12};
     for (const unsigned threads : {1u, 16u}) {
         SCOPED_TRACE(threads);
         expectTotals(walk(at("tree"), threads), want);
