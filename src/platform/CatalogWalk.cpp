@@ -126,6 +126,16 @@ struct ListingParts {
     }
     size_t count() const { return bounds.size() - 1; }
     bool isTheFolder(int fd) const { return walk::isFolder(fd, device, inode); }
+    /// The claimed part `k` is read, or could not be (`read` false).
+    void finish(size_t k, bool read)
+    {
+        {
+            const std::lock_guard guard(lock);
+            failed[k] = !read;
+            ++finished;
+        }
+        changed.notify_all();
+    }
 
     const std::string path; // the folder's full path, to open it again
     const dev_t device; // and what it must then be: not one put in its place meanwhile
@@ -554,11 +564,7 @@ bool CatalogWalker::readListing(const OpenFolder& folder, size_t& used)
             [&] { return ::getdents64(folder.fd, m_listing.data() + used, m_listing.size() - used); });
         if (n <= 0)
             return true; // a read error part-way keeps what was read
-        const auto* last = reinterpret_cast<const dirent64*>(m_listing.data() + used);
-        for (size_t at = used; at < used + static_cast<size_t>(n);) {
-            last = reinterpret_cast<const dirent64*>(m_listing.data() + at);
-            at += last->d_reclen;
-        }
+        const dirent64* last = walk::lastRecord(m_listing.data() + used, static_cast<size_t>(n));
         used += static_cast<size_t>(n);
         if (m_walk.ending.stop_requested())
             return false;
@@ -580,8 +586,7 @@ size_t CatalogWalker::partsFor(const OpenFolder& folder, size_t used, std::int64
     if (::ioctl(folder.fd, FS_IOC_GETFLAGS, &flags) != 0 || !(flags & FS_INDEX_FL))
         return 1; // positions are offsets in the file: nothing to share
     size_t entries = 0;
-    for (size_t at = 0; at < used; at += reinterpret_cast<const dirent64*>(m_listing.data() + at)->d_reclen)
-        ++entries;
+    walk::lastRecord(m_listing.data(), used, &entries);
     const double left = double(entries) * (double(walk::listingEnd) / double(end)) - double(entries);
     return left > 0 ? std::min<size_t>(m_walk.walkers, static_cast<size_t>(left / sliceEntries)) : 1;
 }
@@ -604,12 +609,8 @@ bool CatalogWalker::readInParts(const OpenFolder& folder, size_t& used, std::int
         tasks.push_back(Pending{nullptr, parts->path, 0, 0, nullptr, parts});
     m_walk.queue.share(tasks, tasks.size());
     readPart(folder.fd, parts->bounds[0], parts->bounds[1], /*continued*/ true, parts->records[0]);
-    for (size_t k; (k = parts->next.fetch_add(1)) < count;) {
-        const bool read = readPart(folder.fd, parts->bounds[k], parts->bounds[k + 1], false, parts->records[k]);
-        const std::lock_guard lock(parts->lock);
-        parts->failed[k] = !read;
-        ++parts->finished;
-    }
+    for (size_t k; (k = parts->next.fetch_add(1)) < count;)
+        parts->finish(k, readPart(folder.fd, parts->bounds[k], parts->bounds[k + 1], false, parts->records[k]));
     {
         std::unique_lock lock(parts->lock);
         parts->changed.wait(lock, [&] { return parts->finished + 1 == count; });
@@ -647,13 +648,7 @@ void CatalogWalker::readParts(ListingParts& parts)
                 fd = -1;
             }
         }
-        const bool read = fd >= 0 && readPart(fd, parts.bounds[k], parts.bounds[k + 1], false, parts.records[k]);
-        {
-            const std::lock_guard lock(parts.lock);
-            parts.failed[k] = !read;
-            ++parts.finished;
-        }
-        parts.changed.notify_all();
+        parts.finish(k, fd >= 0 && readPart(fd, parts.bounds[k], parts.bounds[k + 1], false, parts.records[k]));
     }
     if (fd >= 0)
         ::close(fd);

@@ -449,10 +449,8 @@ void Walker::read(const FolderRef& folder, bool handed)
         const ssize_t n = retryingEintr([&] { return ::getdents64(folder->fd, m_buffer.get(), entryBufferSize); });
         if (n <= 0)
             break; // a read error part-way keeps what was read, like an unreadable folder
-        const struct dirent64* last = nullptr;
         size_t entries = 0;
-        for (ssize_t at = 0; at < n; at += last->d_reclen, ++entries)
-            last = reinterpret_cast<const struct dirent64*>(m_buffer.get() + at);
+        const struct dirent64* last = walk::lastRecord(m_buffer.get(), size_t(n), &entries);
         const bool ended = walk::listingEnded(folder->listing, *last);
         // A call that did not fill the buffer most likely read the listing's end where the file
         // system cannot say so: a folder listed in one call is counted by its reader.

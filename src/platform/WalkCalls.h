@@ -87,6 +87,18 @@ inline bool listingEnded(const ListingTraits& traits, const struct dirent64& las
     return traits.endMarked && last.d_off == listingEnd;
 }
 
+/// The last of the dirent64 records a getdents64 call wrote (`bytes` > 0), and how many there are.
+inline const struct dirent64* lastRecord(const char* records, size_t bytes, size_t* count = nullptr)
+{
+    const struct dirent64* last = nullptr;
+    size_t entries = 0;
+    for (size_t at = 0; at < bytes; at += last->d_reclen, ++entries)
+        last = reinterpret_cast<const struct dirent64*>(records + at);
+    if (count)
+        *count = entries;
+    return last;
+}
+
 /// True when the listing read from the position `at` starts with `name`.
 inline bool listingFromStartsWith(int fd, std::int64_t at, const char* name)
 {
