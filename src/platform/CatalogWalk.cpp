@@ -15,6 +15,7 @@
 #include "platform/Errors.h"
 #include "platform/Volumes.h"
 #include "platform/WalkCalls.h"
+#include "platform/WalkCrew.h"
 #include "platform/Workspace.h"
 
 #include <dirent.h>
@@ -358,14 +359,14 @@ public:
         m_listing.grow(listingStep, 0);
     }
 
-    /// Reads the top folder and a few below it on the caller's thread, then shares the rest.
-    void walkAlone(const FolderRef& top);
+    /// Reads the top folder on the caller's thread; true when it holds folders to walk.
+    bool readTop(const FolderRef& top);
+    /// Then a few folders below it, on the same thread, and shares the rest.
+    void walkFirst();
     /// On a walk thread: takes folders until the walk is done.
     void run();
     /// Hands on what this walker has kept.
     void flush();
-    /// From now on results go through the delivering thread.
-    void handOff() { m_direct = false; }
 
     std::optional<std::uint16_t> finderFlags(const CatalogEntry& entry);
 
@@ -432,9 +433,14 @@ std::optional<std::uint16_t> CatalogEntry::finderFlags() const
     return m_flags;
 }
 
-void CatalogWalker::walkAlone(const FolderRef& top)
+bool CatalogWalker::readTop(const FolderRef& top)
 {
     read(top);
+    return !m_found.empty() && !m_walk.ending.stop_requested();
+}
+
+void CatalogWalker::walkFirst()
+{
     m_first = true;
     for (int n = 0; n < foldersBeforeThreads && !m_found.empty() && !m_walk.ending.stop_requested(); ++n)
         step();
@@ -906,55 +912,6 @@ std::string prefixOf(const QByteArray& root)
     return prefix;
 }
 
-// The first walker and the caller's thread deliver; the others walk until the queue runs dry.
-void walkOnThreads(CatalogWalkShared& walk, std::unique_ptr<CatalogWalker>& first,
-    std::vector<std::unique_ptr<CatalogWalker>>& walkers)
-{
-    first->handOff();
-    walkers.push_back(std::move(first));
-    const unsigned count = threadCount(walk.options);
-    walk.walkers = count;
-    // One count for this thread while it starts the others, so that an early finisher cannot end
-    // the delivery before every walker has started.
-    std::atomic<unsigned> running{1};
-    const auto done = [&walk, &running] {
-        if (running.fetch_sub(1) == 1)
-            walk.delivery.finish();
-    };
-    const auto body = [&done](CatalogWalker* w) {
-        w->run();
-        w->flush();
-        done();
-    };
-    std::vector<int> keep{walk.top->fd};
-    for (const FolderRef& folder : walk.inEveryTable)
-        keep.push_back(folder->fd);
-    const auto onThread = [&body, &keep](CatalogWalker* w) {
-        walk::ownDescriptorTable(keep); // where refused, the shared table still works, only slower
-        body(w);
-    };
-    std::vector<std::jthread> threads;
-    for (unsigned i = 0; i < count; ++i) {
-        if (i > 0)
-            walkers.push_back(std::make_unique<CatalogWalker>(walk, false));
-        running.fetch_add(1);
-        try {
-            threads.emplace_back(onThread, walkers.back().get());
-        } catch (const std::system_error&) {
-            if (i > 0) {
-                running.fetch_sub(1); // walk on the threads there are
-                walkers.pop_back();
-                break;
-            }
-            body(walkers.back().get()); // no thread at all: walk here
-            break;
-        }
-    }
-    done();
-    walk.delivery.run();
-    threads.clear(); // joins
-}
-
 } // namespace
 
 CatalogSummary CatalogWalk::search(const QByteArray& root, const CatalogFilter& filter, const CatalogChunkSink& sink,
@@ -980,19 +937,46 @@ CatalogSummary CatalogWalk::search(const QByteArray& root, const CatalogFilter& 
     const std::stop_callback forward(stop, [&walk] { walk.ending.request_stop(); });
     const std::stop_callback wake(walk.ending.get_token(), [&walk] { walk.queue.wakeAll(); });
 
-    auto first = std::make_unique<CatalogWalker>(walk, /*direct*/ true);
-    std::vector<std::unique_ptr<CatalogWalker>> walkers;
-    first->walkAlone(top);
-    if (walk.queue.isEmpty()) {
-        first->flush();
-        walkers.push_back(std::move(first));
+    // The walkers' threads start while this one reads the first folders below the top; each makes
+    // its own walker there, so that its buffers come from its own heap.
+    const unsigned count = threadCount(options);
+    walk.walkers = count;
+    std::vector<std::unique_ptr<CatalogWalker>> walkers(count);
+    std::vector<int> keep; // the descriptors every walker's own table keeps: set before they walk
+    std::optional<walk::Crew> crew;
+    CatalogWalker first(walk, /*direct*/ true);
+    const bool more = first.readTop(top);
+    if (more && count > 1)
+        crew.emplace(
+            count, [](unsigned) {}, [&](unsigned i) { walkers[i] = std::make_unique<CatalogWalker>(walk, false); },
+            [&](unsigned i) {
+                walk::ownDescriptorTable(keep); // where refused, the shared table still works, only slower
+                walkers[i]->run();
+                walkers[i]->flush();
+            },
+            [&walk] { walk.delivery.finish(); });
+
+    if (more)
+        first.walkFirst();
+    first.flush();
+    if (crew && crew->hasThreads() && !walk.queue.isEmpty()) {
+        keep.push_back(top->fd);
+        for (const FolderRef& folder : walk.inEveryTable)
+            keep.push_back(folder->fd);
+        crew->send();
+        walk.delivery.run();
     } else {
-        walkOnThreads(walk, first, walkers);
+        first.run(); // one walker, or no thread to be had: this one walks, if anything is left
+        first.flush();
     }
-    for (const auto& w : walkers) {
-        summary.entries += w->entries;
-        summary.unreadable += w->unreadable;
-    }
+    crew.reset(); // joins, or lets the threads go unused when the first folders were all there was
+    summary.entries += first.entries;
+    summary.unreadable += first.unreadable;
+    for (const auto& w : walkers)
+        if (w) {
+            summary.entries += w->entries;
+            summary.unreadable += w->unreadable;
+        }
     summary.results = walk.delivery.delivered();
     summary.stopped = stop.stop_requested();
     summary.full = options.maxResults && walk.accepted.load() >= options.maxResults;

@@ -12,6 +12,7 @@
 
 #include "platform/Errors.h"
 #include "platform/WalkCalls.h"
+#include "platform/WalkCrew.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -276,9 +277,11 @@ class Walker {
 public:
     explicit Walker(Walk& walk) : m_walk(walk), m_buffer(new char[entryBufferSize]) {}
 
-    /// Reads up to `count` folders of its own stack, as the first folders every walker can use;
+    /// Reads the top folder alone; true when it holds more to walk.
+    bool readTop(const FolderRef& top);
+    /// Then up to `count` folders of its own stack, as the first folders every walker can use;
     /// false when there is nothing left to read.
-    bool readFirst(const FolderRef& top, int count);
+    bool readFirst(int count);
     /// Hands its whole stack to the others.
     void handAll();
     /// Walks its own folders and takes handed ones until the walk is over.
@@ -309,10 +312,17 @@ private:
     std::string m_path; // reused for lookups by full path
 };
 
-bool Walker::readFirst(const FolderRef& top, int count)
+bool Walker::readTop(const FolderRef& top)
 {
     m_alone = true;
     read(top);
+    const bool more = (!m_stack.empty() || !m_chunks.empty()) && !m_walk.stop.stop_requested();
+    m_alone = more;
+    return more;
+}
+
+bool Walker::readFirst(int count)
+{
     for (int n = 0; n < count && !m_stack.empty() && !m_walk.stop.stop_requested(); ++n) {
         const Pending next = std::move(m_stack.back());
         m_stack.pop_back();
@@ -599,36 +609,6 @@ unsigned threadCount(const FolderWalk::Options& options)
     return std::clamp(wanted, 1u, maxThreads);
 }
 
-FolderTotals walkOnThreads(Walk& walk, Walker& first)
-{
-    const unsigned count = threadCount(walk.options);
-    std::vector<std::unique_ptr<Walker>> walkers;
-    std::vector<std::jthread> threads;
-    walk.share.setWalkers(static_cast<int>(count));
-    std::vector<int> keep{walk.top->fd};
-    for (const FolderRef& folder : walk.inEveryTable)
-        keep.push_back(folder->fd);
-    for (unsigned i = 1; i < count; ++i) {
-        walkers.push_back(std::make_unique<Walker>(walk));
-        try {
-            threads.emplace_back([w = walkers.back().get(), keep] {
-                walk::ownDescriptorTable(keep); // where refused, the shared table still works, only slower
-                w->run();
-            });
-        } catch (const std::system_error&) {
-            walkers.pop_back(); // no more threads to be had: walk on those we have
-            walk.share.setWalkers(static_cast<int>(walkers.size() + 1));
-            break;
-        }
-    }
-    first.run();
-    threads.clear(); // joins; each walker's table goes with its thread
-    FolderTotals totals = first.totals;
-    for (const auto& walker : walkers)
-        totals += walker->totals;
-    return totals;
-}
-
 } // namespace
 
 FolderTotals FolderWalk::totalSize(const QByteArray& folder, std::stop_token stop)
@@ -651,10 +631,40 @@ FolderTotals FolderWalk::totalSize(const QByteArray& folder, const Options& opti
     walk.visited.firstVisit(st);
     const std::stop_callback wake(stop, [&walk] { walk.share.wakeAll(); });
     Walker first(walk);
-    if (!first.readFirst(walk.top, foldersBeforeThreads))
+    if (!first.readTop(walk.top))
         return first.totals;
+
+    // The other walkers' threads start while this one reads the first folders below the top; each
+    // makes its own walker there. This thread is a walker too.
+    const unsigned count = threadCount(walk.options);
+    walk.share.setWalkers(static_cast<int>(count));
+    std::vector<std::unique_ptr<Walker>> walkers(count);
+    std::vector<int> keep; // the descriptors every walker's own table keeps: set before they walk
+    std::optional<walk::Crew> crew;
+    if (count > 1)
+        crew.emplace(
+            count - 1, [&walk](unsigned n) { walk.share.setWalkers(static_cast<int>(n) + 1); },
+            [&](unsigned i) { walkers[i] = std::make_unique<Walker>(walk); },
+            [&](unsigned i) {
+                walk::ownDescriptorTable(keep); // where refused, the shared table still works, only slower
+                walkers[i]->run();
+            },
+            [] {});
+    if (!first.readFirst(foldersBeforeThreads))
+        return first.totals; // the crew goes unused
+    keep.push_back(walk.top->fd);
+    for (const FolderRef& folder : walk.inEveryTable)
+        keep.push_back(folder->fd);
     first.handAll();
-    return walkOnThreads(walk, first);
+    if (crew)
+        crew->send();
+    first.run();
+    crew.reset(); // joins; each walker's table goes with its thread
+    FolderTotals totals = first.totals;
+    for (const auto& walker : walkers)
+        if (walker)
+            totals += walker->totals;
+    return totals;
 }
 
 } // namespace quorvel
