@@ -42,7 +42,7 @@ test-tsan: deps
 	$(TSAN_ENV) ./build-tsan/tests/store_tests
 	$(TSAN_ENV) ./build-tsan/tests/files_tests --gtest_filter='AutoExpiringCache*:BatchRename*'
 	$(TSAN_ENV) ./build-tsan/tests/renaming_tests --gtest_filter='BasicRenamingStrategy.OneStrategyServesManyThreads:BasicRenamingStrategy.APathologicalPatternTimesOutWithAReason'
-	$(TSAN_ENV) ./build-tsan/tests/platform_tests --gtest_filter='*CatalogWalk*:*FolderWalk*'
+	$(TSAN_ENV) ./build-tsan/tests/platform_tests --gtest_filter='*CatalogWalk*:*FolderWalk*:WalkCrew*'
 	$(TSAN_ENV) ./build-tsan/tests/find_window_tests
 	$(TSAN_ENV) ./build-tsan/tests/list_window_tests --gtest_filter='ListMenu*'
 
