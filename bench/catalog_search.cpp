@@ -207,8 +207,8 @@ int main(int argc, char** argv)
         [&](CatalogChunk chunk) {
             if (!quiet)
                 for (const QByteArray& path : *chunk) {
-                    std::fwrite(path.constData(), 1, size_t(path.size()), stdout);
-                    std::fputc('\n', stdout);
+                    ::fwrite_unlocked(path.constData(), 1, size_t(path.size()), stdout);
+                    ::fputc_unlocked('\n', stdout);
                 }
             kept.push_back(std::move(chunk)); // as the window keeps them
         },

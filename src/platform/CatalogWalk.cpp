@@ -184,21 +184,26 @@ public:
             pending.parent.reset(); // the giver's descriptor means nothing to the taker
         }
         {
-            const std::lock_guard lock(m_lock);
+            const auto lock = walk::lockSoon(m_lock);
             std::move(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(count), std::back_inserter(m_stack));
         }
         found.erase(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(count));
-        if (count > 1)
+        // As many walkers as there are folders: the others would only wake to sleep again.
+        if (count >= static_cast<size_t>(m_waiting.load(std::memory_order_relaxed)))
             m_changed.notify_all();
         else
-            m_changed.notify_one();
+            for (size_t i = 0; i < count; ++i)
+                m_changed.notify_one();
     }
 
     /// The next folder, waiting while some walker may still share some; none when everything is
-    /// read or the walk was stopped. A walker that got one is busy until it calls finish().
-    std::optional<Pending> take()
+    /// read or the walk was stopped. A walker that got one is busy until it takes the next, told
+    /// that it walked everything below the last.
+    std::optional<Pending> take(bool walkedLast)
     {
-        std::unique_lock lock(m_lock);
+        auto lock = walk::lockSoon(m_lock);
+        if (walkedLast && --m_busy == 0 && m_stack.empty())
+            m_changed.notify_all(); // the walk is over: wake the others to end
         m_waiting.fetch_add(1, std::memory_order_relaxed);
         m_changed.wait(lock, [&] { return !m_stack.empty() || m_busy == 0 || m_stop.stop_requested(); });
         m_waiting.fetch_sub(1, std::memory_order_relaxed);
@@ -208,18 +213,6 @@ public:
         m_stack.pop_back();
         ++m_busy;
         return next;
-    }
-
-    /// The walker has walked everything below what it took.
-    void finish()
-    {
-        bool allDone = false;
-        {
-            const std::lock_guard lock(m_lock);
-            allDone = --m_busy == 0 && m_stack.empty();
-        }
-        if (allDone)
-            m_changed.notify_all();
     }
 
     bool isEmpty()
@@ -256,7 +249,7 @@ public:
         CatalogChunk chunk = chunkOf(batch);
         bool wake = false;
         {
-            const std::lock_guard lock(m_lock);
+            const auto lock = walk::lockSoon(m_lock);
             m_waitingPaths += chunk->size();
             m_pending.push_back(std::move(chunk));
             wake = m_waitingPaths >= CatalogWalk::chunkLimit;
@@ -452,7 +445,7 @@ void CatalogWalker::walkFirst()
 
 void CatalogWalker::run()
 {
-    while (std::optional<Pending> next = m_walk.queue.take()) {
+    for (bool walked = false; std::optional<Pending> next = m_walk.queue.take(walked); walked = true) {
         m_found.push_back(std::move(*next));
         next.reset();
         while (!m_found.empty() && !m_walk.ending.stop_requested()) {
@@ -462,7 +455,6 @@ void CatalogWalker::run()
             flushNowAndThen();
         }
         m_found.clear(); // stopped
-        m_walk.queue.finish();
     }
 }
 

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <cstring>
 #include <stop_token>
+#include <mutex>
 #include <vector>
 
 namespace quorvel::walk {
@@ -266,6 +267,20 @@ inline int openFolderBelow(int top, const char* path, bool sameMount = false, bo
 /// keep a file's lock (OFD or flock) and its last close waiting until the walk ended. False where
 /// the table stays shared: no close_range (before Linux 5.9), unshare refused, or under the thread
 /// sanitizer, which tracks descriptors by number for the whole process.
+/// The walkers' shared locks are held for a few moves of a vector's items: one that finds it taken
+/// spins about that long before it sleeps in the kernel, to be woken by an interrupt to its core.
+inline std::unique_lock<std::mutex> lockSoon(std::mutex& lock)
+{
+    for (int i = 0; i < 128; ++i) {
+        if (lock.try_lock())
+            return std::unique_lock(lock, std::adopt_lock);
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+    return std::unique_lock(lock);
+}
+
 inline bool ownDescriptorTable(std::vector<int> keep)
 {
 #if defined(__SANITIZE_THREAD__)
