@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -9,7 +10,22 @@
 #include <thread>
 #include <vector>
 
+// The program's allocator, where it is jemalloc; null otherwise (glibc's, the sanitizers').
+extern "C" int mallctl(const char* name, void* old, size_t* oldLength, void* value, size_t length)
+    __attribute__((weak));
+
 namespace quorvel::walk {
+
+/// A walk's threads are new each time: jemalloc would make each a cache of its own, filled from
+/// fresh pages and emptied when the thread ends, which cost a walk of the /usr/share copy a third
+/// more page faults and 40% more time than it saved.
+inline void leaveAllocatorCache()
+{
+    if (&mallctl != nullptr) {
+        bool enabled = false;
+        mallctl("thread.tcache.enabled", nullptr, nullptr, &enabled, sizeof enabled);
+    }
+}
 
 /// Starting fifteen threads takes about a millisecond, and several while others already walk: each
 /// new thread's stack and heap change the process's mappings under the walkers' feet. So the crew
@@ -78,6 +94,7 @@ private:
 
     void member(unsigned i)
     {
+        leaveAllocatorCache();
         m_prepare(i);
         if (wait() == State::sent)
             m_body(i);
