@@ -783,10 +783,9 @@ void CatalogWalker::accept(const OpenFolder& folder, std::string_view name)
         if (n + 1 == max)
             m_walk.ending.request_stop();
     }
-    QByteArray path;
-    path.reserve(static_cast<qsizetype>(folder.prefix.size() + name.size()));
-    path.append(folder.prefix.data(), static_cast<qsizetype>(folder.prefix.size()));
-    path.append(name.data(), static_cast<qsizetype>(name.size()));
+    QByteArray path(static_cast<qsizetype>(folder.prefix.size() + name.size()), Qt::Uninitialized);
+    std::memcpy(path.data(), folder.prefix.data(), folder.prefix.size());
+    std::memcpy(path.data() + folder.prefix.size(), name.data(), name.size());
     m_results.push_back(std::move(path));
     if (m_results.size() >= CatalogWalk::chunkLimit)
         flush();
