@@ -393,7 +393,7 @@ private:
 
     CatalogWalkShared& m_walk;
     bool m_direct; // results go to the sink from this thread: the caller's, walking alone
-    bool m_first = false; // opening the first folders, before any walker started
+    bool m_first = false; // opening the first folders, before the walkers are sent
     // A folder's whole listing; grown without clearing, since getdents64 writes every byte used.
     struct Listing {
         std::unique_ptr<char[]> bytes;
@@ -931,12 +931,12 @@ CatalogSummary CatalogWalk::search(const QByteArray& root, const CatalogFilter& 
     // The walkers' threads start while this one reads the first folders below the top; each makes
     // its own walker there, so that its buffers come from its own heap.
     const unsigned count = threadCount(options);
-    walk.walkers = count;
     std::vector<std::unique_ptr<CatalogWalker>> walkers(count);
     std::vector<int> keep; // the descriptors every walker's own table keeps: set before they walk
     std::optional<walk::Crew> crew;
     CatalogWalker first(walk, /*direct*/ true);
     const bool more = first.readTop(top);
+    walk.walkers = count; // not before: the top is read whole, by this thread alone
     if (more && count > 1)
         crew.emplace(
             count, [](unsigned) {}, [&](unsigned i) { walkers[i] = std::make_unique<CatalogWalker>(walk, false); },

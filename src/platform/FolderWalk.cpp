@@ -316,9 +316,7 @@ bool Walker::readTop(const FolderRef& top)
 {
     m_alone = true;
     read(top);
-    const bool more = (!m_stack.empty() || !m_chunks.empty()) && !m_walk.stop.stop_requested();
-    m_alone = more;
-    return more;
+    return (!m_stack.empty() || !m_chunks.empty()) && !m_walk.stop.stop_requested();
 }
 
 bool Walker::readFirst(int count)
@@ -638,7 +636,7 @@ FolderTotals FolderWalk::totalSize(const QByteArray& folder, const Options& opti
     // makes its own walker there. This thread is a walker too.
     const unsigned count = threadCount(walk.options);
     walk.share.setWalkers(static_cast<int>(count));
-    std::vector<std::unique_ptr<Walker>> walkers(count);
+    std::vector<std::unique_ptr<Walker>> walkers(count - 1);
     std::vector<int> keep; // the descriptors every walker's own table keeps: set before they walk
     std::optional<walk::Crew> crew;
     if (count > 1)

@@ -260,13 +260,6 @@ inline int openFolderBelow(int top, const char* path, bool sameMount = false, bo
     return at == top ? -1 : at;
 }
 
-/// Gives the calling walker thread a descriptor table of its own (unshare(CLONE_FILES)) that holds
-/// only the standard three and `keep`, the walk's folders opened before the walkers started. With
-/// one table for all, every open and close spun on its lock and every call relative to a folder
-/// took a reference on that folder's open file. The other copies are closed at once: a copy would
-/// keep a file's lock (OFD or flock) and its last close waiting until the walk ended. False where
-/// the table stays shared: no close_range (before Linux 5.9), unshare refused, or under the thread
-/// sanitizer, which tracks descriptors by number for the whole process.
 /// The walkers' shared locks are held for a few moves of a vector's items: one that finds it taken
 /// spins about that long before it sleeps in the kernel, to be woken by an interrupt to its core.
 inline std::unique_lock<std::mutex> lockSoon(std::mutex& lock)
@@ -281,6 +274,13 @@ inline std::unique_lock<std::mutex> lockSoon(std::mutex& lock)
     return std::unique_lock(lock);
 }
 
+/// Gives the calling walker thread a descriptor table of its own (unshare(CLONE_FILES)) that holds
+/// only the standard three and `keep`, the walk's folders opened before the walkers started. With
+/// one table for all, every open and close spun on its lock and every call relative to a folder
+/// took a reference on that folder's open file. The other copies are closed at once: a copy would
+/// keep a file's lock (OFD or flock) and its last close waiting until the walk ended. False where
+/// the table stays shared: no close_range (before Linux 5.9), unshare refused, or under the thread
+/// sanitizer, which tracks descriptors by number for the whole process.
 inline bool ownDescriptorTable(std::vector<int> keep)
 {
 #if defined(__SANITIZE_THREAD__)

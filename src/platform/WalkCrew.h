@@ -33,10 +33,11 @@ inline void leaveAllocatorCache()
 /// while the caller reads the first folders on its own; send() lets them walk, dismiss() lets them
 /// go without walking when the first folders were all there was.
 ///
-/// Thread 0 starts the others, then calls `started(n)` with the number of threads there are (fewer
-/// than asked when no more could be had). Each thread i calls `prepare(i)` as soon as it starts and
-/// `body(i)` once the crew is sent; `done` is called once, after the last body has returned. When not
-/// even thread 0 can be had, `started(0)` is called at once and nothing else: the caller walks.
+/// Thread 0 starts the others (`count` in all, at least 1), then calls `started(n)` with the number
+/// of threads there are (fewer than asked when no more could be had). Each thread i calls
+/// `prepare(i)` as soon as it starts and `body(i)` once the crew is sent; `done` is called once,
+/// after every thread has ended, walked or not. When not even thread 0 can be had, `started(0)` is
+/// called at once and nothing else: the caller walks.
 class Crew {
 public:
     using Step = std::function<void(unsigned)>;

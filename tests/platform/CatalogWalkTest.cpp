@@ -615,17 +615,30 @@ TEST_F(CatalogWalkTest, AStopEndsTheWalkAndSaysSo)
 {
     for (int i = 0; i < 200; ++i)
         makeFile("f" + QByteArray::number(i) + "/a/b");
-    std::stop_source stopper;
-    std::atomic<int> seen{0};
-    const auto c = collect(root(), [&](const CatalogEntry&) {
-        if (++seen == 50)
-            stopper.request_stop();
-        return true;
-    }, {}, stopper.get_token());
-    EXPECT_TRUE(c.summary.stopped);
-    EXPECT_FALSE(c.summary.full);
-    EXPECT_LT(c.paths.size(), 600u);
-    EXPECT_EQ(c.summary.results, std::int64_t(c.paths.size()));
+    // Stopped while the top is read (no walker threads yet), while the first folders are read (the
+    // threads started and waiting to be sent), and once they walk; on one walker and on several.
+    for (const int stopAt : {50, 230, 450})
+        for (const unsigned threads : {1u, 8u}) {
+            SCOPED_TRACE(testing::Message() << "stop at " << stopAt << ", " << threads << " threads");
+            std::stop_source stopper;
+            std::atomic<int> seen{0};
+            CatalogWalk::Options options;
+            options.threads = threads;
+            const auto c = collect(root(), [&](const CatalogEntry&) {
+                if (++seen == stopAt)
+                    stopper.request_stop();
+                return true;
+            }, options, stopper.get_token());
+            EXPECT_TRUE(c.summary.stopped);
+            EXPECT_FALSE(c.summary.full);
+            EXPECT_LE(c.paths.size(), 600u);
+            EXPECT_GE(c.paths.size(), std::size_t(stopAt));
+            if (stopAt < 450) {
+                EXPECT_LT(c.paths.size(), 600u);
+            }
+            EXPECT_EQ(c.summary.results, std::int64_t(c.paths.size()));
+            EXPECT_EQ(c.sorted().size(), c.paths.size()) << "a path delivered twice";
+        }
 
     std::stop_source before;
     before.request_stop();
