@@ -206,6 +206,7 @@ private:
     {
         if (m_idle >= m_walkers && m_handed.empty()) {
             m_over = true;
+            m_overNow.store(true, std::memory_order_relaxed);
             m_changed.notify_all();
         }
     }
@@ -216,6 +217,8 @@ private:
     int m_walkers = 1;
     int m_idle = 0;
     bool m_over = false;
+    std::atomic<size_t> m_handedNow{0}; // the two above, for a walker watching without the lock
+    std::atomic<bool> m_overNow{false};
     std::atomic<int> m_idleNow { 0 };
     std::stop_token m_stop;
 };
@@ -225,6 +228,7 @@ void Share::hand(std::vector<Pending>& folders)
     {
         const std::lock_guard lock(m_lock);
         std::move(folders.begin(), folders.end(), std::back_inserter(m_handed));
+        m_handedNow.store(m_handed.size(), std::memory_order_relaxed);
     }
     if (folders.size() > 1)
         m_changed.notify_all();
@@ -239,11 +243,20 @@ std::optional<Pending> Share::take()
     ++m_idle;
     m_idleNow.store(m_idle, std::memory_order_relaxed);
     endIfAllIdle();
+    if (m_handed.empty() && !m_over) {
+        lock.unlock();
+        walk::watchBriefly([this] {
+            return m_handedNow.load(std::memory_order_relaxed) > 0 || m_overNow.load(std::memory_order_relaxed)
+                || m_stop.stop_requested();
+        });
+        lock.lock();
+    }
     m_changed.wait(lock, [&] { return !m_handed.empty() || m_over || m_stop.stop_requested(); });
     if (m_handed.empty() || m_stop.stop_requested())
         return std::nullopt; // stays idle: the walk is over
     Pending next = std::move(m_handed.back());
     m_handed.pop_back();
+    m_handedNow.store(m_handed.size(), std::memory_order_relaxed);
     --m_idle;
     m_idleNow.store(m_idle, std::memory_order_relaxed);
     return next;

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -272,6 +273,23 @@ inline std::unique_lock<std::mutex> lockSoon(std::mutex& lock)
 #endif
     }
     return std::unique_lock(lock);
+}
+
+/// An idle walker's wait for work: a busy one hands some within tens of microseconds, sooner than a
+/// sleeping thread is woken on a virtual machine, so it watches `ready` for that long before it
+/// goes to sleep. True when ready.
+template <class Ready>
+bool watchBriefly(Ready ready)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(100);
+    for (unsigned spins = 1; !ready(); ++spins) {
+        if (spins % 32 == 0 && std::chrono::steady_clock::now() >= until)
+            return false;
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+    return true;
 }
 
 /// Gives the calling walker thread a descriptor table of its own (unshare(CLONE_FILES)) that holds
