@@ -4,7 +4,7 @@
 # Each query's outputs are first checked equal (sorted); then the tools run in turn, run by run, so
 # that a busy moment costs them alike. Prints each tool's median wall time and ours/bfs, then the
 # search body alone (the walk run in one process, as the window runs it: no process start, which
-# for any program linking Qt is some 8 ms on a small virtual machine) and body/bfs. The paired
+# for a program linking Qt is 2.5-3 ms on a 15-core virtual machine) and body/bfs. The paired
 # ratio ours/bfs is given as its median and (lowest-highest).
 # Then a copy of /usr/share, and the walk against a bare getdents64 walk of each tree.
 # Usage: bench/catalog_search.sh BUILD_DIR [small|large|share|both]
