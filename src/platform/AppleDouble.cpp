@@ -352,6 +352,13 @@ Result<QByteArray> replaceEntry(
     std::vector<AppleDouble::Entry> entries = layout.entries();
     const AppleDouble::Entry old = entries[index];
     const std::int64_t delta = bytes.size() - old.length;
+    // The FinderInfo entry holding the ATTR block cannot move: the block's offsets are absolute.
+    // Only a broken file has an entry before it, one of no bytes at its very start; that entry's
+    // new bytes go at the end instead.
+    if (index != 0 && layout.hasAttributeBlock() && entries.front().offset >= old.offset + old.length) {
+        entries[index] = { old.id, container.size(), bytes.size() };
+        return withTable(container + bytes, entries);
+    }
     QByteArray out = container.left(old.offset) + bytes + container.mid(old.offset + old.length);
     for (std::size_t j = 0; j < entries.size(); ++j) {
         if (j == index)

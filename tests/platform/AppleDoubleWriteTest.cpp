@@ -325,6 +325,28 @@ TEST_F(NoUserAttributes, AllZeroFinderInfoMakesNoFile)
     EXPECT_EQ(namesIn(m_folder), QList<QByteArray> { "item" });
 }
 
+// A broken table may put a fork of no bytes where the FinderInfo entry starts, before the ATTR
+// block, whose offsets are absolute: growing the fork in place would move the block and lose its
+// values. The fork's bytes go to the end instead.
+TEST(AppleDoubleEdits, AForkOfNoBytesBeforeTheAttributeBlockGrowsWithoutMovingIt)
+{
+    auto made = AppleDouble::withValue(AppleDouble::created(0), kComment, "a comment");
+    ASSERT_TRUE(made);
+    made = AppleDouble::withValue(*made, kFinderInfo, kInfoA);
+    ASSERT_TRUE(made);
+    QByteArray broken = *made;
+    broken.replace(42, 8, QByteArray("\x00\x00\x00\x32\x00\x00\x00\x00", 8)); // the fork: at 50, no bytes
+    ASSERT_EQ(partOf(broken, kComment), "a comment");
+    ASSERT_EQ(partOf(broken, kFork), "");
+
+    const QByteArray fork(300, 'r');
+    const auto edited = AppleDouble::withValue(broken, kFork, fork);
+    ASSERT_TRUE(edited);
+    EXPECT_EQ(partOf(*edited, kFork), fork);
+    EXPECT_EQ(partOf(*edited, kComment), "a comment");
+    EXPECT_EQ(edited->left(broken.size()).mid(50), broken.mid(50)) << "the FinderInfo entry moved";
+}
+
 TEST_F(NoUserAttributes, ABrokenFileIsNeverRewritten)
 {
     const QByteArray item = makeRamFile("item");
