@@ -261,6 +261,14 @@ inline int openFolderBelow(int top, const char* path, bool sameMount = false, bo
     return at == top ? -1 : at;
 }
 
+/// One step of a spin: tells the core this thread only waits.
+inline void spinPause()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
 /// The walkers' shared locks are held for a few moves of a vector's items: one that finds it taken
 /// spins about that long before it sleeps in the kernel, to be woken by an interrupt to its core.
 inline std::unique_lock<std::mutex> lockSoon(std::mutex& lock)
@@ -268,9 +276,7 @@ inline std::unique_lock<std::mutex> lockSoon(std::mutex& lock)
     for (int i = 0; i < 128; ++i) {
         if (lock.try_lock())
             return std::unique_lock(lock, std::adopt_lock);
-#if defined(__x86_64__) || defined(__i386__)
-        __builtin_ia32_pause();
-#endif
+        spinPause();
     }
     return std::unique_lock(lock);
 }
@@ -285,9 +291,7 @@ bool watchBriefly(Ready ready)
     for (unsigned spins = 1; !ready(); ++spins) {
         if (spins % 32 == 0 && std::chrono::steady_clock::now() >= until)
             return false;
-#if defined(__x86_64__) || defined(__i386__)
-        __builtin_ia32_pause();
-#endif
+        spinPause();
     }
     return true;
 }

@@ -268,9 +268,7 @@ TEST_F(CatalogWalkTest, AHugeFolderIsSharedOutWholeAndOnce)
     constexpr int files = 6000;
     // At the top, and below 40 levels: past the first folders, where a walker hands a slice on by
     // its folder's path, and where several walkers read a big hashed listing in parts.
-    QByteArray deep = *ext4 + "deep";
-    for (int level = 0; level < 40; ++level)
-        deep += "/l" + QByteArray::number(level);
+    const QByteArray deep = deepBelow(*ext4 + "deep", 40);
     for (const QByteArray& big : {*ext4 + "big", deep + "/big"}) {
         for (int i = 0; i < files; ++i) {
             makeFile(big + "/f" + QByteArray::number(i));
@@ -407,10 +405,7 @@ TEST_F(CatalogWalkTest, ABigFolderSwappedWhileItIsReadKeepsItsOwnEntries)
     if (!ext4)
         GTEST_SKIP() << "no ext4 here, and no loop image can be mounted: " << m_image->problem();
     constexpr int files = 6000;
-    QByteArray big = *ext4 + "deep";
-    for (int level = 0; level < 40; ++level)
-        big += "/l" + QByteArray::number(level);
-    big += "/big";
+    const QByteArray big = deepBelow(*ext4 + "deep", 40) + "/big";
     for (int i = 0; i < files; ++i) {
         makeFile(big + "/f" + QByteArray::number(i));
         if (i % 2 == 0)

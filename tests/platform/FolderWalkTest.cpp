@@ -110,9 +110,7 @@ TEST_F(FolderWalkTest, DeepOddlyNamedTreesGiveTheSameTotalsOnOneThreadAndOnMany)
 // walker starts) and far below it (handed by path), with sub-folders and forks among its entries.
 TEST_F(FolderWalkTest, ABigFolderIsCountedOnceOnEveryNumberOfThreads)
 {
-    QByteArray deep = "deep";
-    for (int level = 0; level < 40; ++level)
-        deep += "/l" + QByteArray::number(level);
+    const QByteArray deep = deepBelow("deep", 40);
     for (const QByteArray& big : {QByteArray("big"), deep + "/big"}) {
         SCOPED_TRACE(big.toStdString());
         FolderTotals want;
@@ -153,10 +151,7 @@ TEST_F(FolderWalkTest, AMountAndABindOfASiblingAreCountedOnceOnEveryNumberOfThre
         makeFile("tree/m/" + QByteArray::number(i) + "/file", QByteArray(3, 'm'));
     // A big folder on the mount, far below the first folders: its listing goes out in chunks, each
     // counted in the folder opened again by its path, across the mount.
-    QByteArray big = "tree/m/deep";
-    for (int level = 0; level < 10; ++level)
-        big += "/l" + QByteArray::number(level);
-    big += "/big";
+    const QByteArray big = deepBelow("tree/m/deep", 10) + "/big";
     for (int i = 0; i < 2000; ++i) // empty: a page each would fill the small mount
         makeFile(big + "/" + QByteArray(100, 'b') + QByteArray::number(i));
     // a and its 100 folders once (through a or through bound, whichever comes first), bound's

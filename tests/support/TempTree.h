@@ -33,6 +33,15 @@ protected:
     void setTimes(const QByteArray& path, std::int64_t atimeNs, std::int64_t mtimeNs);
     void setMode(const QByteArray& path, unsigned mode);
 
+    /// `base` + "/l0/l1/.../l<levels-1>": a path far below the first folders a walk reads.
+    static QByteArray deepBelow(const QByteArray& base, int levels)
+    {
+        QByteArray path = base;
+        for (int level = 0; level < levels; ++level)
+            path += "/l" + QByteArray::number(level);
+        return path;
+    }
+
     static QByteArray readAll(const QByteArray& path);
     static bool existsNoFollow(const QByteArray& path);
 
