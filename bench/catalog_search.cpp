@@ -8,8 +8,8 @@
 // Queries, each a Find Window search run through the window's own filter: has42 (contains "42"),
 // file1 (contains "file1" ignoring case), md (ends with ".md"), regex (matches "^file1[0-9]*\.md$"),
 // extc (extension "c"), all (every entry), max100 (every entry, at most 100), visible (no dot-name
-// and no FinderInfo invisible bit). Every chunk is held to the end, as the window holds
-// them; --quiet prints only the summary; --runs N searches N times in this process and prints the
+// and no FinderInfo invisible bit). Every chunk is held to the end, as the window holds its
+// paths; --quiet prints only the summary; --runs N searches N times in this process and prints the
 // median time of one search (no process start, no output). The summary and the peak memory go to standard error.
 #include "renaming/RegularExpression.h"
 #include "find_window/search/SearchFilter.h"
@@ -206,11 +206,11 @@ int main(int argc, char** argv)
         QByteArray::fromStdString(args[at + 1]), filter,
         [&](CatalogChunk chunk) {
             if (!quiet)
-                for (const QByteArray& path : *chunk) {
-                    ::fwrite_unlocked(path.constData(), 1, size_t(path.size()), stdout);
+                for (const std::string_view path : *chunk) {
+                    ::fwrite_unlocked(path.data(), 1, path.size(), stdout);
                     ::fputc_unlocked('\n', stdout);
                 }
-            kept.push_back(std::move(chunk)); // as the window keeps them
+            kept.push_back(std::move(chunk)); // as the window keeps the paths
         },
         options);
     std::fflush(stdout);

@@ -85,8 +85,8 @@ void ExecuteSearch::run(const StoreState& state, const std::shared_ptr<Store>& s
                 return;
             auto paths = std::make_shared<std::vector<PathPtr>>();
             paths->reserve(chunk->size());
-            for (const auto& bytes : *chunk)
-                paths->push_back(Path::fromLocalPath(bytes));
+            for (const std::string_view bytes : *chunk)
+                paths->push_back(Path::fromLocalPath(QByteArray(bytes.data(), qsizetype(bytes.size()))));
             // The count, not the paths: a million paths would fill the log.
             APPLOG_DEBUG("paths found: {}", paths->size());
             store->fire(SearchResultsUpdated { id, std::move(paths), true });

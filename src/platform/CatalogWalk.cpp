@@ -244,7 +244,7 @@ public:
     Delivery(const CatalogChunkSink& sink, std::chrono::milliseconds interval) : m_sink(sink), m_interval(interval) {}
 
     /// From a walker: takes the batch (at most chunkLimit paths) as one chunk.
-    void add(std::vector<QByteArray>& batch)
+    void add(CatalogPaths& batch)
     {
         CatalogChunk chunk = chunkOf(batch);
         bool wake = false;
@@ -287,16 +287,18 @@ public:
     }
 
     /// Hands the batch on as one chunk, on the calling thread.
-    void deliver(std::vector<QByteArray>& batch) { pass(chunkOf(batch)); }
+    void deliver(CatalogPaths& batch) { pass(chunkOf(batch)); }
 
     std::int64_t delivered() const { return m_delivered; }
 
 private:
-    static CatalogChunk chunkOf(std::vector<QByteArray>& batch)
+    static CatalogChunk chunkOf(CatalogPaths& batch)
     {
-        auto chunk = std::make_shared<const std::vector<QByteArray>>(std::move(batch));
+        auto chunk = std::make_shared<const CatalogPaths>(std::move(batch));
         batch = {};
-        batch.reserve(64);
+        // Room for as many bytes as a full chunk just took: the next seldom has to grow.
+        const std::size_t full = chunk->byteSize() + chunk->byteSize() / 8;
+        batch.reserve(CatalogWalk::chunkLimit, chunk->size() == CatalogWalk::chunkLimit ? full : 16 * 1024);
         return chunk;
     }
 
@@ -412,7 +414,7 @@ private:
     std::vector<char> m_partBuffer; // for a part of a big listing
     std::vector<std::string_view> m_appleDoubles; // names after "._" in the current listing
     std::vector<Pending> m_found;
-    std::vector<QByteArray> m_results;
+    CatalogPaths m_results;
     std::string m_path; // reused for lookups by path
     std::chrono::steady_clock::time_point m_lastFlush = std::chrono::steady_clock::now();
 };
@@ -783,10 +785,7 @@ void CatalogWalker::accept(const OpenFolder& folder, std::string_view name)
         if (n + 1 == max)
             m_walk.ending.request_stop();
     }
-    QByteArray path(static_cast<qsizetype>(folder.prefix.size() + name.size()), Qt::Uninitialized);
-    std::memcpy(path.data(), folder.prefix.data(), folder.prefix.size());
-    std::memcpy(path.data() + folder.prefix.size(), name.data(), name.size());
-    m_results.push_back(std::move(path));
+    m_results.append(folder.prefix, name);
     if (m_results.size() >= CatalogWalk::chunkLimit)
         flush();
 }

@@ -7,11 +7,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <stop_token>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -49,8 +52,68 @@ private:
 /// may open and close files, but must not use a descriptor opened on another thread (a log file's
 /// included) nor keep one it opened for later.
 using CatalogFilter = std::function<bool(const CatalogEntry&)>;
-/// Full paths (raw bytes) of accepted entries, in no particular order.
-using CatalogChunk = std::shared_ptr<const std::vector<QByteArray>>;
+/// Full paths (raw bytes) of accepted entries, in no particular order. They are packed in one
+/// buffer, so that a walker makes a few allocations per chunk instead of one per result.
+class CatalogPaths {
+public:
+    class Iterator {
+    public:
+        using value_type = std::string_view;
+        using difference_type = std::ptrdiff_t;
+        using iterator_category = std::forward_iterator_tag;
+
+        Iterator() = default;
+        std::string_view operator*() const { return (*m_paths)[m_at]; }
+        Iterator& operator++()
+        {
+            ++m_at;
+            return *this;
+        }
+        Iterator operator++(int)
+        {
+            Iterator was = *this;
+            ++m_at;
+            return was;
+        }
+        friend bool operator==(const Iterator&, const Iterator&) = default;
+
+    private:
+        friend class CatalogPaths;
+        Iterator(const CatalogPaths* paths, std::size_t at) : m_paths(paths), m_at(at) {}
+        const CatalogPaths* m_paths = nullptr;
+        std::size_t m_at = 0;
+    };
+
+    std::size_t size() const { return m_ends.size(); }
+    bool empty() const { return m_ends.empty(); }
+    /// All paths' bytes together.
+    std::size_t byteSize() const { return m_bytes.size(); }
+    /// The i-th path's bytes; the view lives as long as these paths.
+    std::string_view operator[](std::size_t i) const
+    {
+        const std::size_t from = i ? m_ends[i - 1] : 0;
+        return { m_bytes.data() + from, m_ends[i] - from };
+    }
+    Iterator begin() const { return { this, 0 }; }
+    Iterator end() const { return { this, m_ends.size() }; }
+
+    /// Adds the path folderPrefix + name.
+    void append(std::string_view folderPrefix, std::string_view name)
+    {
+        m_bytes.append(folderPrefix).append(name);
+        m_ends.push_back(m_bytes.size());
+    }
+    void reserve(std::size_t paths, std::size_t bytes)
+    {
+        m_ends.reserve(paths);
+        m_bytes.reserve(bytes);
+    }
+
+private:
+    std::string m_bytes;
+    std::vector<std::size_t> m_ends; // where each path ends in m_bytes
+};
+using CatalogChunk = std::shared_ptr<const CatalogPaths>;
 /// Gets each chunk of results; called on the thread that called search(), one chunk at a time.
 using CatalogChunkSink = std::function<void(CatalogChunk)>;
 

@@ -44,7 +44,8 @@ Collected collect(const QByteArray& root, const CatalogFilter& filter, const Cat
         root, filter,
         [&c](CatalogChunk chunk) {
             c.chunkSizes.push_back(chunk->size());
-            c.paths.insert(c.paths.end(), chunk->begin(), chunk->end());
+            for (const std::string_view path : *chunk)
+                c.paths.emplace_back(path.data(), qsizetype(path.size()));
         },
         options, std::move(stop));
     return c;
