@@ -120,9 +120,9 @@ struct ListingSlice {
 // of its own. ext4 lists a hashed folder in the order of its names' hashes, and a listing read from
 // a position gives exactly the names at or after it, so each part is a range of positions.
 struct ListingParts {
-    ListingParts(std::string path, const struct stat& folder, std::vector<std::int64_t> bounds)
+    ListingParts(std::string path, const struct stat& folder, std::vector<std::int64_t> bounds, size_t partBytes)
         : path(std::move(path)), device(folder.st_dev), inode(folder.st_ino), bounds(std::move(bounds)),
-          records(count()), failed(count(), 0)
+          partBytes(partBytes), records(count()), failed(count(), 0)
     {
     }
     size_t count() const { return bounds.size() - 1; }
@@ -142,8 +142,9 @@ struct ListingParts {
     const dev_t device; // and what it must then be: not one put in its place meanwhile
     const ino_t inode;
     const std::vector<std::int64_t> bounds; // part k holds the positions [bounds[k], bounds[k + 1])
+    const size_t partBytes; // about what a part's records take
     std::vector<std::vector<char>> records; // each part's dirent64 records; the 0th is the owner's
-                                            // (freed once joined: a task left in the queue holds this)
+                                            // (taken once joined: a task left in the queue holds this)
     std::vector<char> failed; // the part could not be read by the walker that claimed it
     std::atomic<size_t> next{1}; // the first part nobody has claimed
     std::mutex lock;
@@ -378,9 +379,9 @@ private:
     int openHanded(const Pending& pending, bool& onMount);
     bool readListing(const OpenFolder& folder, size_t& used);
     size_t partsFor(const OpenFolder& folder, size_t used, std::int64_t end) const;
-    bool readInParts(const OpenFolder& folder, size_t& used, std::int64_t from, size_t count);
+    bool readInParts(const OpenFolder& folder, size_t used, std::int64_t from, size_t count);
     void readParts(ListingParts& parts);
-    bool readPart(int fd, std::int64_t from, std::int64_t to, bool continued, std::vector<char>& out);
+    bool readPart(int fd, ListingParts& parts, size_t k, bool continued);
     void visit(const FolderRef& folder, const dirent64& d);
     bool shouldDescend(const CatalogEntry& entry, const OpenFolder& folder);
     void accept(const OpenFolder& folder, std::string_view name);
@@ -412,6 +413,8 @@ private:
         }
     } m_listing;
     std::vector<char> m_partBuffer; // for a part of a big listing
+    std::vector<std::vector<char>> m_parts; // the rest of the listing just read, when read in parts
+    std::shared_ptr<const std::vector<std::string>> m_sliceNames; // m_appleDoubles' names once sliced
     std::vector<std::string_view> m_appleDoubles; // names after "._" in the current listing
     std::vector<Pending> m_found;
     CatalogPaths m_results;
@@ -553,7 +556,8 @@ int CatalogWalker::openHanded(const Pending& pending, bool& onMount)
     return walk::openFolderBelow(top.fd, below.c_str(), /*sameMount*/ true, &onMount);
 }
 
-// The whole listing, so that every entry can be told whether its "._name" is there.
+// The whole listing, so that every entry can be told whether its "._name" is there: `used` bytes
+// of m_listing, then m_parts when the others read the rest in parts.
 bool CatalogWalker::readListing(const OpenFolder& folder, size_t& used)
 {
     used = 0;
@@ -593,8 +597,8 @@ size_t CatalogWalker::partsFor(const OpenFolder& folder, size_t used, std::int64
 
 // Reads the rest of the listing in `count` parts from the position `from` on: this walker the first
 // part on, the others take the rest from the queue, this walker too once its own is read. A part
-// whose walker could not open the folder is read here.
-bool CatalogWalker::readInParts(const OpenFolder& folder, size_t& used, std::int64_t from, size_t count)
+// whose walker could not open the folder is read here. The parts go to m_parts as they were read.
+bool CatalogWalker::readInParts(const OpenFolder& folder, size_t used, std::int64_t from, size_t count)
 {
     struct stat st{};
     if (::fstat(folder.fd, &st) != 0)
@@ -603,29 +607,27 @@ bool CatalogWalker::readInParts(const OpenFolder& folder, size_t& used, std::int
     for (size_t k = 1; k < count; ++k)
         bounds.push_back(from + static_cast<std::int64_t>((__int128(walk::listingEnd - from) * k) / count));
     bounds.push_back(walk::listingEnd);
-    auto parts = std::make_shared<ListingParts>(std::string(folder.path()), st, std::move(bounds));
+    // Hashes spread evenly over the positions: the bytes read up to `from` tell what a part takes.
+    const long double share = (static_cast<long double>(walk::listingEnd) - from) / from / count;
+    const size_t partBytes = static_cast<size_t>(std::min<long double>(used * share * 1.125L, 8 << 20));
+    auto parts = std::make_shared<ListingParts>(std::string(folder.path()), st, std::move(bounds), partBytes);
     std::vector<Pending> tasks;
     for (size_t k = 1; k < count; ++k)
         tasks.push_back(Pending{nullptr, parts->path, 0, 0, nullptr, parts});
     m_walk.queue.share(tasks, tasks.size());
-    readPart(folder.fd, parts->bounds[0], parts->bounds[1], /*continued*/ true, parts->records[0]);
+    readPart(folder.fd, *parts, 0, /*continued*/ true);
     for (size_t k; (k = parts->next.fetch_add(1)) < count;)
-        parts->finish(k, readPart(folder.fd, parts->bounds[k], parts->bounds[k + 1], false, parts->records[k]));
+        parts->finish(k, readPart(folder.fd, *parts, k, false));
     {
         std::unique_lock lock(parts->lock);
         parts->changed.wait(lock, [&] { return parts->finished + 1 == count; });
     }
     for (size_t k = 1; k < count; ++k)
         if (parts->failed[k] && !m_walk.ending.stop_requested())
-            readPart(folder.fd, parts->bounds[k], parts->bounds[k + 1], false, parts->records[k]);
+            readPart(folder.fd, *parts, k, false);
     if (m_walk.ending.stop_requested())
         return false;
-    for (const std::vector<char>& part : parts->records) {
-        if (m_listing.size() - used < part.size())
-            m_listing.grow(std::max(m_listing.size() * 2, used + part.size()), used);
-        std::memcpy(m_listing.data() + used, part.data(), part.size());
-        used += part.size();
-    }
+    m_parts = std::move(parts->records); // not joined to the listing: each becomes a slice
     parts->records = {};
     return true;
 }
@@ -648,29 +650,40 @@ void CatalogWalker::readParts(ListingParts& parts)
                 fd = -1;
             }
         }
-        parts.finish(k, fd >= 0 && readPart(fd, parts.bounds[k], parts.bounds[k + 1], false, parts.records[k]));
+        parts.finish(k, fd >= 0 && readPart(fd, parts, k, false));
     }
     if (fd >= 0)
         ::close(fd);
 }
 
-bool CatalogWalker::readPart(int fd, std::int64_t from, std::int64_t to, bool continued, std::vector<char>& out)
+bool CatalogWalker::readPart(int fd, ListingParts& parts, size_t k, bool continued)
 {
-    return walk::readListingRange(fd, from, to, continued, out, m_partBuffer, m_walk.ending.get_token());
+    std::vector<char>& out = parts.records[k];
+    out.reserve(parts.partBytes); // grown in place, not copied along as it fills
+    return walk::readListingRange(
+        fd, parts.bounds[k], parts.bounds[k + 1], continued, out, m_partBuffer, m_walk.ending.get_token());
 }
 
 void CatalogWalker::read(const FolderRef& folder)
 {
     size_t used = 0;
-    if (!readListing(*folder, used))
+    m_parts.clear();
+    if (!readListing(*folder, used)) {
+        m_parts.clear();
         return;
-    m_appleDoubles.clear();
-    for (size_t at = 0; at < used;) {
-        const auto* d = reinterpret_cast<const dirent64*>(m_listing.data() + at);
-        at += d->d_reclen;
-        if (d->d_name[0] == '.' && d->d_name[1] == '_' && d->d_name[2] != '\0')
-            m_appleDoubles.emplace_back(d->d_name + 2);
     }
+    m_appleDoubles.clear();
+    const auto noteAppleDoubles = [this](const char* records, size_t bytes) {
+        for (size_t at = 0; at < bytes;) {
+            const auto* d = reinterpret_cast<const dirent64*>(records + at);
+            at += d->d_reclen;
+            if (d->d_name[0] == '.' && d->d_name[1] == '_' && d->d_name[2] != '\0')
+                m_appleDoubles.emplace_back(d->d_name + 2);
+        }
+    };
+    noteAppleDoubles(m_listing.data(), used);
+    for (const std::vector<char>& part : m_parts)
+        noteAppleDoubles(part.data(), part.size());
     if (m_appleDoubles.size() > 1)
         std::sort(m_appleDoubles.begin(), m_appleDoubles.end());
     const size_t end = sliceOff(folder, 0, used);
@@ -687,32 +700,54 @@ void CatalogWalker::read(const FolderRef& folder)
         m_listing.grow(listingStep, 0); // one huge folder need not keep its buffer
 }
 
-// Leaves the first slice of a big listing to this walker and queues the rest, oldest first so
-// that they are the first shared; returns where this walker's part ends.
+// Leaves the first slice of a big listing to this walker and queues the rest, with the parts others
+// read, oldest first so that they are the first shared; returns where this walker's part ends.
 size_t CatalogWalker::sliceOff(const FolderRef& folder, size_t from, size_t used)
 {
-    std::vector<size_t> cuts; // record offsets where a slice begins
-    std::uint32_t count = 0;
-    for (size_t at = from; at < used;) {
-        if (count++ == sliceEntries) {
-            cuts.push_back(at);
-            count = 1;
-        }
-        at += reinterpret_cast<const dirent64*>(m_listing.data() + at)->d_reclen;
-    }
-    if (cuts.empty())
+    // Record offsets where a slice of sliceEntries begins, after the first.
+    const auto cutsOf = [](const char* records, size_t at, size_t end) {
+        std::vector<size_t> cuts;
+        std::uint32_t count = 0;
+        for (; at < end; at += reinterpret_cast<const dirent64*>(records + at)->d_reclen)
+            if (count++ == sliceEntries) {
+                cuts.push_back(at);
+                count = 1;
+            }
+        return cuts;
+    };
+    const std::vector<size_t> cuts = cutsOf(m_listing.data(), from, used);
+    if (cuts.empty() && m_parts.empty())
         return used;
     auto names = std::make_shared<std::vector<std::string>>(m_appleDoubles.begin(), m_appleDoubles.end());
     std::vector<Pending> slices;
-    for (size_t i = 0; i < cuts.size(); ++i) {
-        const size_t to = i + 1 < cuts.size() ? cuts[i + 1] : used;
+    const auto add = [&](std::vector<char> records) {
         auto slice = std::make_shared<ListingSlice>();
-        slice->records.assign(m_listing.data() + cuts[i], m_listing.data() + to);
+        slice->records = std::move(records);
         slice->appleDoubles = names;
         slices.push_back(Pending { folder, {}, 0, 0, std::move(slice) });
+    };
+    const auto addCut = [&](const char* records, const std::vector<size_t>& at, size_t end) {
+        for (size_t i = 0; i < at.size(); ++i)
+            add(std::vector<char>(records + at[i], records + (i + 1 < at.size() ? at[i + 1] : end)));
+    };
+    addCut(m_listing.data(), cuts, used);
+    // A part read by another walker is a slice as it stands, unless it holds more than two slices.
+    for (std::vector<char>& part : m_parts) {
+        if (part.empty())
+            continue;
+        std::vector<size_t> partCuts = cutsOf(part.data(), 0, part.size());
+        if (partCuts.size() > 1) {
+            addCut(part.data(), partCuts, part.size());
+            part.resize(partCuts.front());
+        }
+        add(std::move(part));
     }
+    m_parts.clear();
     m_found.insert(m_found.begin(), std::make_move_iterator(slices.begin()), std::make_move_iterator(slices.end()));
-    return cuts.front();
+    // The names seen so far may point into the parts just given away.
+    m_appleDoubles.assign(names->begin(), names->end());
+    m_sliceNames = std::move(names);
+    return cuts.empty() ? used : cuts.front();
 }
 
 void CatalogWalker::visitSlice(const FolderRef& folder, const ListingSlice& slice)

@@ -126,29 +126,30 @@ inline bool readListingRange(int fd, std::int64_t from, std::int64_t to, bool co
     if (!continued && ::lseek(fd, from, SEEK_SET) < 0)
         return false;
     buffer.resize(64 * 1024);
-    const auto keep = [&out](const struct dirent64* d) {
-        out.insert(out.end(), reinterpret_cast<const char*>(d), reinterpret_cast<const char*>(d) + d->d_reclen);
-    };
     bool known = continued; // the next entry's position is `at`
     std::int64_t at = from;
     for (;;) {
         const ssize_t n = errors::retryingEintr([&] { return ::getdents64(fd, buffer.data(), buffer.size()); });
         if (n <= 0 || stop.stop_requested())
             return n >= 0;
+        const char* const read = buffer.data();
+        const auto keepUpTo = [&](size_t end) { out.insert(out.end(), read, read + end); }; // one copy per read
         for (size_t offset = 0; offset < static_cast<size_t>(n);) {
-            const auto* d = reinterpret_cast<const struct dirent64*>(buffer.data() + offset);
-            offset += d->d_reclen;
-            if (known && at >= to)
-                return true;
-            if (!known && d->d_off >= to && to != listingEnd) {
-                if (!listingFromStartsWith(fd, to, d->d_name))
-                    keep(d);
+            const auto* d = reinterpret_cast<const struct dirent64*>(read + offset);
+            const size_t next = offset + d->d_reclen;
+            if (known && at >= to) {
+                keepUpTo(offset);
                 return true;
             }
-            keep(d);
+            if (!known && d->d_off >= to && to != listingEnd) {
+                keepUpTo(listingFromStartsWith(fd, to, d->d_name) ? offset : next);
+                return true;
+            }
             known = true;
             at = d->d_off;
+            offset = next;
         }
+        keepUpTo(static_cast<size_t>(n));
     }
 }
 

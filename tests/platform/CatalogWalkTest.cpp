@@ -266,9 +266,10 @@ TEST_F(CatalogWalkTest, AHugeFolderIsSharedOutWholeAndOnce)
     const auto ext4 = onExt4(96);
     if (!ext4)
         GTEST_SKIP() << "no ext4 here, and no loop image can be mounted: " << m_image->problem();
-    constexpr int files = 6000;
+    constexpr int files = 8000;
     // At the top, and below 40 levels: past the first folders, where a walker hands a slice on by
-    // its folder's path, and where several walkers read a big hashed listing in parts.
+    // its folder's path, and where several walkers read a big hashed listing in parts (on two
+    // walkers, parts of more than two slices, which are cut).
     const QByteArray deep = deepBelow(*ext4 + "deep", 40);
     for (const QByteArray& big : {*ext4 + "big", deep + "/big"}) {
         for (int i = 0; i < files; ++i) {
@@ -281,7 +282,7 @@ TEST_F(CatalogWalkTest, AHugeFolderIsSharedOutWholeAndOnce)
     // The last: the big folder cannot be opened again until its entries are visited, so that the
     // walker that opened it reads the parts of its listing that the others could not.
     for (const QByteArray& root : {*ext4 + "big", *ext4 + "deep"}) {
-        for (unsigned threads : {1u, 4u, 8u, 9u}) {
+        for (unsigned threads : {1u, 2u, 4u, 8u, 9u}) {
             SCOPED_TRACE(root.toStdString() + " " + std::to_string(threads));
             CatalogWalk::Options options;
             options.threads = threads;
