@@ -49,6 +49,9 @@ constexpr const char* finderInfoAttribute = "user.com.apple.FinderInfo";
 constexpr std::uint16_t bundleFlag = 0x2000;
 constexpr unsigned maxThreads = 16;
 constexpr size_t listingStep = 64 * 1024;
+// A folder's first call asks for this much where its listing could be read in parts: a big listing
+// is told as soon, and a short call costs a hashed listing a quarter of a full one.
+constexpr size_t firstReadBytes = 16 * 1024;
 constexpr int foldersBeforeThreads = 32;
 // A listing of more entries than this is walked in slices of this many, which other walkers may take.
 constexpr std::uint32_t sliceEntries = 2048;
@@ -561,11 +564,13 @@ int CatalogWalker::openHanded(const Pending& pending, bool& onMount)
 bool CatalogWalker::readListing(const OpenFolder& folder, size_t& used)
 {
     used = 0;
+    // Where the others could read a big listing in parts, a short first call tells it is one sooner.
+    const bool mayPart = m_walk.listing.endMarked && !m_first && m_walk.walkers > 1;
     for (bool first = true;; first = false) {
         if (m_listing.size() - used < listingStep)
             m_listing.grow(m_listing.size() * 2, used);
-        const ssize_t n = retryingEintr(
-            [&] { return ::getdents64(folder.fd, m_listing.data() + used, m_listing.size() - used); });
+        const size_t room = first && mayPart ? firstReadBytes : m_listing.size() - used;
+        const ssize_t n = retryingEintr([&] { return ::getdents64(folder.fd, m_listing.data() + used, room); });
         if (n <= 0)
             return true; // a read error part-way keeps what was read
         const dirent64* last = walk::lastRecord(m_listing.data() + used, static_cast<size_t>(n));
@@ -584,7 +589,7 @@ bool CatalogWalker::readListing(const OpenFolder& folder, size_t& used)
 // positions, so the share of them read so far tells the whole.
 size_t CatalogWalker::partsFor(const OpenFolder& folder, size_t used, std::int64_t end) const
 {
-    if (!m_walk.listing.endMarked || m_first || m_walk.walkers < 2 || used < listingStep / 2 || end <= 0)
+    if (!m_walk.listing.endMarked || m_first || m_walk.walkers < 2 || used < firstReadBytes / 2 || end <= 0)
         return 1;
     unsigned flags = 0;
     if (::ioctl(folder.fd, FS_IOC_GETFLAGS, &flags) != 0 || !(flags & FS_INDEX_FL))
