@@ -115,7 +115,7 @@ using FolderRef = std::shared_ptr<const OpenFolder>;
 // Part of a big folder's listing, handed to another walker so that one folder of many thousand
 // entries is not walked by one thread alone.
 struct ListingSlice {
-    std::vector<char> records; // dirent64 records, copied from the listing
+    std::vector<char> records; // dirent64 records: cut from the listing, or a part as it was read
     std::shared_ptr<const std::vector<std::string>> appleDoubles; // the folder's names after "._", sorted
 };
 
@@ -147,7 +147,7 @@ struct ListingParts {
     const std::vector<std::int64_t> bounds; // part k holds the positions [bounds[k], bounds[k + 1])
     const size_t partBytes; // about what a part's records take
     std::vector<std::vector<char>> records; // each part's dirent64 records; the 0th is the owner's
-                                            // (taken once joined: a task left in the queue holds this)
+                                            // (taken once all are read: a task left in the queue holds this)
     std::vector<char> failed; // the part could not be read by the walker that claimed it
     std::atomic<size_t> next{1}; // the first part nobody has claimed
     std::mutex lock;
@@ -591,13 +591,15 @@ size_t CatalogWalker::partsFor(const OpenFolder& folder, size_t used, std::int64
 {
     if (!m_walk.listing.endMarked || m_first || m_walk.walkers < 2 || used < firstReadBytes / 2 || end <= 0)
         return 1;
-    unsigned flags = 0;
-    if (::ioctl(folder.fd, FS_IOC_GETFLAGS, &flags) != 0 || !(flags & FS_INDEX_FL))
-        return 1; // positions are offsets in the file: nothing to share
     size_t entries = 0;
     walk::lastRecord(m_listing.data(), used, &entries);
     const double left = double(entries) * (double(walk::listingEnd) / double(end)) - double(entries);
-    return left > 0 ? std::min<size_t>(m_walk.walkers, static_cast<size_t>(left / sliceEntries)) : 1;
+    if (left < 2.0 * sliceEntries)
+        return 1; // too few to share, whatever the positions are
+    unsigned flags = 0;
+    if (::ioctl(folder.fd, FS_IOC_GETFLAGS, &flags) != 0 || !(flags & FS_INDEX_FL))
+        return 1; // positions are offsets in the file: nothing to share
+    return std::min<size_t>(m_walk.walkers, static_cast<size_t>(left / sliceEntries));
 }
 
 // Reads the rest of the listing in `count` parts from the position `from` on: this walker the first
@@ -701,6 +703,8 @@ void CatalogWalker::read(const FolderRef& folder)
         if ((++count & 1023) == 0)
             flushNowAndThen(); // a huge folder still delivers while it is read
     }
+    m_appleDoubles.clear();
+    m_sliceNames.reset(); // the slices hold the names they need
     if (m_listing.size() > 64 * listingStep)
         m_listing.grow(listingStep, 0); // one huge folder need not keep its buffer
 }
@@ -724,6 +728,7 @@ size_t CatalogWalker::sliceOff(const FolderRef& folder, size_t from, size_t used
     if (cuts.empty() && m_parts.empty())
         return used;
     auto names = std::make_shared<std::vector<std::string>>(m_appleDoubles.begin(), m_appleDoubles.end());
+    m_appleDoubles.assign(names->begin(), names->end()); // not into the parts given away below
     std::vector<Pending> slices;
     const auto add = [&](std::vector<char> records) {
         auto slice = std::make_shared<ListingSlice>();
@@ -744,13 +749,12 @@ size_t CatalogWalker::sliceOff(const FolderRef& folder, size_t from, size_t used
         if (partCuts.size() > 1) {
             addCut(part.data(), partCuts, part.size());
             part.resize(partCuts.front());
+            part.shrink_to_fit(); // not the whole part's bytes held until its first slice is walked
         }
         add(std::move(part));
     }
     m_parts.clear();
     m_found.insert(m_found.begin(), std::make_move_iterator(slices.begin()), std::make_move_iterator(slices.end()));
-    // The names seen so far may point into the parts just given away.
-    m_appleDoubles.assign(names->begin(), names->end());
     m_sliceNames = std::move(names);
     return cuts.empty() ? used : cuts.front();
 }

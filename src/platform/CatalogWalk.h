@@ -60,7 +60,8 @@ public:
     public:
         using value_type = std::string_view;
         using difference_type = std::ptrdiff_t;
-        using iterator_category = std::forward_iterator_tag;
+        using iterator_category = std::input_iterator_tag; // gives values, not references
+        using iterator_concept = std::forward_iterator_tag;
 
         Iterator() = default;
         std::string_view operator*() const { return (*m_paths)[m_at]; }

@@ -132,10 +132,10 @@ inline bool readListingRange(int fd, std::int64_t from, std::int64_t to, bool co
         const ssize_t n = errors::retryingEintr([&] { return ::getdents64(fd, buffer.data(), buffer.size()); });
         if (n <= 0 || stop.stop_requested())
             return n >= 0;
-        const char* const read = buffer.data();
-        const auto keepUpTo = [&](size_t end) { out.insert(out.end(), read, read + end); }; // one copy per read
+        const char* const records = buffer.data();
+        const auto keepUpTo = [&](size_t end) { out.insert(out.end(), records, records + end); }; // one copy per call
         for (size_t offset = 0; offset < static_cast<size_t>(n);) {
-            const auto* d = reinterpret_cast<const struct dirent64*>(read + offset);
+            const auto* d = reinterpret_cast<const struct dirent64*>(records + offset);
             const size_t next = offset + d->d_reclen;
             if (known && at >= to) {
                 keepUpTo(offset);

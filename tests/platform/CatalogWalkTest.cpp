@@ -312,6 +312,19 @@ TEST_F(CatalogWalkTest, AHugeFolderIsSharedOutWholeAndOnce)
                 EXPECT_EQ(companion["f" + std::to_string(i)], i % 2 == 0) << i;
         }
     }
+    // A maximum reached while the parts' slices are walked, some still queued: exactly that many.
+    const std::set<QByteArray> all = referenceWalk(at(*ext4 + "deep"));
+    for (unsigned threads : {2u, 4u}) {
+        SCOPED_TRACE("maximum, " + std::to_string(threads));
+        CatalogWalk::Options options;
+        options.threads = threads;
+        options.maxResults = 3000;
+        const auto c = collect(at(*ext4 + "deep"), everything, options);
+        const std::set<QByteArray> found = c.sorted();
+        EXPECT_EQ(c.paths.size(), 3000u);
+        EXPECT_EQ(found.size(), 3000u);
+        EXPECT_TRUE(std::includes(all.begin(), all.end(), found.begin(), found.end()));
+    }
 }
 
 // A listing read as ranges of positions, the first continued from a call already made and the
