@@ -381,6 +381,8 @@ private:
     FolderRef enter(Pending& pending);
     int openHanded(const Pending& pending, bool& onMount);
     bool readListing(const OpenFolder& folder, size_t& used);
+    /// A listing's end is marked (its positions may be hashes), and other walkers are there to help.
+    bool mayReadInParts() const { return m_walk.listing.endMarked && !m_first && m_walk.walkers > 1; }
     size_t partsFor(const OpenFolder& folder, size_t used, std::int64_t end) const;
     bool readInParts(const OpenFolder& folder, size_t used, std::int64_t from, size_t count);
     void readParts(ListingParts& parts);
@@ -565,7 +567,7 @@ bool CatalogWalker::readListing(const OpenFolder& folder, size_t& used)
 {
     used = 0;
     // Where the others could read a big listing in parts, a short first call tells it is one sooner.
-    const bool mayPart = m_walk.listing.endMarked && !m_first && m_walk.walkers > 1;
+    const bool mayPart = mayReadInParts();
     for (bool first = true;; first = false) {
         if (m_listing.size() - used < listingStep)
             m_listing.grow(m_listing.size() * 2, used);
@@ -589,7 +591,7 @@ bool CatalogWalker::readListing(const OpenFolder& folder, size_t& used)
 // positions, so the share of them read so far tells the whole.
 size_t CatalogWalker::partsFor(const OpenFolder& folder, size_t used, std::int64_t end) const
 {
-    if (!m_walk.listing.endMarked || m_first || m_walk.walkers < 2 || used < firstReadBytes / 2 || end <= 0)
+    if (!mayReadInParts() || used < firstReadBytes / 2 || end <= 0)
         return 1;
     size_t entries = 0;
     walk::lastRecord(m_listing.data(), used, &entries);
@@ -675,10 +677,8 @@ void CatalogWalker::read(const FolderRef& folder)
 {
     size_t used = 0;
     m_parts.clear();
-    if (!readListing(*folder, used)) {
-        m_parts.clear();
-        return;
-    }
+    if (!readListing(*folder, used))
+        return; // m_parts is filled only by a listing read whole
     m_appleDoubles.clear();
     const auto noteAppleDoubles = [this](const char* records, size_t bytes) {
         for (size_t at = 0; at < bytes;) {
